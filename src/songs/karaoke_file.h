@@ -100,7 +100,7 @@ protected:
     virtual std::uint64_t Remaining() const = 0;
 
 private:
-    HRESULT ReadEvent(std::uint32_t track, std::uint32_t trackLength, std::uint32_t& consumed,
+    HRESULT ReadEvent(std::uint32_t track, std::uint32_t trackLength, std::uint64_t& consumed,
                       std::uint32_t& tick, std::uint8_t& runningStatus,
                       std::uint32_t& tempoTrack);
     HRESULT ReadTextEvent(std::uint32_t track, std::uint32_t tick, std::uint32_t length,
