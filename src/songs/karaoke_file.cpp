@@ -426,17 +426,35 @@ FileKaraokeFile<Unit>::~FileKaraokeFile()
 }
 
 template <typename Unit>
+HRESULT FileKaraokeFile<Unit>::Fill()
+{
+    buffer_.resize(64 * 1024);
+    for (;;) {
+        const ssize_t got = ::read(fd_, buffer_.data(), buffer_.size());
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return E_FAIL;
+        bufferStart_ = 0;
+        bufferEnd_ = static_cast<std::size_t>(got);
+        return S_OK;
+    }
+}
+
+template <typename Unit>
 HRESULT FileKaraokeFile<Unit>::Read(void* buffer, std::uint32_t n)
 {
     auto* out = static_cast<std::uint8_t*>(buffer);
     std::uint32_t done = 0;
     while (done < n) {
-        const ssize_t got = ::read(fd_, out + done, n - done);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            return E_FAIL;
-        done += static_cast<std::uint32_t>(got);
+        if (bufferStart_ == bufferEnd_) {
+            if (const HRESULT hr = Fill(); Failed(hr))
+                return hr;
+        }
+        const auto chunk = static_cast<std::uint32_t>(std::min<std::size_t>(n - done, bufferEnd_ - bufferStart_));
+        std::memcpy(out + done, buffer_.data() + bufferStart_, chunk);
+        bufferStart_ += chunk;
+        done += chunk;
     }
     position_ += n;
     return S_OK;
@@ -445,9 +463,15 @@ HRESULT FileKaraokeFile<Unit>::Read(void* buffer, std::uint32_t n)
 template <typename Unit>
 HRESULT FileKaraokeFile<Unit>::Skip(std::uint32_t n)
 {
-    // Forward only, so a huge length never seeks backwards.
-    if (::lseek(fd_, static_cast<off_t>(n), SEEK_CUR) < 0)
-        return ResultFromErrno(errno);
+    const std::size_t buffered = bufferEnd_ - bufferStart_;
+    if (n <= buffered) {
+        bufferStart_ += n;
+    } else {
+        // Forward only, so a huge length never seeks backwards.
+        if (::lseek(fd_, static_cast<off_t>(n - buffered), SEEK_CUR) < 0)
+            return ResultFromErrno(errno);
+        bufferStart_ = bufferEnd_ = 0;
+    }
     position_ += n;
     return S_OK;
 }
