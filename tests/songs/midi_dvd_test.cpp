@@ -1,3 +1,5 @@
+#include "platform/text_widening.h"
+#include "songs/lyric_table.h"
 #include "songs/midi_dvd.h"
 #include "songs/midi_dvd_text.h"
 #include "support/temp_dir.h"
@@ -6,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -229,6 +232,56 @@ TEST_F(MidiDvdTest, VietnameseSongGoldenBytes)
         0x00, 0xFF, 0x2F, 0x00,
     });
     EXPECT_EQ(ReadFile(dir_.path() / "800002.kar"), KarFile(track));
+}
+
+struct Piece {
+    std::u16string text;
+    int lineType;
+    int time;
+    bool operator==(const Piece&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Piece& p)
+{
+    return out << '{' << Utf16ToUtf8(p.text) << ", " << p.lineType << ", " << p.time << '}';
+}
+
+TEST_F(MidiDvdTest, ExtractedSongsReadBackIntoTheLyricTable)
+{
+    // 31 ticks a quarter note at 500000 microseconds: tick t is t * 500 / 31 ms.
+    struct Case {
+        int number;
+        Lyrics lyrics;
+        std::vector<Piece> pieces;
+    };
+    const Case cases[] = {
+        {800002,  // Vietnamese, as UTF-16 lyrics
+         {{0x0082, 300}, {'A', 310}, {kCrLf, 400}, {0x2A60, 320}},
+         {{u"é", 2, 4839}, {u"A", 0, 5000}, {u"À", 1, 5161}}},
+        {600002,  // Chinese, as UTF-16 lyrics
+         {{0xA1B0, 31}, {0xA1B0, 62}, {kCrLf, 62}, {0x4081, 93}},
+         {{u"啊", 2, 500}, {u"啊", 0, 1000}, {u"丂", 1, 1500}}},
+        {300002,  // one byte a lyric event
+         {{'L', 31}, {'a', 31}, {kCrLf, 40}, {'b', 62}},
+         {{u"La", 2, 500}, {u"b", 1, 1000}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.number);
+        const auto slot = FindMidiDvdSlot(c.number);
+        const fs::path data = WriteData(DvdBuilder().Song(
+            slot->index, DvdSong(LyricPayload("T", c.lyrics)).Notes(NoteRecord(0, 93, 0, 60, 100))));
+        ASSERT_EQ(reader_.ExtractSong(c.number, data, title_, 1252), c.number);
+
+        auto table = std::make_unique<LyricTable>();
+        table->Init();
+        table->codePage = 1252;
+        table->LoadMidiLyrics(dir_.path() / (std::to_string(c.number) + ".kar"));
+        std::vector<Piece> pieces;
+        for (int i = 0; i < table->count; ++i)
+            pieces.push_back({table->entries[i].text, table->entries[i].lineType,
+                              table->entries[i].startTime});
+        EXPECT_EQ(pieces, c.pieces);
+    }
 }
 
 TEST(MidiDvdLyrics, TextTakesTheFormOfTheSeries)
