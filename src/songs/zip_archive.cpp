@@ -429,7 +429,7 @@ std::uint32_t ZipArchive::ExtractItem(std::int32_t index, std::u16string_view na
     std::u16string target(name);
     std::replace(target.begin(), target.end(), u'\\', u'/');
     if (target.empty() || target[0] == u'/' || (target.size() >= 2 && target[1] == u':') ||
-        HasDotComponent(target))
+        target.find(u'\0') != std::u16string::npos || HasDotComponent(target))
         return kZipBadArgument;
     const fs::path full = baseFolder_ / ToPath(target);
     if (PathUnits(full) >= kZipPathUnits || !StaysBelow(baseFolder_, full))

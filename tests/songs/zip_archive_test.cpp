@@ -330,6 +330,8 @@ TEST_F(ZipArchiveTest, TraversalNamesNeverLeaveTheFolder)
         ZipExtractItem(handle.get(), 0, name);
         EXPECT_EQ(g_zipLastError, kZipBadArgument) << std::string(name.begin(), name.end());
     }
+    ZipExtractItem(handle.get(), 0, std::u16string(u"x\0y/escaped", 11));
+    EXPECT_EQ(g_zipLastError, kZipBadArgument);
     ZipExtractItem(handle.get(), 0, std::u16string(300, u'n'));
     EXPECT_EQ(g_zipLastError, kZipBadArgument);
     EXPECT_EQ(FilesBelow(outside), (std::vector<std::string>{
