@@ -12,15 +12,27 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path& WorkFolder()
-{
-    static const fs::path folder = [] {
+// A folder of this run's own, removed when the run ends.
+struct WorkFolderHolder {
+    WorkFolderHolder()
+    {
         std::string pattern = (fs::temp_directory_path() / "sonadri-fuzz-zip-XXXXXX").string();
         if (!mkdtemp(pattern.data()))
             std::abort();
-        return fs::path(pattern);
-    }();
-    return folder;
+        path = pattern;
+    }
+    ~WorkFolderHolder()
+    {
+        std::error_code ignored;
+        fs::remove_all(path, ignored);
+    }
+    fs::path path;
+};
+
+const fs::path& WorkFolder()
+{
+    static const WorkFolderHolder folder;
+    return folder.path;
 }
 
 } // namespace
