@@ -100,7 +100,7 @@ protected:
     virtual std::uint64_t Remaining() const = 0;
 
 private:
-    HRESULT ReadEvent(std::uint32_t track, std::uint32_t trackLength, std::uint32_t& consumed,
+    HRESULT ReadEvent(std::uint32_t track, std::uint32_t trackLength, std::uint64_t& consumed,
                       std::uint32_t& tick, std::uint8_t& runningStatus,
                       std::uint32_t& tempoTrack);
     HRESULT ReadTextEvent(std::uint32_t track, std::uint32_t tick, std::uint32_t length,
@@ -138,9 +138,14 @@ protected:
     std::uint64_t Remaining() const override;
 
 private:
+    HRESULT Fill();
+
     int fd_ = -1;
     std::uint64_t size_ = 0;
-    std::uint64_t position_ = 0;
+    std::uint64_t position_ = 0;       // of the next byte the parser reads
+    std::vector<std::uint8_t> buffer_;  // read ahead, so small reads are no system calls
+    std::size_t bufferStart_ = 0;
+    std::size_t bufferEnd_ = 0;
 };
 
 using MyAnsiKaraokeFile = FileKaraokeFile<char>;

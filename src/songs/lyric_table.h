@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <string_view>
 
 // Whether a piece continues the current line or starts a line or a page.
 enum LyricLineType : std::int32_t {
@@ -53,6 +54,8 @@ struct LyricTable {
     void LoadMidiLyrics(const std::filesystem::path& path);
     // 8-bit MIDI karaoke file into an already cleared table.
     void LoadMidiLyricsAnsi(const std::filesystem::path& path);
+    // The same as LoadMidiLyrics for a file's bytes held in memory.
+    void LoadMidiLyricsFromBytes(std::string_view bytes);
 };
 
 // Copies `source` after its first n units into `destination` (capacity units
