@@ -3,6 +3,7 @@
 
 #include "engines/midi_player.h"
 #include "midi_song_fixtures.h"
+#include "sink_monitor.h"
 #include "platform/engine_event.h"
 #include "support/temp_dir.h"
 
@@ -10,98 +11,18 @@
 #include <QEventLoop>
 #include <QTimer>
 
-#include <gst/app/gstappsink.h>
-#include <gst/gst.h>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
-#include <chrono>
 #include <complex>
-#include <condition_variable>
 #include <cstdlib>
-#include <mutex>
 #include <numbers>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace {
-
-constexpr int kRecordRate = 48000;
-
-// Records the sink's monitor as 48 kHz stereo floats.
-class MonitorRecorder {
-public:
-    explicit MonitorRecorder(const std::string& source)
-    {
-        gst_init(nullptr, nullptr);
-        const std::string description =
-            "pulsesrc device=" + source +
-            " ! audioconvert ! audioresample ! audio/x-raw,format=F32LE,rate=48000,channels=2,"
-            "layout=interleaved ! appsink name=sink sync=false";
-        pipeline_ = gst_parse_launch(description.c_str(), nullptr);
-        if (!pipeline_)
-            return;
-        GstElement* sink = gst_bin_get_by_name(GST_BIN(pipeline_), "sink");
-        GstAppSinkCallbacks callbacks{};
-        callbacks.new_sample = &MonitorRecorder::OnSample;
-        gst_app_sink_set_callbacks(GST_APP_SINK(sink), &callbacks, this, nullptr);
-        gst_object_unref(sink);
-    }
-
-    ~MonitorRecorder()
-    {
-        if (pipeline_) {
-            gst_element_set_state(pipeline_, GST_STATE_NULL);
-            gst_object_unref(pipeline_);
-        }
-    }
-
-    // Starts recording and waits (at most 5 s) until samples flow.
-    bool Start()
-    {
-        if (!pipeline_ || gst_element_set_state(pipeline_, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE)
-            return false;
-        std::unique_lock lock(mutex_);
-        return flowing_.wait_for(lock, std::chrono::seconds(5), [&] { return !samples_.empty(); });
-    }
-
-    // Everything recorded so far, interleaved; the store starts empty again.
-    std::vector<float> Take()
-    {
-        std::lock_guard lock(mutex_);
-        return std::exchange(samples_, {});
-    }
-
-private:
-    static GstFlowReturn OnSample(GstAppSink* sink, gpointer data)
-    {
-        auto* self = static_cast<MonitorRecorder*>(data);
-        GstSample* sample = gst_app_sink_pull_sample(sink);
-        if (!sample)
-            return GST_FLOW_EOS;
-        GstBuffer* buffer = gst_sample_get_buffer(sample);
-        GstMapInfo map;
-        if (buffer && gst_buffer_map(buffer, &map, GST_MAP_READ)) {
-            const auto* first = reinterpret_cast<const float*>(map.data);
-            {
-                std::lock_guard lock(self->mutex_);
-                self->samples_.insert(self->samples_.end(), first, first + map.size / sizeof(float));
-            }
-            self->flowing_.notify_all();
-            gst_buffer_unmap(buffer, &map);
-        }
-        gst_sample_unref(sample);
-        return GST_FLOW_OK;
-    }
-
-    GstElement* pipeline_ = nullptr;
-    std::mutex mutex_;
-    std::condition_variable flowing_;
-    std::vector<float> samples_;
-};
 
 void Fft(std::vector<std::complex<double>>& a)
 {
@@ -226,7 +147,7 @@ protected:
     // Plays the song on the player to its end, polling as the main frame's
     // 30 ms timer does, and returns what the sink's monitor heard and the time
     // from Play to the end event.
-    Heard PlayToEnd(CDirectMusicPlayer& player, MonitorRecorder& recorder, qint64& endMs)
+    Heard PlayToEnd(CDirectMusicPlayer& player, SinkMonitor& recorder, qint64& endMs)
     {
         EndWaiter waiter;
         player.SetNotifyWindow(&waiter);
@@ -247,7 +168,7 @@ protected:
         QTimer::singleShot(300, &tail, &QEventLoop::quit);
         tail.exec();
         player.SetNotifyWindow(nullptr);
-        return Analyse(recorder.Take());
+        return Analyse(recorder.Take().samples);
     }
 
     std::string sink_;
@@ -264,7 +185,7 @@ TEST_F(MidiPlayerSound, KeyUpAnOctaveSoundsAnOctaveHigher)
     ASSERT_EQ(player.SelectPort(&port), S_OK);
     ASSERT_EQ(player.LoadMidiFile(dir.Write("a4.mid", HeldNoteSong(69, 1440))), S_OK);  // 1500 ms
 
-    MonitorRecorder recorder(sink_ + ".monitor");
+    SinkMonitor recorder(sink_ + ".monitor");
     ASSERT_TRUE(recorder.Start()) << "cannot record " << sink_ << ".monitor";
 
     qint64 endMs = 0;
