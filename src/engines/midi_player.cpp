@@ -286,10 +286,7 @@ HRESULT CDirectMusicPlayer::Play()
         DeletePlayerLocked();
         fluid_synth_system_reset(synth_);
         keyShift_.Reset();
-        for (int channel = 0; channel < 16; ++channel) {
-            if (pinnedVolume_[channel] >= 0)
-                fluid_synth_cc(synth_, channel, 7, pinnedVolume_[channel]);
-        }
+        SendPinnedVolumesLocked();
         fluid_player_play(player);
         player_ = player;
         playStartTick_ = startTick_;
@@ -509,6 +506,14 @@ void CDirectMusicPlayer::DeletePlayerLocked()
     }
 }
 
+void CDirectMusicPlayer::SendPinnedVolumesLocked()
+{
+    for (int channel = 0; channel < 16; ++channel) {
+        if (pinnedVolume_[channel] >= 0)
+            fluid_synth_cc(synth_, channel, 7, pinnedVolume_[channel]);
+    }
+}
+
 int CDirectMusicPlayer::Render(float* left, float* right, int frames)
 {
     std::lock_guard lock(renderLock_);
@@ -576,6 +581,12 @@ int CDirectMusicPlayer::HandleSongEvent(fluid_midi_event_t* event)
             pinnedVolume_[channel] >= 0)
             return fluid_synth_cc(synth_, channel, 7, pinnedVolume_[channel]);
         break;
+    case 0xF0: {
+        // A system exclusive reset (GM System On) sets every volume back to 100.
+        const int result = fluid_synth_handle_midi_event(synth_, event);
+        SendPinnedVolumesLocked();
+        return result;
+    }
     default:
         break;
     }

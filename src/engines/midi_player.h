@@ -137,6 +137,7 @@ private:
     int RenderLocked(int frames, float* left, float* right);
     void FindOutputs();
     void DeletePlayerLocked();
+    void SendPinnedVolumesLocked();
     void StopAudioDriver();
     std::uint32_t CurrentTickLocked() const;
 

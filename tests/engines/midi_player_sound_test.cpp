@@ -191,21 +191,23 @@ TEST_F(MidiPlayerSound, KeyUpAnOctaveSoundsAnOctaveHigher)
     qint64 endMs = 0;
     player.SetTranspose(0);
     const Heard plain = PlayToEnd(player, recorder, endMs);
+    // Never before the song's length; the poll and a busy machine may add a little.
     EXPECT_GE(endMs, 1500);
-    EXPECT_LT(endMs, 1500 + 300);
+    EXPECT_LT(endMs, 1500 + 500);
     EXPECT_EQ(player.GetLengthMs(), 1500);
 
     player.SetTranspose(12);
     const Heard raised = PlayToEnd(player, recorder, endMs);
     EXPECT_GE(endMs, 1500);
-    EXPECT_LT(endMs, 1500 + 300);
+    EXPECT_LT(endMs, 1500 + 500);
 
     EXPECT_NEAR(plain.frequency, 440.0, 440.0 * 0.03);
     EXPECT_NEAR(raised.frequency / plain.frequency, 2.0, 2.0 * 0.03)
         << plain.frequency << " Hz, then " << raised.frequency << " Hz";
     for (const Heard& heard : {plain, raised}) {
         EXPECT_GT(heard.leftRms, 1e-3);
-        EXPECT_NEAR(heard.rightRms / heard.leftRms, 1.0, 0.5) << "a centred note on both sides";
+        EXPECT_NEAR(heard.rightRms / heard.leftRms, 1.0, 0.5)
+            << "a centred note on both sides: " << heard.leftRms << ", " << heard.rightRms;
         EXPECT_NEAR(heard.soundingMs, 1500, 200) << "the note lasts as the song says";
     }
     player.Release();

@@ -316,6 +316,26 @@ TEST_F(MidiPlayerTest, ChannelLevelsOverrideTheSongsOwnVolume)
     MidiChannelLevels = saved;
 }
 
+TEST_F(MidiPlayerTest, ChannelLevelsSurviveTheSongsSystemReset)
+{
+    // GM System On at 0 and at 500 ms; the song never sets a volume itself.
+    const std::string gmOn("\x00\xF0\x05\x7E\x7F\x09\x01\xF7", 8);
+    const std::string gmOnLater("\x83\x60\xF0\x05\x7E\x7F\x09\x01\xF7", 9);
+    SmfTrack music;
+    music.Raw(gmOn).Program(0, 0, kFlute).NoteOn(0, 0, 69, 110).Raw(gmOnLater).NoteOff(480, 0, 69).EndOfTrack();
+    Load(BuildSmf(0, kDivision, {music}));
+    player.ApplyChannelVolumes(1);  // channel 1: level 0
+    player.Play();
+    RenderMs(player, 100);
+    int value = -1;
+    fluid_synth_get_cc(player.synth(), 0, 7, &value);
+    EXPECT_EQ(value, 0);
+    RenderMs(player, 500);
+    fluid_synth_get_cc(player.synth(), 0, 7, &value);
+    EXPECT_EQ(value, 0);
+    EXPECT_LT(RenderMs(player, 100).Rms(), 1e-3) << "the melody channel stays silent";
+}
+
 TEST(MidiChannelLevel, ClampedToItsRange)
 {
     const std::pair<int, int> cases[] = {{-1, 0}, {0, 0}, {55, 55}, {100, 100}, {101, 100}, {300, 100}};
