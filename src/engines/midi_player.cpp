@@ -90,7 +90,7 @@ double VolumeLevelToGain(long level)
 {
     if (level <= -10000)
         return 0.0;
-    return std::pow(10.0, static_cast<double>(level) / 2000.0);
+    return kFullVolumeGain * std::pow(10.0, std::min(level, 0L) / 2000.0);
 }
 
 std::filesystem::path FindGeneralMidiSoundFont(const std::filesystem::path& folder)

@@ -27,8 +27,12 @@ extern std::array<int, 16> MidiChannelLevels;
 // A channel level as it may be applied: clamped to 0..100.
 int ClampMidiChannelLevel(int level);
 
+// The synthesiser's gain at full volume. A General MIDI arrangement sums many
+// voices: at gain 1 its peaks pass full scale and the output clips.
+inline constexpr double kFullVolumeGain = 0.4;
+
 // The synthesiser's gain for a master volume in hundredths of a decibel
-// (-10000..0): 10^(level/2000), exactly 0 at -10000 and below.
+// (-10000..0): kFullVolumeGain × 10^(level/2000), exactly 0 at -10000 and below.
 double VolumeLevelToGain(long level);
 
 // The General MIDI SoundFont to load: `folder`/default-GM.sf2 when present, else

@@ -350,9 +350,10 @@ TEST_F(MidiPlayerTest, VolumeSetsTheGain)
 {
     const std::pair<long, double> cases[] = {
         {0, 1.0}, {-625, 0.48697}, {-2000, 0.1}, {-6561, 0.00052420}, {-9999, 1.00115e-5},
-        {-10000, 0.0}, {-20000, 0.0},
+        {-10000, 0.0}, {-20000, 0.0}, {500, 1.0},
     };
-    for (const auto& [level, gain] : cases) {
+    for (const auto& [level, factor] : cases) {
+        const double gain = kFullVolumeGain * factor;
         EXPECT_NEAR(VolumeLevelToGain(level), gain, gain * 1e-3) << level;
         ASSERT_EQ(player.SetVolume(level), S_OK);
         EXPECT_FLOAT_EQ(fluid_synth_get_gain(player.synth()), static_cast<float>(VolumeLevelToGain(level)))
@@ -368,6 +369,19 @@ TEST_F(MidiPlayerTest, VolumeSetsTheGain)
     RenderMs(player, 2000);  // the reverb's tail of what sounded before dies away
     // Only the reverb's tiny offset against denormal numbers is left.
     EXPECT_LT(RenderMs(player, 100).Rms(), 1e-6) << "-10000 is silence";
+}
+
+TEST_F(MidiPlayerTest, FullVolumeDoesNotClip)
+{
+    ASSERT_EQ(player.SetVolume(0), S_OK);
+    Load(DenseSong(4));
+    player.Play();
+    const RenderedSound sound = RenderMs(player, 4000);
+    float peak = 0;
+    for (std::size_t i = 0; i < sound.left.size(); ++i)
+        peak = std::max({peak, std::abs(sound.left[i]), std::abs(sound.right[i])});
+    EXPECT_GT(peak, 0.1f);
+    EXPECT_LT(peak, 1.0f) << "a dense arrangement at full volume clips";
 }
 
 TEST_F(MidiPlayerTest, PortsAreTheGivenOutputs)
