@@ -105,6 +105,7 @@ VideoRenderer::~VideoRenderer()
 
 void VideoRenderer::Attach(VideoPictureSink* picture, bool stretch, const QRect& rect)
 {
+    attached_ = true;
     picture_ = picture;
     stretch_ = stretch;
     rect_ = rect;
@@ -112,11 +113,14 @@ void VideoRenderer::Attach(VideoPictureSink* picture, bool stretch, const QRect&
 
 void VideoRenderer::Detach()
 {
+    attached_ = false;
     picture_ = nullptr;
 }
 
 void VideoRenderer::SetVideoPosition(const QRect& rect)
 {
+    if (!attached_)
+        return;
     rect_ = rect;
     Show();
 }

@@ -29,11 +29,12 @@ public:
     // appsink plugin is missing.
     GstElement* Element() const { return appsink_; }
 
-    // Starts handing frames to `picture`, stretched or letterboxed into `rect`.
+    // Starts handing frames to `picture` (none when null), stretched or
+    // letterboxed into `rect`.
     void Attach(VideoPictureSink* picture, bool stretch, const QRect& rect);
     // Stops handing frames; a frame already queued is dropped.
     void Detach();
-    bool Attached() const { return picture_ != nullptr; }
+    bool Attached() const { return attached_; }
 
     // Moves the destination rectangle and shows the last frame there again.
     void SetVideoPosition(const QRect& rect);
@@ -56,6 +57,7 @@ private:
     // delivery: at most one of each kind is queued.
     std::atomic<bool> samplePending_{false};
     std::atomic<bool> prerollPending_{false};
+    bool attached_ = false;
     VideoPictureSink* picture_ = nullptr;
     bool stretch_ = false;
     QRect rect_;

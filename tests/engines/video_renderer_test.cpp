@@ -1,5 +1,6 @@
 #include "engines/video_renderer.h"
 
+#include "engines/gst_helpers.h"
 #include "recording_picture.h"
 
 #include <gtest/gtest.h>
@@ -26,7 +27,7 @@ bool ProcessEventsUntil(const std::function<bool()>& done, int ms)
 
 class VideoRendererTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { gst_init(nullptr, nullptr); }
+    static void SetUpTestSuite() { ASSERT_TRUE(EnsureGstInitialized()); }
 
     // Builds "<source> ! videoconvert ! renderer" in a new pipeline.
     GstElement* Pipeline(const char* source)
