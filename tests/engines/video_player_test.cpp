@@ -195,6 +195,35 @@ TEST_F(VideoPlayerTest, StretchFillsTheWindowAndTheOlderRendererAlwaysStretches)
     EXPECT_EQ(olderPicture.lastTarget, kWindow);
 }
 
+TEST_F(VideoPlayerTest, WithoutAPictureTheBackgroundStillRuns)
+{
+    // No picture window given.
+    player.SetMediaPath(Media("one.mkv"), 1);
+    player.SetBackgroundSource(kBackgroundVideo);
+    ASSERT_TRUE(player.CreateGraph());
+    ASSERT_EQ(player.Open(nullptr, &kWindow), S_OK);
+    player.Pause();
+    EXPECT_EQ(player.Run(), 1);
+    EXPECT_TRUE(PumpUntil([&] { return player.FramesReceived() > 0; }, 5s));
+    player.Close();
+
+    // No frame renderer installed: the video plays in time, unseen.
+    GstRegistry* registry = gst_registry_get();
+    GstPluginFeature* appsink = gst_registry_lookup_feature(registry, "appsink");
+    ASSERT_NE(appsink, nullptr);
+    gst_registry_remove_feature(registry, appsink);
+    const bool started = Start(Media("one.mkv"), 1);
+    const long duration = player.GetDuration();
+    const bool ended = PumpUntil([&] { return CurrentEvents(EC_COMPLETE) == 1; }, 5s);
+    player.Close();
+    gst_registry_add_feature(registry, appsink);
+    gst_object_unref(appsink);
+    EXPECT_TRUE(started);
+    EXPECT_NEAR(duration, 1000, 60);
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(picture.frames, 0);
+}
+
 TEST_F(VideoPlayerTest, TwoTrackFileSelectsTheKaraokeTrackByName)
 {
     ASSERT_TRUE(Start(Media("two.mkv"), 0));
