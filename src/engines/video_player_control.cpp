@@ -229,8 +229,9 @@ bool CDShowPlayer::SelectDefaultAudioTrack(int track)
 {
     const std::vector<OfferedStream> streams = background_ ? std::vector<OfferedStream>{}
                                                            : OfferedStreams();
+    // Widened with substitution: a name that is not UTF-8 must not throw.
     const int index = ChooseDefaultAudioStream(streams, track, background_ != 0,
-                                               mediaPath_.u16string(), streams_);
+                                               Utf8ToUtf16(mediaPath_.native()), streams_);
     if (index < 0)
         return false;
     EnableAudioStream(pipeline_, streams, index);

@@ -224,6 +224,16 @@ TEST_F(VideoPlayerTest, WithoutAPictureTheBackgroundStillRuns)
     EXPECT_EQ(picture.frames, 0);
 }
 
+TEST_F(VideoPlayerTest, ANameThatIsNotUtf8StillPlaysAndSwaps)
+{
+    // Latin-1 bytes, as names from old archives have them.
+    const fs::path path = Media("b\xE0i h\xE1t!!.mkv");
+    fs::copy_file(Media("two.mkv"), path, fs::copy_options::overwrite_existing);
+    ASSERT_TRUE(Start(path, 0));
+    EXPECT_TRUE(player.SelectDefaultAudioTrack(kKaraokeTrack));
+    EXPECT_EQ(player.GetCurrentAudioStream(), 1);  // swapped: the music track
+}
+
 TEST_F(VideoPlayerTest, TwoTrackFileSelectsTheKaraokeTrackByName)
 {
     ASSERT_TRUE(Start(Media("two.mkv"), 0));
