@@ -1,5 +1,6 @@
 #include "engines/video_player.h"
 
+#include "engines/audio_filter_bin.h"
 #include "engines/bus_events.h"
 #include "engines/camera_source.h"
 #include "engines/gst_helpers.h"
@@ -11,10 +12,12 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -58,6 +61,19 @@ std::string TwoTrackDescription()
            "vorbisenc ! mux.";
 }
 
+// Three seconds of picture with a 440 Hz tone on the left channel only.
+std::string LeftToneDescription()
+{
+    return "matroskamux name=mux ! filesink name=out  "
+           "videotestsrc num-buffers=75 ! video/x-raw,width=160,height=120,framerate=25/1 ! "
+           "x264enc speed-preset=ultrafast ! mux.  "
+           "audiotestsrc freq=440 samplesperbuffer=1024 num-buffers=" +
+           std::to_string(BuffersFor(3.0)) +
+           " ! audio/x-raw,format=F32LE,channels=1,rate=48000 ! "
+           "audioconvert mix-matrix=\"<<(float)1.0>,<(float)0.0>>\" ! "
+           "audio/x-raw,channels=2,channel-mask=(bitmask)0x3 ! vorbisenc ! mux.";
+}
+
 class VideoPlayerTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -67,6 +83,7 @@ protected:
         ASSERT_TRUE(WriteMediaFile(ClipDescription(1.0, true), Media("one.mkv")));
         ASSERT_TRUE(WriteMediaFile(ClipDescription(4.0, true), Media("four.mkv")));
         ASSERT_TRUE(WriteMediaFile(TwoTrackDescription(), Media("two.mkv")));
+        ASSERT_TRUE(WriteMediaFile(LeftToneDescription(), Media("left.mkv")));
     }
     static void TearDownTestSuite()
     {
@@ -174,6 +191,7 @@ TEST_F(VideoPlayerTest, OneSecondClipReportsItsLengthAndFramesReachThePicture)
     player.Close();
     EXPECT_EQ(player.state, kPlayerClosed);
     EXPECT_EQ(player.GetDuration(), 0);
+    EXPECT_EQ(player.Run(), 0);
 }
 
 TEST_F(VideoPlayerTest, StretchFillsTheWindowAndTheOlderRendererAlwaysStretches)
@@ -277,17 +295,20 @@ TEST_F(VideoPlayerTest, DoubleBangInThePathSwapsTheTracks)
     EXPECT_EQ(player.GetCurrentAudioStream(), 1);
 }
 
-// Counts the rising zero crossings of the left channel that reach the sound
-// sink from `from` (stream time) on, on the streaming thread.
-struct CrossingCounter {
+// Measures what reaches the sound sink from `from` (stream time) on, on the
+// streaming thread: rising zero crossings of the left channel and the power
+// of each channel.
+struct SoundMeter {
     GstClockTime from = 0;
     std::atomic<long> crossings{0};
     std::atomic<long> frames{0};
+    double sumLeft = 0;   // written by the streaming thread only; read after Stop
+    double sumRight = 0;
     std::int16_t last = 0;
 
     static void OnHandoff(GstElement*, GstBuffer* buffer, GstPad*, gpointer data)
     {
-        auto* self = static_cast<CrossingCounter*>(data);
+        auto* self = static_cast<SoundMeter*>(data);
         if (!GST_BUFFER_PTS_IS_VALID(buffer) || GST_BUFFER_PTS(buffer) < self->from)
             return;
         GstMapInfo map;
@@ -295,48 +316,89 @@ struct CrossingCounter {
             return;
         for (std::size_t i = 0; i + 4 <= map.size; i += 4) {
             std::int16_t left;
+            std::int16_t right;
             std::memcpy(&left, map.data + i, 2);
+            std::memcpy(&right, map.data + i + 2, 2);
             if (self->last < 0 && left >= 0)
                 ++self->crossings;
             self->last = left;
+            self->sumLeft += double(left) * left;
+            self->sumRight += double(right) * right;
             ++self->frames;
         }
         gst_buffer_unmap(buffer, &map);
     }
+    double Hertz() const { return frames ? crossings * 48000.0 / frames : 0.0; }
+    double LeftLevel() const { return frames ? std::sqrt(sumLeft / frames) : 0.0; }
+    double RightLevel() const { return frames ? std::sqrt(sumRight / frames) : 0.0; }
 };
 
-TEST_F(VideoPlayerTest, TheKaraokeTrackIsTheOneHeard)
-{
-    player.SetAudioSink("fakesink name=ears sync=true signal-handoffs=true");
-    player.SetMediaPath(Media("two.mkv"), 0);
-    player.SetBackgroundSource(kBackgroundVideo);
-    ASSERT_TRUE(player.CreateGraph());
-    ASSERT_EQ(player.Open(&picture, &kWindow), S_OK);
-    ASSERT_EQ(player.Pause(), 1);
+// Plays a song video into a sink named "ears" and measures `frameCount`
+// sample frames from `from` on; `afterRun` runs once the video plays.
+class VideoPlayerHeard : public VideoPlayerTest {
+protected:
+    void Measure(const fs::path& path, GstClockTime from, long frameCount,
+                 const std::function<void()>& afterRun = {})
+    {
+        player.SetAudioSink("fakesink name=ears sync=true signal-handoffs=true");
+        player.SetMediaPath(path, 0);
+        player.SetBackgroundSource(kBackgroundVideo);
+        ASSERT_TRUE(player.CreateGraph());
+        ASSERT_EQ(player.Open(&picture, &kWindow), S_OK);
+        ASSERT_EQ(player.Pause(), 1);
+        GstElement* sinkBin = nullptr;
+        g_object_get(player.Pipeline(), "audio-sink", &sinkBin, nullptr);
+        ASSERT_NE(sinkBin, nullptr);
+        GstElement* ears = gst_bin_get_by_name(GST_BIN(sinkBin), "ears");
+        ASSERT_NE(ears, nullptr);
+        meter = std::make_unique<SoundMeter>();
+        meter->from = from;
+        const gulong handler =
+            g_signal_connect(ears, "handoff", G_CALLBACK(&SoundMeter::OnHandoff), meter.get());
+        ASSERT_EQ(player.Run(), 1);
+        if (afterRun)
+            afterRun();
+        PumpUntil([&] { return meter->frames >= frameCount; }, 5s);
+        player.Stop();
+        g_signal_handler_disconnect(ears, handler);
+        gst_object_unref(ears);
+        gst_object_unref(sinkBin);
+        ASSERT_GE(meter->frames.load(), frameCount);
+    }
+    std::unique_ptr<SoundMeter> meter;
+};
 
-    GstElement* sinkBin = nullptr;
-    g_object_get(player.Pipeline(), "audio-sink", &sinkBin, nullptr);
-    ASSERT_NE(sinkBin, nullptr);
-    GstElement* ears = gst_bin_get_by_name(GST_BIN(sinkBin), "ears");
-    ASSERT_NE(ears, nullptr);
+TEST_F(VideoPlayerHeard, TheKaraokeTrackIsTheOneHeard)
+{
     // Sound already queued when the stream changes still plays out; the
     // karaoke track is heard well before 1.5 s.
-    CrossingCounter counter;
-    counter.from = 1500 * GST_MSECOND;
-    const gulong handler =
-        g_signal_connect(ears, "handoff", G_CALLBACK(&CrossingCounter::OnHandoff), &counter);
+    Measure(Media("two.mkv"), 1500 * GST_MSECOND, 24000,
+            [&] { ASSERT_TRUE(player.SelectDefaultAudioTrack(kKaraokeTrack)); });
+    EXPECT_NEAR(meter->Hertz(), 880.0, 20.0);
+}
 
-    ASSERT_EQ(player.Run(), 1);
-    ASSERT_TRUE(player.SelectDefaultAudioTrack(kKaraokeTrack));
-    PumpUntil([&] { return counter.frames >= 24000; }, 5s);
-    player.Stop();
-    g_signal_handler_disconnect(ears, handler);
-    gst_object_unref(ears);
-    gst_object_unref(sinkBin);
+TEST_F(VideoPlayerHeard, ChannelModeSetBetweenVideosReachesTheNextOne)
+{
+    // As the main frame does: the mode is set before the graph exists.
+    player.SetRightChannel();
+    Measure(Media("left.mkv"), 200 * GST_MSECOND, 24000);
+    EXPECT_LT(meter->LeftLevel(), 300.0) << "the silent right side on both";
+    EXPECT_LT(meter->RightLevel(), 300.0);
+    player.Close();
 
-    ASSERT_GE(counter.frames.load(), 24000);
-    const double hertz = counter.crossings * 48000.0 / counter.frames;
-    EXPECT_NEAR(hertz, 880.0, 20.0);
+    player.SetLeftChannel();
+    Measure(Media("left.mkv"), 200 * GST_MSECOND, 24000);
+    EXPECT_GT(meter->LeftLevel(), 3000.0) << "the tone on both sides";
+    EXPECT_NEAR(meter->RightLevel(), meter->LeftLevel(), meter->LeftLevel() * 0.01);
+}
+
+TEST_F(VideoPlayerHeard, KeyShiftRaisesTheSongVideosPitch)
+{
+    if (!EffectFilterInstalled())
+        GTEST_SKIP() << "no key-shift element";
+    player.SetEffectFilter(1);
+    Measure(Media("left.mkv"), 800 * GST_MSECOND, 24000, [&] { player.SetPitch(12); });
+    EXPECT_NEAR(meter->Hertz(), 880.0, 20.0);
 }
 
 TEST_F(VideoPlayerTest, BackgroundLoopsSilentlyPastTwiceItsLength)
@@ -353,6 +415,11 @@ TEST_F(VideoPlayerTest, BackgroundLoopsSilentlyPastTwiceItsLength)
     gint flags = 0;
     g_object_get(player.Pipeline(), "flags", &flags, nullptr);
     EXPECT_EQ(flags & 2, 0) << "the background decodes no sound";
+    GstElement* audioFilter = nullptr;
+    g_object_get(player.Pipeline(), "audio-filter", &audioFilter, nullptr);
+    EXPECT_EQ(audioFilter, nullptr) << "no channel rewrite, no key shift";
+    if (audioFilter)
+        gst_object_unref(audioFilter);
     EXPECT_FALSE(player.SelectDefaultAudioTrack(kKaraokeTrack));
     player.SetPitch(3);  // nothing to shift
 
