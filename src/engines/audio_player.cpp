@@ -99,9 +99,10 @@ void CDShowAudioPlayer::SetupInterfaces(QObject* window)
 void CDShowAudioPlayer::ReleaseInterfaces()
 {
     if (pipeline_) {
-        StopBusForwarding(pipeline_);
-        // Returns once the streaming threads are gone.
+        // Returns once the streaming threads are gone, so none is inside the
+        // bus handler when it goes.
         gst_element_set_state(pipeline_, GST_STATE_NULL);
+        StopBusForwarding(pipeline_);
     }
     if (pitch_) {
         gst_object_unref(pitch_);

@@ -15,7 +15,9 @@ inline constexpr long EC_ERRORABORT = 0x03;  // playback stopped on an error; pa
 // end-of-stream as EC_COMPLETE, the first error as EC_ERRORABORT (E_FAIL in
 // param1); each tagged with `generation`. Every bus message is consumed here,
 // on whichever thread posted it, so nothing piles up on the bus. Replaces any
-// forwarding set before. `target` must outlive the forwarding.
+// forwarding set before; set and stop it while the pipeline is in the NULL
+// state, when no streaming thread can be posting. `target` must outlive the
+// forwarding.
 void ForwardBusToEvents(GstElement* pipeline, QObject* target, QEvent::Type type,
                         std::uint64_t generation);
 

@@ -255,9 +255,10 @@ void CDShowPlayer::SetupInterfaces(VideoPictureSink* pictureWindow)
 void CDShowPlayer::ReleaseInterfaces()
 {
     if (pipeline_) {
-        StopBusForwarding(pipeline_);
-        // Returns once the streaming threads are gone.
+        // Returns once the streaming threads are gone, so none is inside the
+        // bus handler when it goes.
         gst_element_set_state(pipeline_, GST_STATE_NULL);
+        StopBusForwarding(pipeline_);
     }
     Unref(pitch_);
     if (renderer_)

@@ -89,6 +89,11 @@ struct ModeCase {
     bool rightLoud;
 };
 
+void PrintTo(const ModeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class FilterBinChannels : public ::testing::TestWithParam<std::tuple<ModeCase, bool>> {};
 
 TEST_P(FilterBinChannels, LeftOnlyToneComesOutByMode)

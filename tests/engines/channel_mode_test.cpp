@@ -27,6 +27,11 @@ struct RewriteCase {
     std::vector<std::uint8_t> expected;
 };
 
+void PrintTo(const RewriteCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class ChannelRewrite : public ::testing::TestWithParam<RewriteCase> {};
 
 TEST_P(ChannelRewrite, RewritesWholeStereoFramesOnly)

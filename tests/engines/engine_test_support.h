@@ -5,6 +5,7 @@
 #include <QObject>
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -44,3 +45,39 @@ public:
 bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout);
 // Runs the event loop for `duration` (for "nothing more arrives" checks).
 void PumpFor(std::chrono::milliseconds duration);
+
+// Records a PulseAudio source (the test sink's monitor) as 16-bit stereo at
+// 48 kHz for as long as it runs.
+class MonitorRecorder {
+public:
+    static constexpr int kRate = 48000;
+    explicit MonitorRecorder(const std::string& device);
+    ~MonitorRecorder();
+    MonitorRecorder(const MonitorRecorder&) = delete;
+    MonitorRecorder& operator=(const MonitorRecorder&) = delete;
+    // True once the recording runs.
+    bool Start();
+    // Ends the recording; the interleaved samples (left, right, left, ...).
+    std::vector<std::int16_t> Stop();
+
+private:
+    struct Pipeline;
+    Pipeline* pipeline_;
+};
+
+// One channel (0 left, 1 right) of interleaved stereo, as floats in -1..1,
+// `count` frames from frame `from` (cut to what exists).
+std::vector<float> ChannelOf(const std::vector<std::int16_t>& stereo, int channel,
+                             std::size_t from = 0, std::size_t count = SIZE_MAX);
+// Root mean square of a signal (0 for none).
+double Rms(const std::vector<float>& signal);
+// First frame at which either channel is louder than `threshold`; SIZE_MAX when none.
+std::size_t FirstLoudFrame(const std::vector<std::int16_t>& stereo, double threshold);
+// Last frame at which either channel is louder than `threshold`; SIZE_MAX when none.
+std::size_t LastLoudFrame(const std::vector<std::int16_t>& stereo, double threshold);
+// Frequency in Hz between `lowest` and `highest` where a Hann-windowed
+// spectrum of `signal` peaks, searched in `step` Hz.
+double DominantFrequency(const std::vector<float>& signal, int rate, double lowest, double highest,
+                         double step = 0.25);
+// Amplitude (0..1) of the `frequency` component of `signal`, Hann-windowed.
+double ToneLevel(const std::vector<float>& signal, int rate, double frequency);
