@@ -1,29 +1,16 @@
 #include "engines/video_renderer.h"
 
 #include "engines/gst_helpers.h"
+#include "engine_test_support.h"
 #include "recording_picture.h"
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
-
-#include <functional>
 #include <string>
 
 namespace {
 
-// Runs the Qt event loop until `done` holds or `ms` pass.
-bool ProcessEventsUntil(const std::function<bool()>& done, int ms)
-{
-    QDeadlineTimer deadline(ms);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
+using namespace std::chrono_literals;
 
 class VideoRendererTest : public ::testing::Test {
 protected:
@@ -58,7 +45,7 @@ TEST_F(VideoRendererTest, FramesReachThePictureLetterboxed)
     GstElement* pipeline = Pipeline(
         "videotestsrc pattern=red num-buffers=20 ! video/x-raw,width=64,height=48,framerate=50/1");
     gst_element_set_state(pipeline, GST_STATE_PLAYING);
-    EXPECT_TRUE(ProcessEventsUntil([&] { return picture.frames >= 3; }, 5000));
+    EXPECT_TRUE(PumpUntil([&] { return picture.frames >= 3; }, 5s));
     gst_element_set_state(pipeline, GST_STATE_NULL);
     gst_object_unref(pipeline);
 
@@ -73,7 +60,7 @@ TEST_F(VideoRendererTest, PixelAspectRatioWidensThePicture)
     GstElement* pipeline = Pipeline("videotestsrc num-buffers=5 ! "
                                     "video/x-raw,width=96,height=96,pixel-aspect-ratio=4/3");
     gst_element_set_state(pipeline, GST_STATE_PLAYING);
-    EXPECT_TRUE(ProcessEventsUntil([&] { return picture.frames >= 1; }, 5000));
+    EXPECT_TRUE(PumpUntil([&] { return picture.frames >= 1; }, 5s));
     gst_element_set_state(pipeline, GST_STATE_NULL);
     gst_object_unref(pipeline);
 
@@ -87,7 +74,7 @@ TEST_F(VideoRendererTest, MovingThePictureShowsTheLastFrameAgainAndDetachStops)
     GstElement* pipeline =
         Pipeline("videotestsrc num-buffers=1 ! video/x-raw,width=32,height=32");
     gst_element_set_state(pipeline, GST_STATE_PLAYING);
-    EXPECT_TRUE(ProcessEventsUntil([&] { return picture.frames >= 1; }, 5000));
+    EXPECT_TRUE(PumpUntil([&] { return picture.frames >= 1; }, 5s));
     gst_element_set_state(pipeline, GST_STATE_NULL);
     gst_object_unref(pipeline);
 
