@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engines/channel_mode.h"
+#include "engines/media_engine.h"
 #include "engines/player_state.h"
 #include "platform/engine_event.h"
 #include "platform/result.h"
@@ -22,8 +23,9 @@ int NextAudioStreamIndex(int storedIndex, int streamCount);
 // the channel-mode rewrite, the optional key-shift element, tempo steps and
 // audio stream switching. Lives on the UI thread; graph events reach the
 // notify target as WM_AUDIO_GRAPH_EVENT.
-class CDShowAudioPlayer {
+class CDShowAudioPlayer : public MediaEngine {
 public:
+    int GetState() const override { return state; }
     CDShowAudioPlayer();
     ~CDShowAudioPlayer();
     CDShowAudioPlayer(const CDShowAudioPlayer&) = delete;

@@ -25,6 +25,9 @@ GstBusSyncReply ForwardMessage(GstBus*, GstMessage* message, gpointer data)
             PostEngineEvent(forwarding->target, forwarding->type, forwarding->generation, code,
                             E_FAIL);
     }
+    // A message the handler drops is its own to release; kept, it would hold
+    // its source (the pipeline) alive.
+    gst_message_unref(message);
     return GST_BUS_DROP;
 }
 
