@@ -110,13 +110,15 @@ void LyricTable::LoadKym(const std::filesystem::path& path)
     // Syllable records, until the tail marker or a record that ends with "ITAG".
     std::size_t tail = std::string_view::npos;
     std::int32_t previousTime = 0;
-    for (pos += kSyllablesAfterStag; pos + kSyllableRecordBytes <= data.size();
-         pos += kSyllableRecordBytes) {
+    for (pos += kSyllablesAfterStag; pos < data.size(); pos += kSyllableRecordBytes) {
         const std::string_view record = data.substr(pos, kSyllableRecordBytes);
         if (Contains(RecordText(record), "ITAG")) {
             tail = pos;
             break;
         }
+        // A cut-off record is no syllable.
+        if (record.size() < kSyllableRecordBytes)
+            break;
         const std::size_t offset = static_cast<unsigned char>(record[4]);
         const std::size_t length = static_cast<unsigned char>(record[5]);
         const std::size_t lineIndex = static_cast<unsigned char>(record[10]);
