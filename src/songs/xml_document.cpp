@@ -76,7 +76,11 @@ bool CXmlDocument::Load(const std::filesystem::path& path)
         return false;
     const pugi::xml_parse_result result =
         document_->load_file(path.c_str(), kParseOptions, pugi::encoding_auto);
-    return result.status == pugi::status_ok && document_->document_element();
+    if (result.status == pugi::status_ok && document_->document_element())
+        return true;
+    // The parser keeps what it read before the fault; a failed load leaves an empty document.
+    document_->reset();
+    return false;
 }
 
 bool CXmlDocument::IsFileExist(const std::filesystem::path& path)

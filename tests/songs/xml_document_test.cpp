@@ -126,8 +126,8 @@ TEST_F(XmlDocumentTest, EmptyNodesAnswerEmpty)
     EXPECT_TRUE(CXmlNodes()[0]->IsEmpty());
     EXPECT_TRUE(CXmlNode(CXmlNodePtr()).IsEmpty());
 
-    // A file that is not XML leaves an empty document behind.
-    EXPECT_FALSE(document_.Load(dir_.Write("bad.xml", "nothing")));
+    // A file that is not well-formed leaves an empty document behind.
+    EXPECT_FALSE(document_.Load(dir_.Write("bad.xml", "<data><a s=\"1\"></data>")));
     EXPECT_TRUE(document_.GetRoot()->IsEmpty());
     document_.Close();
     EXPECT_TRUE(document_.GetRoot()->IsEmpty());
