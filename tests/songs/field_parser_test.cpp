@@ -14,6 +14,11 @@ struct ScanCase {
     std::vector<std::int32_t> values;
 };
 
+void PrintTo(const ScanCase& c, std::ostream* out)
+{
+    *out << '"' << c.text << "\" with " << c.format;
+}
+
 class ScanFieldsTest : public testing::TestWithParam<ScanCase> {};
 
 TEST_P(ScanFieldsTest, ReadsAsScanfWould)

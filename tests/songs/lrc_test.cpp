@@ -64,6 +64,11 @@ struct LrcCase {
     std::vector<Piece> pieces;
 };
 
+void PrintTo(const LrcCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class LrcTextTest : public testing::TestWithParam<LrcCase> {};
 
 // Every case loads the same through the 8-bit and the UTF-16 loader.

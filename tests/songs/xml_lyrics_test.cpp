@@ -42,6 +42,11 @@ struct XmlCase {
     std::vector<Piece> pieces;
 };
 
+void PrintTo(const XmlCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class XmlLyricsTest : public testing::TestWithParam<XmlCase> {};
 
 TEST_P(XmlLyricsTest, Loads)
