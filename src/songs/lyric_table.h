@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <string_view>
 
 namespace RvXml {
 class CXmlNode;
@@ -57,6 +58,8 @@ struct LyricTable {
     void LoadMidiLyrics(const std::filesystem::path& path);
     // 8-bit MIDI karaoke file into an already cleared table.
     void LoadMidiLyricsAnsi(const std::filesystem::path& path);
+    // The same as LoadMidiLyrics for a file's bytes held in memory.
+    void LoadMidiLyricsFromBytes(std::string_view bytes);
     // 8-bit LRC file, widened through codePage (UTF-8 when it starts with the UTF-8 mark).
     void LoadLrcAnsi(const std::filesystem::path& path);
     // UTF-16 little-endian LRC file.

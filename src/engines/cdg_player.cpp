@@ -1,0 +1,106 @@
+#include "engines/cdg_player.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <new>
+
+namespace {
+
+constexpr std::uint64_t kPacketsPerCentisecond = 3;  // 300 packets a second
+
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    ~FileDescriptor()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+// Reads up to `size` bytes; returns how many were read before the end or an error.
+std::size_t ReadAll(int fd, std::uint8_t* buffer, std::size_t size)
+{
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::read(fd, buffer + done, size - done);
+        if (n > 0)
+            done += static_cast<std::size_t>(n);
+        else if (n < 0 && errno == EINTR)
+            continue;
+        else
+            break;
+    }
+    return done;
+}
+
+}  // namespace
+
+CDGPlayer::CDGPlayer(bool useVideoMP3G)
+    : device_(useVideoMP3G), outputPixels_(kCDGPixelCount, 0)
+{
+}
+
+void CDGPlayer::LoadFile(const std::filesystem::path& path)
+{
+    // Non-blocking, so that a pipe under the song's name cannot hang the screen.
+    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (file.get() < 0)
+        return;
+
+    buffer_.reset();
+    size_ = 0;
+    cursor_ = 0;
+    packetsDone_ = 0;
+
+    // Only a regular file has a size to trust; anything else is left unplayed.
+    struct stat status {};
+    if (::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_size < 0)
+        return;
+    const auto reported = static_cast<std::uintmax_t>(status.st_size);
+    if (reported > SIZE_MAX)
+        return;
+    std::unique_ptr<std::uint8_t[]> buffer(new (std::nothrow) std::uint8_t[reported]);
+    if (!buffer)
+        return;
+    // A file that shrank or failed while being read keeps what was read.
+    size_ = ReadAll(file.get(), buffer.get(), static_cast<std::size_t>(reported));
+    buffer_ = std::move(buffer);
+}
+
+void CDGPlayer::Update(unsigned t)
+{
+    if (!buffer_)
+        return;
+    const std::uint64_t due = kPacketsPerCentisecond * t;
+    if (packetsDone_ >= due)
+        return;
+    // One more than due keeps the pump a packet ahead.
+    const std::uint64_t wanted = due - packetsDone_ + 1;
+    std::uint64_t decoded = 0;
+    while (decoded < wanted && size_ - cursor_ >= kCDGPacketSize) {
+        decoder_.DecodePacket(device_,
+                              std::span<const std::uint8_t, kCDGPacketSize>(buffer_.get() + cursor_,
+                                                                            kCDGPacketSize));
+        cursor_ += kCDGPacketSize;
+        ++decoded;
+    }
+    device_.Render(outputHeader_, 0, 0, outputPixels_);
+    packetsDone_ += decoded;
+}
+
+std::uint32_t CDGPlayer::OutputPixel(int x, int y) const
+{
+    if (x < 0 || x >= kCDGWidth || y < 0 || y >= kCDGHeight)
+        return 0;
+    return CDGPictureRow(outputHeader_, outputPixels_.data(), y)[x];
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+// Plays a CD+G side file: decodes its packets in step with the audio clock
+// and keeps the picture the karaoke screen scales into its window. Everything
+// but Draw is plain C++ (Draw lives in cdg_player_draw.cpp).
+
+#include "engines/cdg_decoder.h"
+#include "engines/cdg_device.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+class QPainter;
+
+class CDGPlayer {
+public:
+    // `useVideoMP3G`: the screen's preset colour is drawn in the video key colour.
+    explicit CDGPlayer(bool useVideoMP3G = true);
+
+    // Reads the whole file and restarts the packet count; keeps the picture, palette,
+    // offsets and border. A file that cannot be opened changes nothing; one whose size
+    // cannot be found or whose buffer cannot be had leaves the player without a file.
+    void LoadFile(const std::filesystem::path& path);
+    // Decodes the packets due at `t` hundredths of a second (3 each, one ahead)
+    // and renders the picture; an earlier `t` than already decoded does nothing.
+    void Update(unsigned t);
+    // Draws the whole picture scaled smoothly into the rectangle (pixels).
+    // Returns false when the painter is not active.
+    bool Draw(QPainter& painter, int x, int y, int width, int height) const;
+
+    // Whether the preset colour is drawn in the video key colour from now on.
+    void SetUseVideoMP3G(bool on) { device_.SetUseVideoKey(on); }
+    // The rendered picture's pixel at (x, y), top row first; 0 outside the picture.
+    std::uint32_t OutputPixel(int x, int y) const;
+
+private:
+    std::size_t cursor_ = 0;  // offset of the next packet in the buffer
+    std::unique_ptr<std::uint8_t[]> buffer_;
+    std::size_t size_ = 0;
+    CDGBitmapHeader outputHeader_{kCDGWidth, kCDGHeight};
+    std::uint64_t packetsDone_ = 0;
+    RGBDIBCDGDevice device_;
+    CDGDecoder decoder_;
+    std::vector<std::uint32_t> outputPixels_;  // laid out as outputHeader_ says
+};

@@ -1,0 +1,182 @@
+#include "engines/cdg_player.h"
+#include "support/cdg_builder.h"
+#include "support/temp_dir.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+using cdg::Packet;
+
+// Packet k draws tile k of the visible window (48 to a row, from tile row
+// `firstRow`) in one colour, so the tiles drawn count the packets decoded.
+std::vector<Packet> CountingStream(int count, int colour, int firstRow = 1)
+{
+    std::vector<Packet> packets;
+    for (int k = 0; k < count; ++k)
+        packets.push_back(cdg::SolidTile(1 + k % 48, firstRow + k / 48, colour));
+    return packets;
+}
+
+int TilesDrawn(const CDGPlayer& player, int colour, int count, int firstRow = 1)
+{
+    int drawn = 0;
+    for (int k = 0; k < count; ++k) {
+        const int x = (1 + k % 48) * 6;
+        const int y = (firstRow + k / 48) * 12;
+        drawn += static_cast<int>(player.OutputPixel(x, y) >> 24) == colour;
+    }
+    return drawn;
+}
+
+TEST(CDGPlayerPump, DecodesThreePacketsAHundredthAndStaysOneAhead)
+{
+    TempDir dir;
+    CDGPlayer player;
+    player.LoadFile(dir.Write("song.cdg", cdg::Stream(CountingStream(60, 1))));
+
+    struct Step {
+        unsigned t;
+        int tiles;
+    };
+    const Step steps[] = {
+        {0, 0}, {1, 4}, {2, 7}, {2, 7},
+        {1, 7}, {0, 7},  // seeking back decodes nothing
+        {3, 10}, {10, 31}, {100, 60}, {200, 60},
+    };
+    for (const Step& step : steps) {
+        player.Update(step.t);
+        EXPECT_EQ(TilesDrawn(player, 1, 60), step.tiles) << "t " << step.t;
+    }
+}
+
+TEST(CDGPlayerPump, TruncatedLastPacketIsNotDecoded)
+{
+    for (const std::size_t tail : {1u, 20u, 23u}) {
+        TempDir dir;
+        const std::string whole = cdg::Stream(CountingStream(3, 1));
+        CDGPlayer player;
+        player.LoadFile(dir.Write("song.cdg", whole.substr(0, 48 + tail)));
+        player.Update(100);
+        EXPECT_EQ(TilesDrawn(player, 1, 3), 2) << "tail " << tail;
+    }
+}
+
+TEST(CDGPlayerPump, NothingHappensWithoutAFile)
+{
+    CDGPlayer player;
+    player.Update(100);
+    EXPECT_EQ(player.OutputPixel(0, 0), 0u);
+    EXPECT_EQ(player.OutputPixel(150, 100), 0u);
+}
+
+TEST(CDGPlayerLoad, FileThatCannotBeOpenedKeepsTheStreamInUse)
+{
+    TempDir dir;
+    CDGPlayer player;
+    player.LoadFile(dir.Write("a.cdg", cdg::Stream(CountingStream(60, 1))));
+    player.Update(1);
+    player.LoadFile(dir.path() / "missing.cdg");
+    player.Update(2);
+    EXPECT_EQ(TilesDrawn(player, 1, 60), 7);
+}
+
+TEST(CDGPlayerLoad, NewFileRestartsTheCountAndKeepsThePicture)
+{
+    TempDir dir;
+    CDGPlayer player;
+    player.LoadFile(dir.Write("a.cdg", cdg::Stream(CountingStream(60, 1))));
+    player.Update(1);
+    player.LoadFile(dir.Write("b.cdg", cdg::Stream(CountingStream(60, 2, 10))));
+    player.Update(1);
+    EXPECT_EQ(TilesDrawn(player, 1, 60), 4);
+    EXPECT_EQ(TilesDrawn(player, 2, 60, 10), 4);
+}
+
+TEST(CDGPlayerLoad, FileWithoutASizeLeavesThePlayerWithoutAFile)
+{
+    TempDir dir;
+    std::filesystem::create_directory(dir.path() / "folder.cdg");
+    ASSERT_EQ(mkfifo((dir.path() / "pipe.cdg").c_str(), 0600), 0);
+    for (const std::filesystem::path& path :
+         {dir.path() / "folder.cdg", dir.path() / "pipe.cdg", std::filesystem::path("/dev/null")}) {
+        CDGPlayer player;
+        player.LoadFile(dir.Write("a.cdg", cdg::Stream(CountingStream(60, 1))));
+        player.Update(1);
+        player.LoadFile(path);
+        player.Update(10);
+        EXPECT_EQ(TilesDrawn(player, 1, 60), 4) << path;
+    }
+}
+
+TEST(CDGPlayerDraw, ScalesThePictureIntoTheRectangleOpaque)
+{
+    std::array<cdg::Rgb, 8> palette{};
+    palette[1] = {4, 4, 4};
+    palette[2] = {0, 0, 15};
+    palette[3] = {0, 15, 0};
+    std::vector<Packet> packets = {cdg::Colours(cdg::kColoursLow, palette), cdg::Preset(1),
+                                   cdg::Border(2)};
+    for (int column = 20; column < 24; ++column)
+        for (int row = 8; row < 11; ++row)
+            packets.push_back(cdg::SolidTile(column, row, 3));  // pixels 120-143, 96-131
+
+    struct Case {
+        int scale;
+        int x, y;
+        bool useKey;
+    };
+    const Case cases[] = {{1, 0, 0, true}, {2, 50, 40, true}, {2, 50, 40, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "scale " << c.scale << " key " << c.useKey);
+        TempDir dir;
+        CDGPlayer player;
+        player.SetUseVideoMP3G(c.useKey);
+        player.LoadFile(dir.Write("song.cdg", cdg::Stream(packets)));
+        player.Update(10);
+
+        QImage image(700, 500, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        {
+            QPainter painter(&image);
+            EXPECT_TRUE(player.Draw(painter, c.x, c.y, 300 * c.scale, 216 * c.scale));
+        }
+        const auto at = [&](int px, int py) {
+            return image.pixel(c.x + px * c.scale + c.scale / 2, c.y + py * c.scale + c.scale / 2);
+        };
+        EXPECT_EQ(at(150, 60), c.useKey ? qRgb(16, 0, 16) : qRgb(68, 68, 68));
+        EXPECT_EQ(at(150, 5), qRgb(0, 0, 255));
+        EXPECT_EQ(at(131, 113), qRgb(0, 255, 0));
+
+        // Every pixel of the rectangle is opaque, whatever index its top byte held.
+        for (int y = c.y; y < c.y + 216 * c.scale; ++y)
+            for (int x = c.x; x < c.x + 300 * c.scale; ++x)
+                ASSERT_EQ(qAlpha(image.pixel(x, y)), 255) << x << "," << y;
+        // Nothing outside it.
+        EXPECT_EQ(image.pixel(c.x + 300 * c.scale, c.y), 0u);
+        EXPECT_EQ(image.pixel(c.x, c.y + 216 * c.scale), 0u);
+        if (c.x > 0) {
+            EXPECT_EQ(image.pixel(c.x - 1, c.y), 0u);
+        }
+    }
+}
+
+TEST(CDGPlayerDraw, InactivePainterDrawsNothing)
+{
+    CDGPlayer player;
+    QPainter painter;
+    EXPECT_FALSE(player.Draw(painter, 0, 0, 300, 216));
+}
+
+}  // namespace
