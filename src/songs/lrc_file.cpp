@@ -9,28 +9,12 @@
 #include <limits>
 #include <new>
 
+#include "platform/file_descriptor.h"
 #include "platform/text_widening.h"
 #include "songs/field_parser.h"
 #include "songs/lyric_table.h"
 
 namespace {
-
-// Closes a descriptor on every path out of the reader.
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 // The whole file in one piece. S_OK, an errno result when the file cannot be
 // opened or sized, E_FAIL when the read fails or is short.
@@ -51,16 +35,9 @@ HRESULT ReadWholeFile(const std::filesystem::path& path, std::string& bytes)
     } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;
     }
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t got = ::read(file.get(), bytes.data() + done, bytes.size() - done);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0) {
-            bytes.clear();
-            return E_FAIL;
-        }
-        done += static_cast<std::size_t>(got);
+    if (ReadUpTo(file.get(), bytes.data(), bytes.size()) != bytes.size()) {
+        bytes.clear();
+        return E_FAIL;
     }
     return S_OK;
 }

@@ -8,33 +8,10 @@
 #include <vector>
 
 #include "platform/text_widening.h"
+#include "support/lyric_pieces.h"
 #include "support/temp_dir.h"
 
 namespace {
-
-struct Piece {
-    std::u16string text;
-    std::int32_t startTime;
-    std::int32_t lineType;
-
-    bool operator==(const Piece&) const = default;
-};
-
-void PrintTo(const Piece& piece, std::ostream* out)
-{
-    *out << '"' << Utf16ToUtf8(piece.text) << "\" at " << piece.startTime << " type "
-         << piece.lineType;
-}
-
-std::vector<Piece> Pieces(const LyricTable& table)
-{
-    std::vector<Piece> pieces;
-    for (std::int32_t k = 0; k < table.count; ++k) {
-        const LyricEntry& entry = table.entries[k];
-        pieces.push_back({entry.text, entry.startTime, entry.lineType});
-    }
-    return pieces;
-}
 
 struct Syllable {
     std::uint32_t time;

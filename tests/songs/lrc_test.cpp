@@ -8,25 +8,12 @@
 #include <vector>
 
 #include "platform/text_widening.h"
+#include "support/lyric_pieces.h"
 #include "support/temp_dir.h"
 
 namespace {
 
 constexpr std::int32_t kMaxTime = std::numeric_limits<std::int32_t>::max();
-
-struct Piece {
-    std::u16string text;
-    std::int32_t startTime;
-    std::int32_t lineType;
-
-    bool operator==(const Piece&) const = default;
-};
-
-void PrintTo(const Piece& piece, std::ostream* out)
-{
-    *out << '"' << Utf16ToUtf8(piece.text) << "\" at " << piece.startTime << " type "
-         << piece.lineType;
-}
 
 std::unique_ptr<LyricTable> MakeTable()
 {
@@ -35,16 +22,6 @@ std::unique_ptr<LyricTable> MakeTable()
     table->codePage = 1252;
     table->Clear();
     return table;
-}
-
-std::vector<Piece> Pieces(const LyricTable& table)
-{
-    std::vector<Piece> pieces;
-    for (std::int32_t k = 0; k < table.count; ++k) {
-        const LyricEntry& entry = table.entries[k];
-        pieces.push_back({entry.text, entry.startTime, entry.lineType});
-    }
-    return pieces;
 }
 
 // The same text as a UTF-16 little-endian file with its byte-order mark.
