@@ -1,5 +1,7 @@
 #include "engines/cdg_player.h"
 
+#include "platform/file_descriptor.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,38 +12,6 @@
 namespace {
 
 constexpr std::uint64_t kPacketsPerCentisecond = 3;  // 300 packets a second
-
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
-
-// Reads up to `size` bytes; returns how many were read before the end or an error.
-std::size_t ReadAll(int fd, std::uint8_t* buffer, std::size_t size)
-{
-    std::size_t done = 0;
-    while (done < size) {
-        const ssize_t n = ::read(fd, buffer + done, size - done);
-        if (n > 0)
-            done += static_cast<std::size_t>(n);
-        else if (n < 0 && errno == EINTR)
-            continue;
-        else
-            break;
-    }
-    return done;
-}
 
 }  // namespace
 
@@ -73,7 +43,7 @@ void CDGPlayer::LoadFile(const std::filesystem::path& path)
     if (!buffer)
         return;
     // A file that shrank or failed while being read keeps what was read.
-    size_ = ReadAll(file.get(), buffer.get(), static_cast<std::size_t>(reported));
+    size_ = ReadUpTo(file.get(), buffer.get(), static_cast<std::size_t>(reported));
     buffer_ = std::move(buffer);
 }
 

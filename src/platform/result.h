@@ -7,6 +7,8 @@
 using HRESULT = std::int32_t;
 
 inline constexpr HRESULT S_OK = 0;
+// Success with nothing more to give (an enumeration past its last item).
+inline constexpr HRESULT S_FALSE = 1;
 inline constexpr HRESULT E_FAIL = static_cast<HRESULT>(0x80004005u);
 inline constexpr HRESULT E_INVALIDARG = static_cast<HRESULT>(0x80070057u);
 inline constexpr HRESULT E_OUTOFMEMORY = static_cast<HRESULT>(0x8007000Eu);

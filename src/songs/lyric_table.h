@@ -5,6 +5,10 @@
 #include <filesystem>
 #include <string_view>
 
+namespace RvXml {
+class CXmlNode;
+}
+
 // Whether a piece continues the current line or starts a line or a page.
 enum LyricLineType : std::int32_t {
     kLyricContinue = 0,
@@ -56,6 +60,16 @@ struct LyricTable {
     void LoadMidiLyricsAnsi(const std::filesystem::path& path);
     // The same as LoadMidiLyrics for a file's bytes held in memory.
     void LoadMidiLyricsFromBytes(std::string_view bytes);
+    // 8-bit LRC file, widened through codePage (UTF-8 when it starts with the UTF-8 mark).
+    void LoadLrcAnsi(const std::filesystem::path& path);
+    // UTF-16 little-endian LRC file.
+    void LoadLrc(const std::filesystem::path& path);
+    // The lyric records at the end of a KYM song; sets codePage to 949. Expects a cleared table.
+    void LoadKym(const std::filesystem::path& path);
+    // XML lyric file ("data" root, one element per line); appends from entry count on.
+    void LoadXml(const std::filesystem::path& path);
+    // One XML line element; singerMode 0 no mark, 1 male, 2 female, 3 duet.
+    void LoadXmlLine(RvXml::CXmlNode& line, int singerMode);
 };
 
 // Copies `source` after its first n units into `destination` (capacity units

@@ -1,0 +1,79 @@
+#include "engines/bus_events.h"
+
+#include "platform/result.h"
+
+#include <atomic>
+
+namespace {
+
+struct Forwarding {
+    QObject* target;
+    QEvent::Type type;
+    std::uint64_t generation;
+    std::atomic<bool> aborted{false};
+};
+
+GstBusSyncReply ForwardMessage(GstBus*, GstMessage* message, gpointer data)
+{
+    auto* forwarding = static_cast<Forwarding*>(data);
+    const long code = EventCodeForMessage(GST_MESSAGE_TYPE(message));
+    if (code == EC_COMPLETE) {
+        PostEngineEvent(forwarding->target, forwarding->type, forwarding->generation, code);
+    } else if (code == EC_ERRORABORT) {
+        // Several elements may report one failure; the song aborts once.
+        if (!forwarding->aborted.exchange(true))
+            PostEngineEvent(forwarding->target, forwarding->type, forwarding->generation, code,
+                            E_FAIL);
+    }
+    // A message the handler drops is its own to release; kept, it would hold
+    // its source (the pipeline) alive.
+    gst_message_unref(message);
+    return GST_BUS_DROP;
+}
+
+void DeleteForwarding(gpointer data)
+{
+    delete static_cast<Forwarding*>(data);
+}
+
+}  // namespace
+
+long EventCodeForMessage(GstMessageType type)
+{
+    switch (type) {
+    case GST_MESSAGE_EOS:
+        return EC_COMPLETE;
+    case GST_MESSAGE_ERROR:
+        return EC_ERRORABORT;
+    default:
+        return 0;
+    }
+}
+
+void ForwardBusToEvents(GstElement* pipeline, QObject* target, QEvent::Type type,
+                        std::uint64_t generation)
+{
+    if (!pipeline)
+        return;
+    GstBus* bus = gst_element_get_bus(pipeline);
+    if (!bus)
+        return;
+    // A bus keeps one sync handler; clear the old one before setting the new.
+    gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
+    gst_bus_set_flushing(bus, TRUE);  // drop what queued before the handler
+    gst_bus_set_flushing(bus, FALSE);
+    auto* forwarding = new Forwarding{target, type, generation};
+    gst_bus_set_sync_handler(bus, ForwardMessage, forwarding, DeleteForwarding);
+    gst_object_unref(bus);
+}
+
+void StopBusForwarding(GstElement* pipeline)
+{
+    if (!pipeline)
+        return;
+    GstBus* bus = gst_element_get_bus(pipeline);
+    if (!bus)
+        return;
+    gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
+    gst_object_unref(bus);
+}

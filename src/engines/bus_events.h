@@ -1,0 +1,29 @@
+#pragma once
+
+#include "platform/engine_event.h"
+
+#include <gst/gst.h>
+
+#include <cstdint>
+
+// Event codes a player's notification carries (EngineEvent::code()).
+inline constexpr long EC_COMPLETE = 0x01;    // the media played to its end
+inline constexpr long EC_USERABORT = 0x02;   // playback was stopped from outside
+inline constexpr long EC_ERRORABORT = 0x03;  // playback stopped on an error; param1 the result
+
+// Makes `pipeline`'s bus post `type` events to `target` for the UI thread:
+// end-of-stream as EC_COMPLETE, the first error as EC_ERRORABORT (E_FAIL in
+// param1); each tagged with `generation`. Every bus message is consumed here,
+// on whichever thread posted it, so nothing piles up on the bus. Replaces any
+// forwarding set before; set and stop it while the pipeline is in the NULL
+// state, when no streaming thread can be posting. `target` must outlive the
+// forwarding.
+void ForwardBusToEvents(GstElement* pipeline, QObject* target, QEvent::Type type,
+                        std::uint64_t generation);
+
+// Ends the forwarding; events already posted stay in the queue (their
+// generation tells the receiver they are stale).
+void StopBusForwarding(GstElement* pipeline);
+
+// Engine event code for a bus message; 0 for messages that are not passed on.
+long EventCodeForMessage(GstMessageType type);

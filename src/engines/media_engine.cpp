@@ -1,0 +1,3 @@
+#include "engines/media_engine.h"
+
+void MediaEngine::Seek(std::int64_t) {}

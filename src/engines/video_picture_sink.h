@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QImage>
+#include <QRect>
+
+class QObject;
+
+// The picture window a video player draws into. The video window implements
+// it; the lyrics layer is drawn in the same widget, over the frame. Called on
+// the user-interface thread only.
+class VideoPictureSink {
+public:
+    virtual ~VideoPictureSink() = default;
+
+    // Shows one frame scaled into `target` (picture-window pixels); the rest
+    // of the window is the letterbox. The image may share the decoder's
+    // memory: copy it to keep it past the next frame.
+    virtual void ShowFrame(const QImage& frame, const QRect& target) = 0;
+
+    // The window that receives the player's graph events (the video window).
+    virtual QObject* EventTarget() = 0;
+};

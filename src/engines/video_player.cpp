@@ -1,0 +1,288 @@
+// The video player's pipeline: building it for a file or the camera, the
+// renderer, opening and tearing down.
+#include "engines/video_player.h"
+
+#include "engines/audio_filter_bin.h"
+#include "engines/bus_events.h"
+#include "engines/camera_source.h"
+#include "engines/gst_helpers.h"
+#include "engines/video_fit.h"
+#include "engines/video_picture_sink.h"
+#include "engines/video_renderer.h"
+
+namespace {
+
+// playbin's GstPlayFlags.
+constexpr int kPlayFlagVideo = 1 << 0;
+constexpr int kPlayFlagAudio = 1 << 1;
+constexpr int kPlayFlagSoftVolume = 1 << 4;
+
+// Drops a reference held in `element` and clears it.
+void Unref(GstElement*& element)
+{
+    if (element) {
+        gst_object_unref(element);
+        element = nullptr;
+    }
+}
+
+// Takes `element` out of `bin` when it is in there.
+void RemoveFromBin(GstElement* bin, GstElement* element)
+{
+    if (element && GST_OBJECT_PARENT(element) == GST_OBJECT(bin))
+        gst_bin_remove(GST_BIN(bin), element);
+}
+
+}  // namespace
+
+CDShowPlayer::CDShowPlayer(int rendererFlag)
+{
+    EnsureGstInitialized();
+    SetRendererMode(rendererFlag);
+}
+
+CDShowPlayer::~CDShowPlayer()
+{
+    // The pipeline's threads read the grabber and the renderer; they stop first.
+    Close();
+    ReleaseCamera();
+}
+
+// Frames always go to the picture window through the same renderer; the
+// flag only keeps the older renderer's habit of stretching the picture.
+void CDShowPlayer::SetRendererMode(int rendererFlag)
+{
+    rendererFlag_ = rendererFlag;
+    rendererChoice_ = rendererFlag ? 1 : 0;
+}
+
+void CDShowPlayer::SetEffectFilter(int use)
+{
+    useEffect_ = use ? 1 : 0;
+}
+
+void CDShowPlayer::SetAudioSink(const std::string& description)
+{
+    sinkDescription_ = description;
+}
+
+void CDShowPlayer::SetMediaPath(const std::filesystem::path& path, int background)
+{
+    background_ = background ? 1 : 0;
+    mediaPath_ = path;
+}
+
+bool CDShowPlayer::IsFileSource() const
+{
+    return sourceMode_ == kBackgroundVideo || sourceMode_ == kBackgroundSolidColor;
+}
+
+bool CDShowPlayer::CreateGraph()
+{
+    // A pipeline held before would otherwise play on unseen.
+    Close();
+    if (!EnsureGstInitialized())
+        return false;
+    renderer_ = std::make_unique<VideoRenderer>();
+    // Without the appsink the video still plays in time, only unseen.
+    GstElement* sink = renderer_->Element();
+    if (sink)
+        gst_object_ref(sink);
+    else if ((sink = MakeElementFromDescription("fakesink sync=true")))
+        gst_object_ref_sink(sink);
+    videoSink_ = sink;
+
+    const bool made = IsFileSource() ? MakePlaybin() : MakeCameraPipeline();
+    if (!made) {
+        Unref(videoSink_);
+        renderer_.reset();
+        return false;
+    }
+    return true;
+}
+
+bool CDShowPlayer::MakePlaybin()
+{
+    GstElement* playbin = gst_element_factory_make("playbin", "graph");
+    if (!playbin)
+        return false;
+    pipeline_ = GST_ELEMENT(gst_object_ref_sink(playbin));
+    isPlaybin_ = true;
+    if (videoSink_)
+        g_object_set(pipeline_, "video-sink", videoSink_, nullptr);
+    return true;
+}
+
+bool CDShowPlayer::MakeCameraPipeline()
+{
+    GstElement* pipeline = gst_pipeline_new("graph");
+    if (!pipeline)
+        return false;
+    pipeline_ = GST_ELEMENT(gst_object_ref_sink(pipeline));
+    isPlaybin_ = false;
+    if (videoSink_)
+        gst_bin_add(GST_BIN(pipeline_), videoSink_);
+    if (sourceMode_ == kBackgroundCamera)
+        AddFirstCamera();
+    if (!RendererLinked()) {
+        // No camera, or one that would not link: a camera left in unlinked
+        // would fail the pipeline, and without a running background the
+        // lyrics of audio and MIDI songs would stand still.
+        RemoveFromBin(pipeline_, cameraPreview_);
+        RemoveFromBin(pipeline_, cameraFilter_);
+        AddBlackStandIn();
+    }
+    return true;
+}
+
+void CDShowPlayer::AddBlackStandIn()
+{
+    GstElement* source = CreateBlackStandInSource();
+    if (!source || !videoSink_)
+        return;
+    gst_bin_add(GST_BIN(pipeline_), source);
+    if (!gst_element_link(source, videoSink_))
+        RemoveFromBin(pipeline_, source);
+}
+
+bool CDShowPlayer::RendererLinked() const
+{
+    if (!videoSink_)
+        return false;
+    GstPad* pad = gst_element_get_static_pad(videoSink_, "sink");
+    const bool linked = pad && gst_pad_is_linked(pad);
+    if (pad)
+        gst_object_unref(pad);
+    return linked;
+}
+
+bool CDShowPlayer::AddFirstCamera()
+{
+    if (!pipeline_ || isPlaybin_)
+        return false;
+    // A camera kept from an earlier pipeline is let go, not leaked.
+    Unref(cameraFilter_);
+    GstElement* camera = CreateFirstCameraSource();
+    if (!camera)
+        return false;
+    cameraFilter_ = GST_ELEMENT(gst_object_ref_sink(camera));
+    gst_bin_add(GST_BIN(pipeline_), cameraFilter_);
+    StartCameraPreview();
+    return true;
+}
+
+bool CDShowPlayer::StartCameraPreview()
+{
+    // One preview chain per camera source setting: SetBackgroundSource
+    // lets it go before every background start.
+    if (cameraPreview_)
+        return true;
+    if (!pipeline_ || isPlaybin_ || !cameraFilter_ || !videoSink_)
+        return false;
+    GstElement* convert = gst_element_factory_make("videoconvert", "preview");
+    if (!convert)
+        return false;
+    cameraPreview_ = GST_ELEMENT(gst_object_ref_sink(convert));
+    gst_bin_add(GST_BIN(pipeline_), cameraPreview_);
+    return gst_element_link_many(cameraFilter_, cameraPreview_, videoSink_, nullptr);
+}
+
+void CDShowPlayer::ReleaseCamera()
+{
+    Unref(cameraPreview_);
+    Unref(cameraFilter_);
+}
+
+void CDShowPlayer::SetBackgroundSource(int mode)
+{
+    ReleaseCamera();
+    sourceMode_ = mode;
+}
+
+HRESULT CDShowPlayer::Open(VideoPictureSink* pictureWindow, const QRect* rect)
+{
+    ReleaseInterfaces();
+    if (!pipeline_)
+        return E_FAIL;
+
+    // GStreamer picks the decoders by rank; no decoder is named here.
+    if (renderer_)
+        renderer_->Attach(pictureWindow, PictureIsStretched(rendererChoice_, stretch),
+                          rect ? *rect : QRect());
+
+    if (IsFileSource()) {
+        if (mediaPath_.empty())
+            return E_FAIL;
+        // Every file opens the same way, whatever its name holds. The
+        // background plays its picture only: no sound is decoded at all.
+        const int flags =
+            background_ ? kPlayFlagVideo : kPlayFlagVideo | kPlayFlagAudio | kPlayFlagSoftVolume;
+        g_object_set(pipeline_, "uri", FileNameToUri(mediaPath_).c_str(), "flags", flags,
+                     nullptr);
+        if (background_) {
+            // Nothing is to be heard, so no sound device is even looked at.
+            if (GstElement* silent = gst_element_factory_make("fakesink", nullptr))
+                g_object_set(pipeline_, "audio-sink", silent, nullptr);
+        } else {
+            AudioFilterBin filter =
+                MakeAudioFilterBin(useEffect_ && EffectFilterInstalled(), &grabber_);
+            if (filter.bin)
+                g_object_set(pipeline_, "audio-filter", filter.bin, nullptr);
+            pitch_ = filter.pitch;
+            if (!sinkDescription_.empty()) {
+                if (GstElement* sink = MakeElementFromDescription(sinkDescription_))
+                    g_object_set(pipeline_, "audio-sink", sink, nullptr);
+            }
+        }
+    }
+
+    // Tempo belongs to the video now opened.
+    rate_ = 1.0;
+    segmentRate_ = 1.0;
+    lastPosition_ = 0;
+    SetupInterfaces(pictureWindow);
+    return S_OK;
+}
+
+void CDShowPlayer::SetupInterfaces(VideoPictureSink* pictureWindow)
+{
+    generation_ = NextEngineGeneration();
+    ForwardBusToEvents(pipeline_, pictureWindow ? pictureWindow->EventTarget() : nullptr,
+                       WM_VIDEO_GRAPH_EVENT, generation_);
+    state = kPlayerStopped;
+}
+
+void CDShowPlayer::ReleaseInterfaces()
+{
+    if (pipeline_) {
+        // Returns once the streaming threads are gone, so none is inside the
+        // bus handler when it goes.
+        gst_element_set_state(pipeline_, GST_STATE_NULL);
+        StopBusForwarding(pipeline_);
+    }
+    Unref(pitch_);
+    if (renderer_)
+        renderer_->Detach();
+    generation_ = 0;
+    state = kPlayerClosed;
+}
+
+void CDShowPlayer::SetVideoPosition(const QRect* rect)
+{
+    if (renderer_ && rect)
+        renderer_->SetVideoPosition(*rect);
+}
+
+void CDShowPlayer::Close()
+{
+    ReleaseInterfaces();
+    renderer_.reset();
+    Unref(videoSink_);
+    Unref(pipeline_);
+    isPlaybin_ = false;
+}
+
+int CDShowPlayer::FramesReceived() const
+{
+    return renderer_ ? renderer_->FramesReceived() : 0;
+}
