@@ -1,5 +1,6 @@
 #include "songs/midi_dvd.h"
 
+#include "platform/file_descriptor.h"
 #include "platform/file_lookup.h"
 #include "platform/private_temp_folder.h"
 #include "platform/text_widening.h"
@@ -39,18 +40,11 @@ public:
     explicit DataFile(const fs::path& path) : fd_(open(path.c_str(), O_RDONLY | O_CLOEXEC))
     {
         struct stat info {};
-        if (fd_ >= 0 && fstat(fd_, &info) == 0 && S_ISREG(info.st_mode))
+        if (fd_.valid() && fstat(fd_.get(), &info) == 0 && S_ISREG(info.st_mode))
             size_ = static_cast<std::uint64_t>(info.st_size);
     }
-    ~DataFile()
-    {
-        if (fd_ >= 0)
-            close(fd_);
-    }
-    DataFile(const DataFile&) = delete;
-    DataFile& operator=(const DataFile&) = delete;
 
-    bool IsOpen() const { return fd_ >= 0; }
+    bool IsOpen() const { return fd_.valid(); }
     std::uint64_t size() const { return size_; }
 
     bool ReadAt(std::uint64_t offset, void* buffer, std::size_t count) const
@@ -59,7 +53,7 @@ public:
             return false;
         auto* bytes = static_cast<char*>(buffer);
         while (count > 0) {
-            const ssize_t got = pread(fd_, bytes, count, static_cast<off_t>(offset));
+            const ssize_t got = pread(fd_.get(), bytes, count, static_cast<off_t>(offset));
             if (got < 0 && errno == EINTR)
                 continue;
             if (got <= 0)
@@ -80,7 +74,7 @@ public:
     }
 
 private:
-    int fd_;
+    FileDescriptor fd_;
     std::uint64_t size_ = 0;
 };
 

@@ -1,7 +1,7 @@
-#include "platform/text_widening.h"
 #include "songs/lyric_table.h"
 #include "songs/midi_dvd.h"
 #include "songs/midi_dvd_text.h"
+#include "support/lyric_pieces.h"
 #include "support/temp_dir.h"
 #include "midi_dvd_builder.h"
 
@@ -234,18 +234,6 @@ TEST_F(MidiDvdTest, VietnameseSongGoldenBytes)
     EXPECT_EQ(ReadFile(dir_.path() / "800002.kar"), KarFile(track));
 }
 
-struct Piece {
-    std::u16string text;
-    int lineType;
-    int time;
-    bool operator==(const Piece&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const Piece& p)
-{
-    return out << '{' << Utf16ToUtf8(p.text) << ", " << p.lineType << ", " << p.time << '}';
-}
-
 TEST_F(MidiDvdTest, ExtractedSongsReadBackIntoTheLyricTable)
 {
     // 31 ticks a quarter note at 500000 microseconds: tick t is t * 500 / 31 ms.
@@ -257,13 +245,13 @@ TEST_F(MidiDvdTest, ExtractedSongsReadBackIntoTheLyricTable)
     const Case cases[] = {
         {800002,  // Vietnamese, as UTF-16 lyrics
          {{0x0082, 300}, {'A', 310}, {kCrLf, 400}, {0x2A60, 320}},
-         {{u"é", 2, 4839}, {u"A", 0, 5000}, {u"À", 1, 5161}}},
+         {{u"é", 4839, 2}, {u"A", 5000, 0}, {u"À", 5161, 1}}},
         {600002,  // Chinese, as UTF-16 lyrics
          {{0xA1B0, 31}, {0xA1B0, 62}, {kCrLf, 62}, {0x4081, 93}},
-         {{u"啊", 2, 500}, {u"啊", 0, 1000}, {u"丂", 1, 1500}}},
+         {{u"啊", 500, 2}, {u"啊", 1000, 0}, {u"丂", 1500, 1}}},
         {300002,  // one byte a lyric event
          {{'L', 31}, {'a', 31}, {kCrLf, 40}, {'b', 62}},
-         {{u"La", 2, 500}, {u"b", 1, 1000}}},
+         {{u"La", 500, 2}, {u"b", 1000, 1}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.number);
@@ -276,11 +264,7 @@ TEST_F(MidiDvdTest, ExtractedSongsReadBackIntoTheLyricTable)
         table->Init();
         table->codePage = 1252;
         table->LoadMidiLyrics(dir_.path() / (std::to_string(c.number) + ".kar"));
-        std::vector<Piece> pieces;
-        for (int i = 0; i < table->count; ++i)
-            pieces.push_back({table->entries[i].text, table->entries[i].lineType,
-                              table->entries[i].startTime});
-        EXPECT_EQ(pieces, c.pieces);
+        EXPECT_EQ(Pieces(*table), c.pieces);
     }
 }
 
