@@ -1,0 +1,779 @@
+#include "songs/zip_archive.h"
+
+#include "platform/text_widening.h"
+#include "songs/pkware_cipher.h"
+
+#include <minizip/unzip.h>
+#include <zlib.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <ctime>
+#include <random>
+
+namespace fs = std::filesystem;
+
+std::uint32_t g_zipLastError = 0;
+
+namespace {
+
+constexpr std::size_t kBufferSize = 16384;
+constexpr std::int64_t kSecondsFrom1601To1970 = 11644473600;
+constexpr std::uint64_t kTicksPerSecond = 10000000;
+constexpr std::uint16_t kExtendedTimestampTag = 0x5455;  // "UT"
+constexpr std::uint32_t kFlagEncrypted = 0x1;
+constexpr std::uint32_t kFlagDataDescriptor = 0x8;
+
+unzFile Reader(void* reader)
+{
+    return static_cast<unzFile>(reader);
+}
+
+std::uint16_t ReadLe16(const std::uint8_t* bytes)
+{
+    return static_cast<std::uint16_t>(bytes[0] | (bytes[1] << 8));
+}
+
+std::int32_t ReadLe32(const std::uint8_t* bytes)
+{
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(bytes[0]) |
+                                     (static_cast<std::uint32_t>(bytes[1]) << 8) |
+                                     (static_cast<std::uint32_t>(bytes[2]) << 16) |
+                                     (static_cast<std::uint32_t>(bytes[3]) << 24));
+}
+
+std::int32_t ClampToInt32(std::uint64_t value)
+{
+    return static_cast<std::int32_t>(std::min<std::uint64_t>(value, INT32_MAX));
+}
+
+// Copies a text into a fixed buffer, cut to fit without splitting a surrogate pair.
+void CopyName(char16_t (&destination)[kZipPathUnits], std::u16string_view source)
+{
+    std::size_t length = std::min(source.size(), kZipPathUnits - 1);
+    if (length > 0 && length < source.size() && source[length - 1] >= 0xD800 &&
+        source[length - 1] <= 0xDBFF)
+        --length;
+    std::copy_n(source.data(), length, destination);
+    destination[length] = u'\0';
+}
+
+// Hosts whose external attributes carry the DOS attribute bits.
+bool HasDosAttributes(std::uint32_t host)
+{
+    return host == 0 || host == 7 || host == 11 || host == 14;
+}
+
+std::uint32_t WindowsAttributes(std::uint32_t versionMadeBy, std::uint32_t external)
+{
+    bool readOnly, hidden = false, system = false, directory, archive = true;
+    if (HasDosAttributes((versionMadeBy >> 8) & 0xFFu)) {
+        readOnly = external & 0x01u;
+        hidden = external & 0x02u;
+        system = external & 0x04u;
+        directory = external & 0x10u;
+        archive = external & 0x20u;
+    } else {
+        directory = external & (1u << 30);
+        readOnly = !(external & (1u << 23));
+    }
+    return (readOnly ? kZipReadOnly : 0) | (hidden ? kZipHidden : 0) | (system ? kZipSystem : 0) |
+           (directory ? kZipDirectory : 0) | (archive ? kZipArchiveBit : 0);
+}
+
+bool HasDotComponent(std::u16string_view path)
+{
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        std::size_t end = path.find(u'/', start);
+        if (end == std::u16string_view::npos)
+            end = path.size();
+        const std::u16string_view part = path.substr(start, end - start);
+        if (part == u"." || part == u"..")
+            return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+fs::path ToPath(std::u16string_view text)
+{
+    return fs::path(Utf16ToUtf8(text));
+}
+
+std::size_t PathUnits(const fs::path& path)
+{
+    return Utf8ToUtf16(path.string()).size();
+}
+
+// Whether `path` (which need not exist yet) resolves to `base` or below it,
+// following the symbolic links that already exist on the way.
+bool StaysBelow(const fs::path& base, const fs::path& path)
+{
+    std::error_code error;
+    const fs::path realBase = fs::weakly_canonical(base, error);
+    if (error)
+        return false;
+    const fs::path realPath = fs::weakly_canonical(path, error);
+    if (error)
+        return false;
+    const fs::path relative = realPath.lexically_relative(realBase);
+    return !relative.empty() && relative != "." && *relative.begin() != "..";
+}
+
+bool MakeFolder(const fs::path& folder)
+{
+    if (mkdir(folder.c_str(), 0777) == 0)
+        return true;
+    struct stat info {};
+    return errno == EEXIST && stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// A new, empty file beside the target that becomes the target only once the
+// item has been written whole.
+int CreatePartFile(const fs::path& folder, fs::path& partPath)
+{
+    std::random_device random;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        char name[32];
+        std::snprintf(name, sizeof name, ".sonadri-part-%08x", static_cast<unsigned>(random()));
+        partPath = folder / name;
+        const int fd = open(partPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
+                            0666);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
+}
+
+bool WriteAll(int fd, const std::uint8_t* bytes, std::size_t size)
+{
+    while (size > 0) {
+        const ssize_t written = write(fd, bytes, size);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        bytes += written;
+        size -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+timespec ToTimespec(FileTime time)
+{
+    const auto seconds = static_cast<std::int64_t>(time / kTicksPerSecond) - kSecondsFrom1601To1970;
+    return timespec{static_cast<time_t>(seconds),
+                    static_cast<long>((time % kTicksPerSecond) * 100)};
+}
+
+// minizip's file callbacks over bytes in memory.
+voidpf ZCALLBACK MemoryOpen(voidpf, const void* stream, int mode)
+{
+    if ((mode & ZLIB_FILEFUNC_MODE_READWRITEFILTER) != ZLIB_FILEFUNC_MODE_READ)
+        return nullptr;
+    return const_cast<void*>(stream);
+}
+
+uLong ZCALLBACK MemoryRead(voidpf, voidpf stream, void* buffer, uLong size)
+{
+    auto* memory = static_cast<ZipMemoryStream*>(stream);
+    if (memory->position >= memory->bytes.size())
+        return 0;
+    const std::uint64_t left = memory->bytes.size() - memory->position;
+    const auto count = static_cast<std::size_t>(std::min<std::uint64_t>(size, left));
+    std::memcpy(buffer, memory->bytes.data() + memory->position, count);
+    memory->position += count;
+    return static_cast<uLong>(count);
+}
+
+uLong ZCALLBACK MemoryWrite(voidpf, voidpf, const void*, uLong)
+{
+    return 0;
+}
+
+ZPOS64_T ZCALLBACK MemoryTell(voidpf, voidpf stream)
+{
+    return static_cast<ZipMemoryStream*>(stream)->position;
+}
+
+long ZCALLBACK MemorySeek(voidpf, voidpf stream, ZPOS64_T offset, int origin)
+{
+    auto* memory = static_cast<ZipMemoryStream*>(stream);
+    std::uint64_t start = 0;
+    if (origin == ZLIB_FILEFUNC_SEEK_CUR)
+        start = memory->position;
+    else if (origin == ZLIB_FILEFUNC_SEEK_END)
+        start = memory->bytes.size();
+    else if (origin != ZLIB_FILEFUNC_SEEK_SET)
+        return -1;
+    if (offset > memory->bytes.size() || start > memory->bytes.size() - offset)
+        return -1;
+    memory->position = start + offset;
+    return 0;
+}
+
+int ZCALLBACK MemoryClose(voidpf, voidpf)
+{
+    return 0;
+}
+
+int ZCALLBACK MemoryError(voidpf, voidpf)
+{
+    return 0;
+}
+
+std::uint32_t Store(std::uint32_t code)
+{
+    g_zipLastError = code;
+    return code;
+}
+
+std::uint32_t CheckHandle(const ZipHandle* handle)
+{
+    if (!handle)
+        return kZipBadArgument;
+    if (handle->kind != 1 || !handle->archive)
+        return kZipWrongKind;
+    return kZipOk;
+}
+
+} // namespace
+
+struct ZipArchive::Record {
+    ZipItem item{};
+    std::uint32_t crc = 0;
+    std::uint32_t flags = 0;
+    std::uint32_t method = 0;
+    std::uint16_t dosTime = 0;
+    std::uint64_t uncompressedSize = 0;
+};
+
+ZipArchive::~ZipArchive()
+{
+    Close();
+}
+
+void ZipArchive::SetPassword(const char* password)
+{
+    if (password)
+        password_ = password;
+    else
+        password_.reset();
+}
+
+std::uint32_t ZipArchive::Open(const fs::path& path)
+{
+    return OpenReader(&path);
+}
+
+std::uint32_t ZipArchive::OpenBytes(std::string_view bytes)
+{
+    memory_ = ZipMemoryStream{bytes, 0};
+    return OpenReader(nullptr);
+}
+
+std::uint32_t ZipArchive::OpenReader(const fs::path* path)
+{
+    if (reader_ || currentItem_ != -1)
+        return kZipAlreadyOpen;
+    std::error_code error;
+    baseFolder_ = fs::current_path(error);
+    if (path) {
+        reader_ = unzOpen64(path->c_str());
+    } else {
+        zlib_filefunc64_def functions{MemoryOpen, MemoryRead,  MemoryWrite, MemoryTell,
+                                      MemorySeek, MemoryClose, MemoryError, nullptr};
+        reader_ = unzOpen2_64(&memory_, &functions);
+    }
+    if (!reader_)
+        return kZipCannotOpen;
+    unz_global_info64 info{};
+    if (unzGetGlobalInfo64(Reader(reader_), &info) != UNZ_OK) {
+        Close();
+        return kZipCannotOpen;
+    }
+    itemCount_ = ClampToInt32(info.number_entry);
+    position_ = itemCount_ > 0 ? 0 : -1;
+    cachedIndex_ = -1;
+    return kZipOk;
+}
+
+void ZipArchive::CloseCurrentItem()
+{
+    if (currentItem_ != -1 && reader_)
+        unzCloseCurrentFile(Reader(reader_));
+    currentItem_ = -1;
+}
+
+std::uint32_t ZipArchive::MoveTo(std::int32_t index)
+{
+    if (position_ < 0 || index < position_) {
+        if (unzGoToFirstFile(Reader(reader_)) != UNZ_OK) {
+            position_ = -1;
+            return kZipBadLocalHeader;
+        }
+        position_ = 0;
+    }
+    while (position_ < index) {
+        if (unzGoToNextFile(Reader(reader_)) != UNZ_OK) {
+            position_ = -1;
+            return kZipBadLocalHeader;
+        }
+        ++position_;
+    }
+    return kZipOk;
+}
+
+std::uint32_t ZipArchive::ReadRecord(std::int32_t index, Record& record)
+{
+    if (const std::uint32_t code = MoveTo(index); code != kZipOk)
+        return code;
+    unz_file_info64 info{};
+    char rawName[kZipPathUnits + 1] = {};
+    if (unzGetCurrentFileInfo64(Reader(reader_), &info, rawName, kZipPathUnits, nullptr, 0, nullptr,
+                                0) != UNZ_OK)
+        return kZipBadLocalHeader;
+
+    // The local extra field lies behind the item's local header.
+    int method = 0;
+    int level = 0;
+    if (unzOpenCurrentFile2(Reader(reader_), &method, &level, 1) != UNZ_OK)
+        return kZipBadLocalHeader;
+    currentItem_ = index;
+    std::vector<std::uint8_t> extra;
+    const int extraSize = unzGetLocalExtrafield(Reader(reader_), nullptr, 0);
+    bool extraRead = extraSize >= 0;
+    if (extraSize > 0) {
+        extra.resize(static_cast<std::size_t>(extraSize));
+        extraRead = unzGetLocalExtrafield(Reader(reader_), extra.data(),
+                                          static_cast<unsigned>(extraSize)) == extraSize;
+    }
+    CloseCurrentItem();
+    if (!extraRead)
+        return kZipBadExtraField;
+
+    ZipItem& item = record.item;
+    item = ZipItem{};
+    item.index = index;
+    const std::size_t nameBytes = std::min<std::size_t>(info.size_filename, kZipPathUnits);
+    const std::string_view name(rawName, strnlen(rawName, nameBytes));
+    CopyName(item.name, MakeSafeItemName(Utf8ToUtf16(name)));
+    item.attributes = WindowsAttributes(static_cast<std::uint32_t>(info.version),
+                                        static_cast<std::uint32_t>(info.external_fa));
+    const auto dosDate = static_cast<std::uint32_t>(info.dosDate);
+    const FileTime time = LocalFileTimeToFileTime(
+        DosDateTimeToFileTime(static_cast<std::uint16_t>(dosDate >> 16),
+                              static_cast<std::uint16_t>(dosDate & 0xFFFFu)));
+    item.accessTime = item.creationTime = item.writeTime = time;
+    ReadExtendedTimestamp(extra.data(), extra.size(), item);
+    item.compressedSize = ClampToInt32(info.compressed_size);
+    item.uncompressedSize = ClampToInt32(info.uncompressed_size);
+
+    record.crc = static_cast<std::uint32_t>(info.crc);
+    record.flags = static_cast<std::uint32_t>(info.flag);
+    record.method = static_cast<std::uint32_t>(info.compression_method);
+    record.dosTime = static_cast<std::uint16_t>(dosDate & 0xFFFFu);
+    record.uncompressedSize = info.uncompressed_size;
+
+    cachedItem_ = item;
+    cachedIndex_ = index;
+    return kZipOk;
+}
+
+std::uint32_t ZipArchive::GetItem(std::int32_t index, ZipItem& item)
+{
+    if (index < -1 || index >= itemCount_)
+        return kZipBadArgument;
+    CloseCurrentItem();
+    if (index != -1 && index == cachedIndex_) {
+        item = cachedItem_;
+        return kZipOk;
+    }
+    if (index == -1) {
+        item = ZipItem{};
+        item.index = itemCount_;
+        return kZipOk;
+    }
+    Record record;
+    const std::uint32_t code = ReadRecord(index, record);
+    if (code == kZipOk)
+        item = record.item;
+    return code;
+}
+
+std::uint32_t ZipArchive::SetBaseFolder(const fs::path& folder)
+{
+    if (PathUnits(folder) >= kZipPathUnits)
+        return kZipBadArgument;
+    baseFolder_ = folder;
+    return kZipOk;
+}
+
+std::uint32_t ZipArchive::ExtractItem(std::int32_t index, std::u16string_view name)
+{
+    CloseCurrentItem();
+    if (index < 0 || index >= itemCount_)
+        return kZipBadArgument;
+    Record record;
+    if (const std::uint32_t code = ReadRecord(index, record); code != kZipOk)
+        return code;
+
+    // Only relative names that stay below the base folder are written.
+    std::u16string target(name);
+    std::replace(target.begin(), target.end(), u'\\', u'/');
+    if (target.empty() || target[0] == u'/' || (target.size() >= 2 && target[1] == u':') ||
+        target.find(u'\0') != std::u16string::npos || HasDotComponent(target))
+        return kZipBadArgument;
+    const fs::path full = baseFolder_ / ToPath(target);
+    if (PathUnits(full) >= kZipPathUnits || !StaysBelow(baseFolder_, full))
+        return kZipBadArgument;
+
+    if (record.item.attributes & kZipDirectory)
+        return EnsureFolder(baseFolder_, target) ? kZipOk : kZipCannotOpen;
+
+    const std::size_t split = target.rfind(u'/');
+    const std::u16string folderPart = split == std::u16string::npos ? u"" : target.substr(0, split + 1);
+    const std::u16string fileName = target.substr(folderPart.size());
+    if (fileName.empty())
+        return kZipBadArgument;
+    if (!EnsureFolder(baseFolder_, folderPart))
+        return kZipCannotOpen;
+    const fs::path folder = baseFolder_ / ToPath(folderPart);
+    if (!StaysBelow(baseFolder_, full))
+        return kZipBadArgument;
+    return ExtractFile(record, folder, folder / ToPath(fileName));
+}
+
+std::uint32_t ZipArchive::ExtractFile(const Record& record, const fs::path& folder,
+                                      const fs::path& target)
+{
+    fs::path partPath;
+    const int output = CreatePartFile(folder, partPath);
+    if (output < 0)
+        return kZipCannotOpen;
+    std::uint32_t code = CopyItemData(output, record);
+    if (code == kZipOk) {
+        const ZipItem& item = record.item;
+        if (item.writeTime != 0) {
+            const timespec times[2] = {ToTimespec(item.accessTime), ToTimespec(item.writeTime)};
+            futimens(output, times);
+        }
+        struct stat info {};
+        if ((item.attributes & kZipReadOnly) && fstat(output, &info) == 0)
+            fchmod(output, info.st_mode & 0555);
+    }
+    if (close(output) != 0 && code == kZipOk)
+        code = kZipWriteFailed;
+    // The rename replaces an earlier extraction even when that is read-only.
+    if (code == kZipOk && rename(partPath.c_str(), target.c_str()) != 0)
+        code = kZipCannotOpen;
+    if (code != kZipOk)
+        unlink(partPath.c_str());
+    return code;
+}
+
+std::uint32_t ZipArchive::CopyItemData(int output, const Record& record)
+{
+    // Items are read raw and decrypted and inflated here: Debian's minizip
+    // cannot decrypt.
+    int method = 0;
+    int level = 0;
+    if (unzOpenCurrentFile2(Reader(reader_), &method, &level, 1) != UNZ_OK)
+        return kZipBadLocalHeader;
+    currentItem_ = record.item.index;
+    struct ItemCloser {
+        ZipArchive* archive;
+        ~ItemCloser() { archive->CloseCurrentItem(); }
+    } closer{this};
+
+    if (record.method != 0 && record.method != Z_DEFLATED)
+        return kZipBadData;
+    if (buffer_.empty())
+        buffer_.resize(kBufferSize);
+    if (inflated_.empty())
+        inflated_.resize(kBufferSize);
+
+    std::optional<PkwareCipher> cipher;
+    if (record.flags & kFlagEncrypted) {
+        if (!password_)
+            return kZipWrongPassword;
+        std::uint8_t header[PkwareCipher::kHeaderSize];
+        std::size_t got = 0;
+        while (got < sizeof header) {
+            const int n = unzReadCurrentFile(Reader(reader_), header + got,
+                                             static_cast<unsigned>(sizeof header - got));
+            if (n <= 0)
+                return kZipBadData;
+            got += static_cast<std::size_t>(n);
+        }
+        const auto check = static_cast<std::uint8_t>(
+            (record.flags & kFlagDataDescriptor) ? record.dosTime >> 8 : record.crc >> 24);
+        cipher.emplace(password_->c_str());
+        if (!cipher->DecryptHeader(header, check))
+            return kZipWrongPassword;
+    }
+
+    uLong crc = crc32(0, nullptr, 0);
+    std::uint64_t total = 0;
+    auto emit = [&](const std::uint8_t* bytes, std::size_t size) -> std::uint32_t {
+        if (size > record.uncompressedSize - total)
+            return kZipBadData;
+        total += size;
+        crc = crc32(crc, bytes, static_cast<uInt>(size));
+        return WriteAll(output, bytes, size) ? kZipOk : kZipWriteFailed;
+    };
+
+    z_stream stream{};
+    const bool deflated = record.method == Z_DEFLATED;
+    if (deflated && inflateInit2(&stream, -MAX_WBITS) != Z_OK)
+        return kZipBadData;
+    struct StreamEnder {
+        z_stream* stream;
+        bool active;
+        ~StreamEnder()
+        {
+            if (active)
+                inflateEnd(stream);
+        }
+    } ender{&stream, deflated};
+
+    bool ended = !deflated;
+    for (;;) {
+        const int n = unzReadCurrentFile(Reader(reader_), buffer_.data(), kBufferSize);
+        if (n < 0)
+            return kZipBadData;
+        if (n == 0)
+            break;
+        if (cipher)
+            cipher->Decrypt(buffer_.data(), static_cast<std::size_t>(n));
+        if (!deflated) {
+            if (const std::uint32_t code = emit(buffer_.data(), static_cast<std::size_t>(n)))
+                return code;
+            continue;
+        }
+        if (ended)
+            break;
+        stream.next_in = buffer_.data();
+        stream.avail_in = static_cast<uInt>(n);
+        for (;;) {
+            stream.next_out = inflated_.data();
+            stream.avail_out = static_cast<uInt>(inflated_.size());
+            const int status = inflate(&stream, Z_NO_FLUSH);
+            if (status != Z_OK && status != Z_STREAM_END && status != Z_BUF_ERROR)
+                return kZipBadData;
+            const std::size_t produced = inflated_.size() - stream.avail_out;
+            if (const std::uint32_t code = emit(inflated_.data(), produced))
+                return code;
+            if (status == Z_STREAM_END) {
+                ended = true;
+                break;
+            }
+            if (status == Z_BUF_ERROR || (stream.avail_in == 0 && stream.avail_out != 0))
+                break;
+        }
+    }
+    if (!ended || total != record.uncompressedSize || crc != record.crc)
+        return kZipBadData;
+    return kZipOk;
+}
+
+std::uint32_t ZipArchive::Close()
+{
+    CloseCurrentItem();
+    if (reader_)
+        unzClose(Reader(reader_));
+    reader_ = nullptr;
+    itemCount_ = 0;
+    position_ = -1;
+    cachedIndex_ = -1;
+    return kZipOk;
+}
+
+static ZipHandle* OpenHandle(const fs::path* path, std::string_view bytes, const char* password)
+{
+    auto* archive = new ZipArchive;
+    archive->SetPassword(password);
+    const std::uint32_t code = path ? archive->Open(*path) : archive->OpenBytes(bytes);
+    Store(code);
+    if (code != kZipOk) {
+        delete archive;
+        return nullptr;
+    }
+    return new ZipHandle{1, archive};
+}
+
+ZipHandle* ZipOpen(const fs::path& path, const char* password)
+{
+    return OpenHandle(&path, {}, password);
+}
+
+ZipHandle* ZipOpenBytes(std::string_view bytes, const char* password)
+{
+    return OpenHandle(nullptr, bytes, password);
+}
+
+void ZipGetItem(ZipHandle* handle, std::int32_t index, ZipItem* item)
+{
+    if (item) {
+        item->index = 0;
+        item->name[0] = u'\0';
+        item->uncompressedSize = 0;
+    }
+    if (const std::uint32_t code = CheckHandle(handle); code != kZipOk) {
+        Store(code);
+        return;
+    }
+    Store(item ? handle->archive->GetItem(index, *item) : kZipBadArgument);
+}
+
+void ZipSetBaseFolder(ZipHandle* handle, const fs::path& folder)
+{
+    if (const std::uint32_t code = CheckHandle(handle); code != kZipOk) {
+        Store(code);
+        return;
+    }
+    Store(handle->archive->SetBaseFolder(folder));
+}
+
+void ZipExtractItem(ZipHandle* handle, std::int32_t index, std::u16string_view name)
+{
+    if (const std::uint32_t code = CheckHandle(handle); code != kZipOk) {
+        Store(code);
+        return;
+    }
+    Store(handle->archive->ExtractItem(index, name));
+}
+
+std::uint32_t ZipClose(ZipHandle* handle)
+{
+    if (const std::uint32_t code = CheckHandle(handle); code != kZipOk)
+        return Store(code);
+    const std::uint32_t code = handle->archive->Close();
+    delete handle->archive;
+    delete handle;
+    return Store(code);
+}
+
+FileTime UnixTimeToFileTime(std::int64_t seconds)
+{
+    return static_cast<FileTime>(seconds + kSecondsFrom1601To1970) * kTicksPerSecond;
+}
+
+FileTime DosDateTimeToFileTime(std::uint16_t date, std::uint16_t time)
+{
+    const int year = (date >> 9) + 1980;
+    const int month = (date >> 5) & 15;
+    const int day = date & 31;
+    const int hour = time >> 11;
+    const int minute = (time >> 5) & 63;
+    const int second = (time & 31) * 2;
+    static constexpr int kDaysInMonth[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    if (month < 1 || month > 12 || day < 1 ||
+        day > kDaysInMonth[month - 1] + (month == 2 && leap ? 1 : 0) || hour > 23 || minute > 59 ||
+        second > 59)
+        return 0;
+    // Days from 1970-01-01 to the date (proleptic Gregorian calendar).
+    const int y = year - (month <= 2 ? 1 : 0);
+    const int era = y / 400;
+    const int yearOfEra = y - era * 400;
+    const int dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+    const int dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    const std::int64_t days = static_cast<std::int64_t>(era) * 146097 + dayOfEra - 719468;
+    return UnixTimeToFileTime(days * 86400 + hour * 3600 + minute * 60 + second);
+}
+
+FileTime LocalFileTimeToFileTime(FileTime local)
+{
+    if (local == 0)
+        return 0;
+    const time_t asUtc =
+        static_cast<time_t>(static_cast<std::int64_t>(local / kTicksPerSecond) - kSecondsFrom1601To1970);
+    tm fields{};
+    if (!gmtime_r(&asUtc, &fields))
+        return 0;
+    fields.tm_isdst = -1;
+    const time_t utc = mktime(&fields);
+    return UnixTimeToFileTime(utc) + local % kTicksPerSecond;
+}
+
+bool EnsureFolder(const fs::path& base, std::u16string_view path)
+{
+    if (!base.empty()) {
+        std::error_code error;
+        if (!fs::exists(base, error) && !MakeFolder(base))
+            return false;
+    }
+    if (path.empty())
+        return true;
+    for (std::size_t i = 1; i < path.size(); ++i) {
+        if ((path[i] == u'/' || path[i] == u'\\') && !MakeFolder(base / ToPath(path.substr(0, i))))
+            return false;
+    }
+    return MakeFolder(base / ToPath(path));
+}
+
+std::u16string MakeSafeItemName(std::u16string_view name)
+{
+    std::u16string text(name);
+    std::replace(text.begin(), text.end(), u'\\', u'/');
+    for (;;) {
+        const std::u16string before = text;
+        if (text.size() >= 2 && text[1] == u':')
+            text.erase(0, 2);
+        std::u16string cleaned;
+        std::size_t start = 0;
+        while (start <= text.size()) {
+            std::size_t end = text.find(u'/', start);
+            if (end == std::u16string::npos)
+                end = text.size();
+            const std::u16string_view part = std::u16string_view(text).substr(start, end - start);
+            if (!part.empty() && part != u"." && part != u"..") {
+                if (!cleaned.empty())
+                    cleaned += u'/';
+                cleaned += part;
+            }
+            start = end + 1;
+        }
+        text = std::move(cleaned);
+        if (text == before)
+            return text;
+    }
+}
+
+void ReadExtendedTimestamp(const std::uint8_t* field, std::size_t size, ZipItem& item)
+{
+    if (size <= 4)
+        return;
+    std::size_t position = 0;
+    while (position + 4 < size) {
+        const std::uint16_t tag = ReadLe16(field + position);
+        const std::size_t dataStart = position + 4;
+        const std::size_t dataEnd = std::min(dataStart + ReadLe16(field + position + 2), size);
+        if (tag != kExtendedTimestampTag) {
+            position = dataEnd;
+            continue;
+        }
+        if (dataStart >= dataEnd)
+            return;
+        const std::uint8_t flags = field[dataStart];
+        std::size_t at = dataStart + 1;
+        for (auto [bit, time] : {std::pair{0x1, &item.writeTime}, std::pair{0x2, &item.accessTime},
+                                 std::pair{0x4, &item.creationTime}}) {
+            if (!(flags & bit))
+                continue;
+            if (at + 4 > dataEnd)
+                return;
+            *time = UnixTimeToFileTime(ReadLe32(field + at));
+            at += 4;
+        }
+        return;
+    }
+}
