@@ -82,7 +82,8 @@ protected:
     bool TakePipeline(GstElement* made, bool isPlaybin);
     // Makes a playbin named `name` (null: GStreamer's own name) and holds it.
     bool MakePlaybin(const char* name);
-    // The pipeline, null while none is held.
+    // The pipeline, null while none is held; whether it is a playbin (not a
+    // plain pipeline such as the camera's).
     GstElement* Pipeline() const { return pipeline_; }
     bool IsPlaybin() const { return isPlaybin_; }
 
