@@ -1,13 +1,15 @@
+#include "cpu_time.h"
+
 #include "engines/audio_player.h"
 #include "engines/channel_mode.h"
 #include "engines/gst_helpers.h"
+#include "engines/media_writer.h"
 
 #include "support/temp_dir.h"
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <ctime>
 #include <thread>
 #include <vector>
 
@@ -28,13 +30,6 @@ void BM_ApplyChannelMode(benchmark::State& state)
 }
 BENCHMARK(BM_ApplyChannelMode)->Arg(kChannelLeft)->Arg(kChannelSwap);
 
-double ProcessCpuSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return now.tv_sec + now.tv_nsec / 1e9;
-}
-
 // Share of one core the process uses while an MP3 plays in real time into a
 // clock-synchronised sink; arg 1 with a key shift of +2 semitones, 0 without
 // the key-shift element. Reported as the counter cpu_share_of_one_core.
@@ -47,24 +42,13 @@ void BM_PlayMp3CpuShare(benchmark::State& state)
     }
     TempDir dir;
     const auto path = dir.path() / "song.mp3";
-    {
-        // 12 seconds of a 440 Hz stereo tone at 44.1 kHz, 192 kbit/s.
-        GstElement* maker = gst_parse_launch(
-            "audiotestsrc num-buffers=517 freq=440 ! audio/x-raw,rate=44100,channels=2 ! "
-            "audioconvert ! lamemp3enc target=bitrate bitrate=192 ! xingmux ! filesink name=out",
-            nullptr);
-        GstElement* out = gst_bin_get_by_name(GST_BIN(maker), "out");
-        g_object_set(out, "location", path.c_str(), nullptr);
-        gst_object_unref(out);
-        gst_element_set_state(maker, GST_STATE_PLAYING);
-        GstBus* bus = gst_element_get_bus(maker);
-        if (GstMessage* m = gst_bus_timed_pop_filtered(
-                bus, 60 * GST_SECOND,
-                static_cast<GstMessageType>(GST_MESSAGE_EOS | GST_MESSAGE_ERROR)))
-            gst_message_unref(m);
-        gst_object_unref(bus);
-        gst_element_set_state(maker, GST_STATE_NULL);
-        gst_object_unref(maker);
+    // 12 seconds of a 440 Hz stereo tone at 44.1 kHz, 192 kbit/s.
+    if (!WriteMediaFile("audiotestsrc num-buffers=517 freq=440 ! "
+                        "audio/x-raw,rate=44100,channels=2 ! audioconvert ! "
+                        "lamemp3enc target=bitrate bitrate=192 ! xingmux ! filesink name=out",
+                        path)) {
+        state.SkipWithError("could not make the MP3");
+        return;
     }
     double share = 0;
     for (auto _ : state) {
@@ -83,10 +67,10 @@ void BM_PlayMp3CpuShare(benchmark::State& state)
         }
         // Measure over the middle of the song, away from start-up and the end.
         std::this_thread::sleep_for(std::chrono::seconds(1));
-        const double cpu0 = ProcessCpuSeconds();
+        const double cpu0 = CpuSeconds();
         const auto wall0 = std::chrono::steady_clock::now();
         std::this_thread::sleep_for(std::chrono::seconds(8));
-        const double cpu = ProcessCpuSeconds() - cpu0;
+        const double cpu = CpuSeconds() - cpu0;
         const double wall =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
         share = cpu / wall;

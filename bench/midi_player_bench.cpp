@@ -4,6 +4,8 @@
 // leaving the sink. The last two need the private PulseAudio server of
 // scripts/pulse-server.sh (PULSE_SERVER); without it they are skipped.
 
+#include "cpu_time.h"
+
 #include "engines/midi_player.h"
 #include "engines/midi_song_fixtures.h"
 #include "engines/sink_monitor.h"
@@ -15,7 +17,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
-#include <ctime>
 #include <string>
 #include <thread>
 #include <vector>
@@ -25,13 +26,6 @@ namespace {
 std::filesystem::path SoundFontFor(const benchmark::State& state)
 {
     return state.range(0) == 0 ? TestSoundFont() : FindGeneralMidiSoundFont();
-}
-
-double CpuSeconds(clockid_t clock)
-{
-    timespec now{};
-    clock_gettime(clock, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
 // Renders one second of a dense sixteen-channel song per iteration, in the

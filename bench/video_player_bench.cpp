@@ -1,5 +1,8 @@
 // CPU taken while a 720p video plays into the picture renderer.
+#include "cpu_time.h"
+
 #include "engines/gst_helpers.h"
+#include "engines/media_writer.h"
 #include "engines/video_picture_sink.h"
 #include "engines/video_player.h"
 #include "support/temp_dir.h"
@@ -11,7 +14,6 @@
 #include <QTimer>
 
 #include <chrono>
-#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -30,45 +32,21 @@ public:
     int frames = 0;
 };
 
-bool Encode(const std::string& description)
-{
-    GstElement* pipeline = gst_parse_launch(description.c_str(), nullptr);
-    if (!pipeline)
-        return false;
-    gst_element_set_state(pipeline, GST_STATE_PLAYING);
-    GstBus* bus = gst_element_get_bus(pipeline);
-    GstMessage* message = gst_bus_timed_pop_filtered(
-        bus, 120 * GST_SECOND, static_cast<GstMessageType>(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
-    const bool ended = message && GST_MESSAGE_TYPE(message) == GST_MESSAGE_EOS;
-    if (message)
-        gst_message_unref(message);
-    gst_object_unref(bus);
-    gst_element_set_state(pipeline, GST_STATE_NULL);
-    gst_object_unref(pipeline);
-    return ended;
-}
-
 // An 8-second 1280x720 H.264 clip at 30 frames a second with a Vorbis tone,
 // encoded as a typical song video would be.
 const std::filesystem::path& Clip720p()
 {
     static TempDir dir;
     static const std::filesystem::path path = dir.path() / "clip720.mkv";
-    static const bool made = Encode(
-        "matroskamux name=mux ! filesink location=\"" + path.string() + "\"  "
+    static const bool made = WriteMediaFile(
+        "matroskamux name=mux ! filesink name=out  "
         "videotestsrc num-buffers=240 pattern=ball ! "
         "video/x-raw,width=1280,height=720,framerate=30/1 ! "
         "x264enc speed-preset=veryfast bitrate=3000 ! mux.  "
         "audiotestsrc num-buffers=375 samplesperbuffer=1024 ! audio/x-raw,rate=48000 ! "
-        "vorbisenc ! mux.");
+        "vorbisenc ! mux.",
+        path, std::chrono::seconds(120));
     return made ? path : dir.path();
-}
-
-double ProcessCpuSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + now.tv_nsec / 1e9;
 }
 
 // Plays the clip for `seconds` of wall time and reports the process's CPU
@@ -99,7 +77,7 @@ void PlayClip(benchmark::State& state, bool background)
         if (!background)
             player.SetPitch(2);  // key shift on, as a singer would have it
         // Measured from the start of playback for six seconds.
-        const double cpuBefore = ProcessCpuSeconds();
+        const double cpuBefore = CpuSeconds();
         const auto wallBefore = std::chrono::steady_clock::now();
         player.Run();
         QEventLoop loop;
@@ -107,7 +85,7 @@ void PlayClip(benchmark::State& state, bool background)
         loop.exec();
         const double wall =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();
-        const double cpu = ProcessCpuSeconds() - cpuBefore;
+        const double cpu = CpuSeconds() - cpuBefore;
         player.Stop();
         player.Close();
         state.SetIterationTime(wall);

@@ -36,6 +36,18 @@ void DeleteForwarding(gpointer data)
     delete static_cast<Forwarding*>(data);
 }
 
+// `pipeline`'s bus with no sync handler left on it (a bus keeps one); null
+// without a pipeline or a bus. The caller drops the reference.
+GstBus* BusWithoutHandler(GstElement* pipeline)
+{
+    if (!pipeline)
+        return nullptr;
+    GstBus* bus = gst_element_get_bus(pipeline);
+    if (bus)
+        gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
+    return bus;
+}
+
 }  // namespace
 
 long EventCodeForMessage(GstMessageType type)
@@ -53,13 +65,9 @@ long EventCodeForMessage(GstMessageType type)
 void ForwardBusToEvents(GstElement* pipeline, QObject* target, QEvent::Type type,
                         std::uint64_t generation)
 {
-    if (!pipeline)
-        return;
-    GstBus* bus = gst_element_get_bus(pipeline);
+    GstBus* bus = BusWithoutHandler(pipeline);
     if (!bus)
         return;
-    // A bus keeps one sync handler; clear the old one before setting the new.
-    gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
     gst_bus_set_flushing(bus, TRUE);  // drop what queued before the handler
     gst_bus_set_flushing(bus, FALSE);
     auto* forwarding = new Forwarding{target, type, generation};
@@ -69,11 +77,6 @@ void ForwardBusToEvents(GstElement* pipeline, QObject* target, QEvent::Type type
 
 void StopBusForwarding(GstElement* pipeline)
 {
-    if (!pipeline)
-        return;
-    GstBus* bus = gst_element_get_bus(pipeline);
-    if (!bus)
-        return;
-    gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
-    gst_object_unref(bus);
+    if (GstBus* bus = BusWithoutHandler(pipeline))
+        gst_object_unref(bus);
 }

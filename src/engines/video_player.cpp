@@ -2,8 +2,6 @@
 // renderer, opening and tearing down.
 #include "engines/video_player.h"
 
-#include "engines/audio_filter_bin.h"
-#include "engines/bus_events.h"
 #include "engines/camera_source.h"
 #include "engines/gst_helpers.h"
 #include "engines/video_fit.h"
@@ -11,11 +9,6 @@
 #include "engines/video_renderer.h"
 
 namespace {
-
-// playbin's GstPlayFlags.
-constexpr int kPlayFlagVideo = 1 << 0;
-constexpr int kPlayFlagAudio = 1 << 1;
-constexpr int kPlayFlagSoftVolume = 1 << 4;
 
 // Drops a reference held in `element` and clears it.
 void Unref(GstElement*& element)
@@ -35,9 +28,8 @@ void RemoveFromBin(GstElement* bin, GstElement* element)
 
 }  // namespace
 
-CDShowPlayer::CDShowPlayer(int rendererFlag)
+CDShowPlayer::CDShowPlayer(int rendererFlag) : PlaybinTransport(WM_VIDEO_GRAPH_EVENT)
 {
-    EnsureGstInitialized();
     SetRendererMode(rendererFlag);
 }
 
@@ -54,16 +46,6 @@ void CDShowPlayer::SetRendererMode(int rendererFlag)
 {
     rendererFlag_ = rendererFlag;
     rendererChoice_ = rendererFlag ? 1 : 0;
-}
-
-void CDShowPlayer::SetEffectFilter(int use)
-{
-    useEffect_ = use ? 1 : 0;
-}
-
-void CDShowPlayer::SetAudioSink(const std::string& description)
-{
-    sinkDescription_ = description;
 }
 
 void CDShowPlayer::SetMediaPath(const std::filesystem::path& path, int background)
@@ -92,7 +74,7 @@ bool CDShowPlayer::CreateGraph()
         gst_object_ref_sink(sink);
     videoSink_ = sink;
 
-    const bool made = IsFileSource() ? MakePlaybin() : MakeCameraPipeline();
+    const bool made = IsFileSource() ? MakeFilePipeline() : MakeCameraPipeline();
     if (!made) {
         Unref(videoSink_);
         renderer_.reset();
@@ -101,35 +83,29 @@ bool CDShowPlayer::CreateGraph()
     return true;
 }
 
-bool CDShowPlayer::MakePlaybin()
+bool CDShowPlayer::MakeFilePipeline()
 {
-    GstElement* playbin = gst_element_factory_make("playbin", "graph");
-    if (!playbin)
+    if (!MakePlaybin("graph"))
         return false;
-    pipeline_ = GST_ELEMENT(gst_object_ref_sink(playbin));
-    isPlaybin_ = true;
     if (videoSink_)
-        g_object_set(pipeline_, "video-sink", videoSink_, nullptr);
+        g_object_set(Pipeline(), "video-sink", videoSink_, nullptr);
     return true;
 }
 
 bool CDShowPlayer::MakeCameraPipeline()
 {
-    GstElement* pipeline = gst_pipeline_new("graph");
-    if (!pipeline)
+    if (!TakePipeline(gst_pipeline_new("graph"), false))
         return false;
-    pipeline_ = GST_ELEMENT(gst_object_ref_sink(pipeline));
-    isPlaybin_ = false;
     if (videoSink_)
-        gst_bin_add(GST_BIN(pipeline_), videoSink_);
+        gst_bin_add(GST_BIN(Pipeline()), videoSink_);
     if (sourceMode_ == kBackgroundCamera)
         AddFirstCamera();
     if (!RendererLinked()) {
         // No camera, or one that would not link: a camera left in unlinked
         // would fail the pipeline, and without a running background the
         // lyrics of audio and MIDI songs would stand still.
-        RemoveFromBin(pipeline_, cameraPreview_);
-        RemoveFromBin(pipeline_, cameraFilter_);
+        RemoveFromBin(Pipeline(), cameraPreview_);
+        RemoveFromBin(Pipeline(), cameraFilter_);
         AddBlackStandIn();
     }
     return true;
@@ -140,9 +116,9 @@ void CDShowPlayer::AddBlackStandIn()
     GstElement* source = CreateBlackStandInSource();
     if (!source || !videoSink_)
         return;
-    gst_bin_add(GST_BIN(pipeline_), source);
+    gst_bin_add(GST_BIN(Pipeline()), source);
     if (!gst_element_link(source, videoSink_))
-        RemoveFromBin(pipeline_, source);
+        RemoveFromBin(Pipeline(), source);
 }
 
 bool CDShowPlayer::RendererLinked() const
@@ -158,7 +134,7 @@ bool CDShowPlayer::RendererLinked() const
 
 bool CDShowPlayer::AddFirstCamera()
 {
-    if (!pipeline_ || isPlaybin_)
+    if (!Pipeline() || IsPlaybin())
         return false;
     // A camera kept from an earlier pipeline is let go, not leaked.
     Unref(cameraFilter_);
@@ -166,7 +142,7 @@ bool CDShowPlayer::AddFirstCamera()
     if (!camera)
         return false;
     cameraFilter_ = GST_ELEMENT(gst_object_ref_sink(camera));
-    gst_bin_add(GST_BIN(pipeline_), cameraFilter_);
+    gst_bin_add(GST_BIN(Pipeline()), cameraFilter_);
     StartCameraPreview();
     return true;
 }
@@ -177,13 +153,13 @@ bool CDShowPlayer::StartCameraPreview()
     // lets it go before every background start.
     if (cameraPreview_)
         return true;
-    if (!pipeline_ || isPlaybin_ || !cameraFilter_ || !videoSink_)
+    if (!Pipeline() || IsPlaybin() || !cameraFilter_ || !videoSink_)
         return false;
     GstElement* convert = gst_element_factory_make("videoconvert", "preview");
     if (!convert)
         return false;
     cameraPreview_ = GST_ELEMENT(gst_object_ref_sink(convert));
-    gst_bin_add(GST_BIN(pipeline_), cameraPreview_);
+    gst_bin_add(GST_BIN(Pipeline()), cameraPreview_);
     return gst_element_link_many(cameraFilter_, cameraPreview_, videoSink_, nullptr);
 }
 
@@ -202,7 +178,7 @@ void CDShowPlayer::SetBackgroundSource(int mode)
 HRESULT CDShowPlayer::Open(VideoPictureSink* pictureWindow, const QRect* rect)
 {
     ReleaseInterfaces();
-    if (!pipeline_)
+    if (!Pipeline())
         return E_FAIL;
 
     // GStreamer picks the decoders by rank; no decoder is named here.
@@ -217,54 +193,28 @@ HRESULT CDShowPlayer::Open(VideoPictureSink* pictureWindow, const QRect* rect)
         // background plays its picture only: no sound is decoded at all.
         const int flags =
             background_ ? kPlayFlagVideo : kPlayFlagVideo | kPlayFlagAudio | kPlayFlagSoftVolume;
-        g_object_set(pipeline_, "uri", FileNameToUri(mediaPath_).c_str(), "flags", flags,
-                     nullptr);
+        SetFile(mediaPath_, flags);
         if (background_) {
             // Nothing is to be heard, so no sound device is even looked at.
             if (GstElement* silent = gst_element_factory_make("fakesink", nullptr))
-                g_object_set(pipeline_, "audio-sink", silent, nullptr);
+                g_object_set(Pipeline(), "audio-sink", silent, nullptr);
         } else {
-            AudioFilterBin filter =
-                MakeAudioFilterBin(useEffect_ && EffectFilterInstalled(), &grabber_);
-            if (filter.bin)
-                g_object_set(pipeline_, "audio-filter", filter.bin, nullptr);
-            pitch_ = filter.pitch;
-            if (!sinkDescription_.empty()) {
-                if (GstElement* sink = MakeElementFromDescription(sinkDescription_))
-                    g_object_set(pipeline_, "audio-sink", sink, nullptr);
-            }
+            BuildAudioSide();
         }
     }
 
     // Tempo belongs to the video now opened.
-    rate_ = 1.0;
-    segmentRate_ = 1.0;
-    lastPosition_ = 0;
-    SetupInterfaces(pictureWindow);
+    ResetTempo();
+    SetupInterfaces(pictureWindow ? pictureWindow->EventTarget() : nullptr);
     return S_OK;
-}
-
-void CDShowPlayer::SetupInterfaces(VideoPictureSink* pictureWindow)
-{
-    generation_ = NextEngineGeneration();
-    ForwardBusToEvents(pipeline_, pictureWindow ? pictureWindow->EventTarget() : nullptr,
-                       WM_VIDEO_GRAPH_EVENT, generation_);
-    state = kPlayerStopped;
 }
 
 void CDShowPlayer::ReleaseInterfaces()
 {
-    if (pipeline_) {
-        // Returns once the streaming threads are gone, so none is inside the
-        // bus handler when it goes.
-        gst_element_set_state(pipeline_, GST_STATE_NULL);
-        StopBusForwarding(pipeline_);
-    }
-    Unref(pitch_);
+    PlaybinTransport::ReleaseInterfaces();
+    // The picture window goes with the pipeline.
     if (renderer_)
         renderer_->Detach();
-    generation_ = 0;
-    state = kPlayerClosed;
 }
 
 void CDShowPlayer::SetVideoPosition(const QRect* rect)
@@ -278,8 +228,7 @@ void CDShowPlayer::Close()
     ReleaseInterfaces();
     renderer_.reset();
     Unref(videoSink_);
-    Unref(pipeline_);
-    isPlaybin_ = false;
+    DropPipeline();
 }
 
 int CDShowPlayer::FramesReceived() const

@@ -1,10 +1,7 @@
 #pragma once
 
 #include "engines/audio_stream_choice.h"
-#include "engines/channel_mode.h"
-#include "engines/media_engine.h"
-#include "engines/player_state.h"
-#include "platform/engine_event.h"
+#include "engines/playbin_transport.h"
 #include "platform/result.h"
 
 #include <QRect>
@@ -14,7 +11,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
-#include <string>
 #include <vector>
 
 class VideoPictureSink;
@@ -32,8 +28,9 @@ enum BackgroundSource : int {
 // the silent looping background behind audio and MIDI songs (a file or the
 // camera). Frames go to a picture window, letterboxed or stretched; graph
 // events reach the picture window's event target as WM_VIDEO_GRAPH_EVENT.
-// Lives on the user-interface thread.
-class CDShowPlayer : public MediaEngine {
+// Lives on the user-interface thread. Transport, position, volume, tempo, key
+// shift, channel mode, GetEvent and `state` come from PlaybinTransport.
+class CDShowPlayer : public PlaybinTransport {
 public:
     // `rendererFlag`: 1 on the newer platform renderer, which letterboxes
     // unless `stretch` is set; 0 always stretches.
@@ -44,12 +41,6 @@ public:
 
     // Stores the renderer flag and the renderer choice it gives.
     void SetRendererMode(int rendererFlag);
-    // 1: build the key-shift element into every song video's pipeline. The
-    // main frame sets it after construction when EffectFilterInstalled().
-    void SetEffectFilter(int use);
-    // Sink for a song video's sound as a launch description ("fakesink
-    // sync=true"); empty for the desktop's default output. From the next Open.
-    void SetAudioSink(const std::string& description);
     // The file to open, and whether it is the silent background (1) or a
     // song's own video (0). Any length.
     void SetMediaPath(const std::filesystem::path& path, int background);
@@ -68,33 +59,10 @@ public:
     // ReleaseCamera or the next SetBackgroundSource.
     void Close() override;
 
-    int GetState() const override { return state; }
-    // Play, pause, stop, each with a bounded wait for the pipeline. 1 on
-    // success; 0 when closed, when the change fails or times out (state kept).
-    int Run() override;
-    int Pause() override;
-    int Stop() override;
-
-    // Position and length in ms; 0 when closed or unknown.
-    long GetPosition() override;
-    long GetDuration() override;
     // Seeks to `position` in 100-ns units at the current tempo.
     void Seek(std::int64_t position) override;
     // Seeks to the start; the background loops so at each end of stream.
     void Rewind();
-    // Volume in hundredths of a decibel, -10000 (silent) to 0 (full).
-    void SetVolume(long level) override;
-    // One tempo step, keeping the key and the position in media time; the
-    // rate now in effect, 0.0 when closed.
-    double ChangeRate(bool faster) override;
-    // Channel mode 0, 1, 2, 3 for song videos; kept for the next video.
-    void SetStereo() override;
-    void SetLeftChannel() override;
-    void SetRightChannel() override;
-    void SetSwapChannels() override;
-    // Key shift in semitones; nothing without the key-shift element (always
-    // nothing for the background).
-    void SetPitch(int semitones) override;
 
     // Enables the karaoke (0) or music (1) audio stream chosen by name; true
     // when a stream was enabled.
@@ -118,53 +86,35 @@ public:
     // Lets go of the camera and its preview chain.
     void ReleaseCamera();
 
-    // Takes the code and parameters of a WM_VIDEO_GRAPH_EVENT that this
-    // player's current pipeline posted. False for one a closed pipeline left.
-    bool GetEvent(const EngineEvent& event, long* code, long* param1, long* param2) const;
-
     // Frames taken from the pipeline since CreateGraph; 0 without one.
     int FramesReceived() const;
     // The pipeline, for diagnostics and tests; null while closed.
-    GstElement* Pipeline() const { return pipeline_; }
+    using PlaybinTransport::Pipeline;
 
     // 1: the newer renderer fills the rectangle without keeping the aspect
     // ratio. The main frame writes it before each background video.
     int stretch = 0;
-    // PlayerState; the main frame and the video window read it directly.
-    int state = kPlayerClosed;
 
 private:
     bool IsFileSource() const;
-    bool MakePlaybin();
+    bool MakeFilePipeline();
     bool MakeCameraPipeline();
     void AddBlackStandIn();
     bool RendererLinked() const;
-    void SetupInterfaces(VideoPictureSink* pictureWindow);
     void ReleaseInterfaces();
-    int ChangeState(GstState wanted, int newState);
-    void ApplyRate();
-    bool CurrentPosition(std::int64_t* position);
 
     int rendererFlag_ = 0;
     int rendererChoice_ = 0;
-    int useEffect_ = 0;
-    std::string sinkDescription_;
     int background_ = 0;
     std::filesystem::path mediaPath_;
     int sourceMode_ = kBackgroundVideo;
 
-    GstElement* pipeline_ = nullptr;  // playbin for a file, a plain pipeline for the camera
-    bool isPlaybin_ = false;
+    // The pipeline (PlaybinTransport) is a playbin for a file, a plain
+    // pipeline for the camera.
     std::unique_ptr<VideoRenderer> renderer_;
     GstElement* videoSink_ = nullptr;      // the renderer's element, or a stand-in without it
-    GstElement* pitch_ = nullptr;          // key-shift element of a song video's pipeline
     GstElement* cameraFilter_ = nullptr;   // the camera source
     GstElement* cameraPreview_ = nullptr;  // the conversion that links it to the renderer
-    std::uint64_t generation_ = 0;         // of the open pipeline; 0 while closed
-    double rate_ = 1.0;                    // tempo asked for
-    double segmentRate_ = 1.0;             // tempo the pipeline plays at now
-    std::int64_t lastPosition_ = 0;        // ns, last known or sought
 
     AudioStreamMembers streams_;
-    VidAudioSampleGrabber grabber_;
 };

@@ -15,20 +15,6 @@ using namespace std::chrono_literals;
 
 constexpr int kRate = MonitorRecorder::kRate;
 
-// The private PulseAudio server's null sink, or empty when there is none.
-std::string TestSink()
-{
-    if (!std::getenv("PULSE_SERVER"))
-        return {};
-    const char* sink = std::getenv("SONADRI_TEST_SINK");
-    return sink && *sink ? sink : "karaoke_test";
-}
-
-#define REQUIRE_TEST_SINK()                                                  \
-    const std::string sink = TestSink();                                     \
-    if (sink.empty())                                                        \
-        GTEST_SKIP() << "PULSE_SERVER is not set: no sound server to play into"
-
 struct Played {
     std::vector<std::int16_t> recording;
     long highestPosition = 0;
@@ -46,9 +32,7 @@ Played PlayAndRecord(const std::string& sink, const std::filesystem::path& path,
     EventRecorder frame;
     CDShowAudioPlayer player;
     frame.onEvent = [&](const EngineEvent& event) {
-        long code = 0;
-        if (player.state == kPlayerPlaying && player.GetEvent(event, &code, nullptr, nullptr) &&
-            code == EC_COMPLETE)
+        if (IsEndWhilePlaying(player, event))
             played.ended = true;
     };
     player.SetEffectFilter(1);
@@ -93,10 +77,7 @@ public:
     SoundMedia()
     {
         tone3s_ = dir_.path() / "tone.mp3";
-        EXPECT_TRUE(WriteMediaFile("audiotestsrc num-buffers=" + std::to_string(BuffersFor(3.0)) +
-                                       " freq=440 ! audio/x-raw,rate=48000,channels=2 ! "
-                                       "audioconvert ! lamemp3enc ! xingmux ! filesink name=out",
-                                   tone3s_));
+        EXPECT_TRUE(WriteMediaFile(ToneMp3Description(3.0), tone3s_));
     }
     TempDir dir_;
     std::filesystem::path tone3s_;
@@ -204,10 +185,7 @@ TEST(AudioPlayerSound, FasterTempoEndsEarlierInMediaTime)
     REQUIRE_TEST_SINK();
     TempDir dir;
     const auto path = dir.path() / "six seconds.mp3";
-    ASSERT_TRUE(WriteMediaFile("audiotestsrc num-buffers=" + std::to_string(BuffersFor(6.0)) +
-                                   " freq=440 ! audio/x-raw,rate=48000,channels=2 ! audioconvert ! "
-                                   "lamemp3enc ! xingmux ! filesink name=out",
-                               path));
+    ASSERT_TRUE(WriteMediaFile(ToneMp3Description(6.0), path));
     double rate = 0;
     const Played played = PlayAndRecord(sink, path, [&](CDShowAudioPlayer& player) {
         for (int i = 0; i < 10; ++i)

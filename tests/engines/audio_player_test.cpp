@@ -36,13 +36,7 @@ TEST(NextAudioStreamIndex, WalksDownwardAndWraps)
 TEST(AudioPlayerClosed, EveryOperationIsSafeAndReportsNothing)
 {
     CDShowAudioPlayer player;
-    EXPECT_EQ(player.state, kPlayerClosed);
-    EXPECT_EQ(player.Run(), 0);
-    EXPECT_EQ(player.Pause(), 0);
-    EXPECT_EQ(player.Stop(), 0);
-    EXPECT_EQ(player.GetPosition(), 0);
-    EXPECT_EQ(player.GetDuration(), 0);
-    EXPECT_EQ(player.ChangeRate(true), 0.0);
+    ExpectClosedTransportRefuses(player);
     EXPECT_EQ(player.ChangeRate(false), 0.0);
     EXPECT_FALSE(player.NextAudioStream());
     EXPECT_EQ(player.GetTrackToggle(), 0);
@@ -77,10 +71,7 @@ protected:
         dir_ = new TempDir;
         const std::string buffers2s = std::to_string(BuffersFor(2.0));
         tone_ = dir_->path() / "tone.mp3";
-        ASSERT_TRUE(WriteMediaFile("audiotestsrc num-buffers=" + buffers2s +
-                                       " freq=440 ! audio/x-raw,rate=48000,channels=2 ! "
-                                       "audioconvert ! lamemp3enc ! xingmux ! filesink name=out",
-                                   tone_));
+        ASSERT_TRUE(WriteMediaFile(ToneMp3Description(2.0), tone_));
         twoStreams_ = dir_->path() / "two streams.mkv";
         ASSERT_TRUE(WriteMediaFile(
             "matroskamux name=mux ! filesink name=out "
@@ -128,9 +119,7 @@ TEST_F(AudioPlayerMedia, ReportsDurationAndExactlyOneEnd)
     // What the main frame does with an event: take it only from the current pipeline.
     int ends = 0;
     frame.onEvent = [&](const EngineEvent& event) {
-        long code = 0;
-        if (player.state == kPlayerPlaying && player.GetEvent(event, &code, nullptr, nullptr) &&
-            code == EC_COMPLETE)
+        if (IsEndWhilePlaying(player, event))
             ++ends;
     };
     OpenForTest(player, tone_, &frame);

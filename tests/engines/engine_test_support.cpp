@@ -1,5 +1,6 @@
 #include "engine_test_support.h"
 
+#include "engines/bus_events.h"
 #include "engines/gst_helpers.h"
 
 #include <QCoreApplication>
@@ -7,49 +8,36 @@
 
 #include <gst/app/gstappsink.h>
 #include <gst/gst.h>
+#include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 
-bool WriteMediaFile(const std::string& description, const std::filesystem::path& path,
-                    std::chrono::seconds timeout)
+std::string TestSink()
 {
-    if (!EnsureGstInitialized())
-        return false;
-    GError* error = nullptr;
-    GstElement* pipeline = gst_parse_launch(description.c_str(), &error);
-    if (error) {
-        g_error_free(error);
-        if (pipeline)
-            gst_object_unref(pipeline);
-        return false;
-    }
-    GstElement* out = gst_bin_get_by_name(GST_BIN(pipeline), "out");
-    if (!out) {
-        gst_object_unref(pipeline);
-        return false;
-    }
-    g_object_set(out, "location", path.c_str(), nullptr);
-    gst_object_unref(out);
-
-    gst_element_set_state(pipeline, GST_STATE_PLAYING);
-    GstBus* bus = gst_element_get_bus(pipeline);
-    GstMessage* message = gst_bus_timed_pop_filtered(
-        bus, static_cast<GstClockTime>(timeout.count()) * GST_SECOND,
-        static_cast<GstMessageType>(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
-    const bool ended = message && GST_MESSAGE_TYPE(message) == GST_MESSAGE_EOS;
-    if (message)
-        gst_message_unref(message);
-    gst_object_unref(bus);
-    gst_element_set_state(pipeline, GST_STATE_NULL);
-    gst_object_unref(pipeline);
-    return ended;
+    if (!std::getenv("PULSE_SERVER"))
+        return {};
+    const char* sink = std::getenv("SONADRI_TEST_SINK");
+    return sink && *sink ? sink : "karaoke_test";
 }
 
-int BuffersFor(double seconds)
+bool IsEndWhilePlaying(const PlaybinTransport& player, const EngineEvent& event)
 {
-    return static_cast<int>(seconds * 48000.0 / 1024.0 + 0.5);
+    long code = 0;
+    return player.state == kPlayerPlaying && player.GetEvent(event, &code, nullptr, nullptr) &&
+           code == EC_COMPLETE;
+}
+
+void ExpectClosedTransportRefuses(PlaybinTransport& player)
+{
+    EXPECT_EQ(player.state, kPlayerClosed);
+    EXPECT_EQ(player.Run(), 0);
+    EXPECT_EQ(player.Pause(), 0);
+    EXPECT_EQ(player.Stop(), 0);
+    EXPECT_EQ(player.GetPosition(), 0);
+    EXPECT_EQ(player.GetDuration(), 0);
+    EXPECT_EQ(player.ChangeRate(true), 0.0);
 }
 
 bool EventRecorder::event(QEvent* event)

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "media_writer.h"
+
+#include "engines/playbin_transport.h"
 #include "platform/engine_event.h"
 
 #include <QObject>
@@ -12,16 +15,24 @@
 #include <string>
 #include <vector>
 
-// Media for engine tests, made at test time from GStreamer's test sources.
+// What the engine tests share: their media, the main frame's part, the test
+// sink and what was heard there.
 
-// Runs `description` (a launch line ending in an element named "out" with a
-// "location" property, e.g. "... ! filesink name=out") into `path` until the
-// end of the stream. False on an error or after `timeout`.
-bool WriteMediaFile(const std::string& description, const std::filesystem::path& path,
-                    std::chrono::seconds timeout = std::chrono::seconds(60));
+// The private PulseAudio server's null sink, or empty when there is none.
+std::string TestSink();
 
-// Number of 1024-sample buffers for `seconds` of audio at 48 kHz.
-int BuffersFor(double seconds);
+// In a sound test's body: the test sink as `sink`, or the test skips.
+#define REQUIRE_TEST_SINK()                                                  \
+    const std::string sink = TestSink();                                     \
+    if (sink.empty())                                                        \
+        GTEST_SKIP() << "PULSE_SERVER is not set: no sound server to play into"
+
+// What the main frame acts on: an end of stream that `player`'s current
+// pipeline posted while it plays.
+bool IsEndWhilePlaying(const PlaybinTransport& player, const EngineEvent& event);
+
+// The checks every playbin player passes with nothing open.
+void ExpectClosedTransportRefuses(PlaybinTransport& player);
 
 // A stand-in for the main frame: records every engine event posted to it.
 class EventRecorder : public QObject {

@@ -18,15 +18,6 @@ using namespace std::chrono_literals;
 constexpr int kRate = MonitorRecorder::kRate;
 const QRect kWindow(0, 0, 640, 360);
 
-// The private PulseAudio server's null sink, or empty when there is none.
-std::string TestSink()
-{
-    if (!std::getenv("PULSE_SERVER"))
-        return {};
-    const char* sink = std::getenv("SONADRI_TEST_SINK");
-    return sink && *sink ? sink : "karaoke_test";
-}
-
 // Plays `path` into the test sink in the main frame's order while the sink's
 // monitor is recorded; `afterRun` acts right after Run, as the main frame
 // applies the audio track. Ends at the end event or after `longest`.
@@ -41,9 +32,7 @@ std::vector<std::int16_t> PlayAndRecord(const std::string& sink, const std::file
     CDShowPlayer player(1);
     bool ended = false;
     window.onEvent = [&](const EngineEvent& event) {
-        long code = 0;
-        if (player.state == kPlayerPlaying && player.GetEvent(event, &code, nullptr, nullptr) &&
-            code == EC_COMPLETE)
+        if (IsEndWhilePlaying(player, event))
             ended = true;
     };
     player.SetAudioSink("pulsesink device=" + sink);
@@ -69,9 +58,7 @@ std::vector<std::int16_t> PlayAndRecord(const std::string& sink, const std::file
 
 TEST(VideoPlayerSound, TheKaraokeTrackChosenByNameIsHeard)
 {
-    const std::string sink = TestSink();
-    if (sink.empty())
-        GTEST_SKIP() << "PULSE_SERVER is not set: no sound server to play into";
+    REQUIRE_TEST_SINK();
     TempDir dir;
     const auto path = dir.path() / "two.mkv";
     ASSERT_TRUE(WriteMediaFile(TwoTrackDescription(), path));
@@ -92,9 +79,7 @@ TEST(VideoPlayerSound, TheKaraokeTrackChosenByNameIsHeard)
 
 TEST(VideoPlayerSound, TheBackgroundIsSilent)
 {
-    const std::string sink = TestSink();
-    if (sink.empty())
-        GTEST_SKIP() << "PULSE_SERVER is not set: no sound server to play into";
+    REQUIRE_TEST_SINK();
     TempDir dir;
     const auto path = dir.path() / "loud.mkv";
     ASSERT_TRUE(WriteMediaFile(ClipDescription(1.0, true), path));

@@ -90,13 +90,7 @@ TempDir* VideoPlayerTest::media = nullptr;
 
 TEST_F(VideoPlayerTest, NothingOpenRefusesEverything)
 {
-    EXPECT_EQ(player.state, kPlayerClosed);
-    EXPECT_EQ(player.Run(), 0);
-    EXPECT_EQ(player.Pause(), 0);
-    EXPECT_EQ(player.Stop(), 0);
-    EXPECT_EQ(player.GetPosition(), 0);
-    EXPECT_EQ(player.GetDuration(), 0);
-    EXPECT_EQ(player.ChangeRate(true), 0.0);
+    ExpectClosedTransportRefuses(player);
     player.Seek(10000000);
     player.SetVolume(-500);
     player.SetPitch(2);
@@ -359,10 +353,8 @@ TEST_F(VideoPlayerHeard, KeyShiftRaisesTheSongVideosPitch)
 TEST_F(VideoPlayerTest, BackgroundLoopsSilentlyPastTwiceItsLength)
 {
     events.onEvent = [&](const EngineEvent& event) {
-        long code = 0;
         // As the main frame does behind audio and MIDI songs.
-        if (player.state == kPlayerPlaying && player.GetEvent(event, &code, nullptr, nullptr) &&
-            code == EC_COMPLETE)
+        if (IsEndWhilePlaying(player, event))
             player.Rewind();
     };
     ASSERT_TRUE(Start(Media("one.mkv"), 1));

@@ -1,0 +1,123 @@
+#pragma once
+
+#include "engines/channel_mode.h"
+#include "engines/media_engine.h"
+#include "engines/player_state.h"
+#include "platform/engine_event.h"
+
+#include <gst/gst.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+class QObject;
+
+// playbin's GstPlayFlags the players use.
+inline constexpr int kPlayFlagVideo = 1 << 0;
+inline constexpr int kPlayFlagAudio = 1 << 1;
+inline constexpr int kPlayFlagSoftVolume = 1 << 4;
+
+// What the audio and the video player do alike with their GStreamer pipeline:
+// the state changes with a bounded wait, position and length, the tempo kept
+// here and in the pipeline, volume, the audio side of a playbin (channel-mode
+// rewrite, key-shift element, injected sink) and the bus events tagged with
+// the pipeline's generation. Each player builds and opens its own pipeline.
+// Lives on the UI thread.
+class PlaybinTransport : public MediaEngine {
+public:
+    // `eventType`: the WM_ number this player's graph events carry.
+    explicit PlaybinTransport(QEvent::Type eventType);
+    ~PlaybinTransport() override;
+    PlaybinTransport(const PlaybinTransport&) = delete;
+    PlaybinTransport& operator=(const PlaybinTransport&) = delete;
+
+    int GetState() const override { return state; }
+
+    // 1: build the key-shift element into every pipeline with sound. The main
+    // frame sets it right after construction when EffectFilterInstalled().
+    void SetEffectFilter(int use);
+    // Sink for the sound as a launch description ("pulsesink device=x",
+    // "fakesink sync=true"); empty for the desktop's default output. From the next Open.
+    void SetAudioSink(const std::string& description);
+
+    // Play, pause, stop; each waits a bounded time for the pipeline to get there.
+    // 1 on success; 0 when closed, when the change fails or times out (state kept).
+    int Run() override;
+    int Pause() override;
+    int Stop() override;
+    // Stops and drops the pipeline; state 0.
+    void Close() override;
+
+    // Playing position and length in ms; 0 when closed or unknown. While a
+    // seek settles the position is the one last seen or sought.
+    long GetPosition() override;
+    long GetDuration() override;
+    // Volume in hundredths of a decibel, -10000 (silent) to 0 (full); only a
+    // playbin has a volume.
+    void SetVolume(long level) override;
+    // One tempo step faster or slower (0.5 to 2.0 in steps of 0.05), keeping the
+    // key and the position in media time. The rate now in effect; 0.0 when closed.
+    double ChangeRate(bool faster) override;
+
+    // Channel mode 0, 1, 2, 3; effective from the next samples, also while
+    // playing, and kept for the next pipeline.
+    void SetStereo() override;
+    void SetLeftChannel() override;
+    void SetRightChannel() override;
+    void SetSwapChannels() override;
+    // Key shift in semitones (positive up); nothing without the key-shift element.
+    void SetPitch(int semitones) override;
+
+    // Takes the code and parameters of a graph event that this player's current
+    // pipeline posted. False for another type or one a closed pipeline left behind.
+    bool GetEvent(const EngineEvent& event, long* code, long* param1, long* param2) const;
+
+    // PlayerState; the main frame reads it directly.
+    int state = kPlayerClosed;
+
+protected:
+    // Holds `made` (a new, floating pipeline) as the pipeline; `isPlaybin` when
+    // it is a playbin. False for null.
+    bool TakePipeline(GstElement* made, bool isPlaybin);
+    // Makes a playbin named `name` (null: GStreamer's own name) and holds it.
+    bool MakePlaybin(const char* name);
+    // The pipeline, null while none is held; whether it is a playbin (not a
+    // plain pipeline such as the camera's).
+    GstElement* Pipeline() const { return pipeline_; }
+    bool IsPlaybin() const { return isPlaybin_; }
+
+    // Points the playbin at the file `path`, whatever its name holds, with
+    // the GstPlayFlags `flags`.
+    void SetFile(const std::filesystem::path& path, int flags);
+    // Puts the channel-mode rewrite, the key-shift element (with the effect
+    // filter on and installed) and the injected sink into the playbin.
+    void BuildAudioSide();
+    // Tempo and position belong to the media now opened: 1.0 and 0.
+    void ResetTempo();
+    // Sends the events of a new generation to `target` (none when null); stopped.
+    void SetupInterfaces(QObject* target);
+    // Stops the pipeline, ends its events and lets go of the key-shift element; closed.
+    void ReleaseInterfaces();
+    // Drops the pipeline itself; call after ReleaseInterfaces.
+    void DropPipeline();
+    // Seeks to `nanoseconds` at the tempo asked for; false when refused.
+    bool SeekKeepingTempo(std::int64_t nanoseconds);
+
+private:
+    int ChangeState(GstState wanted, int newState);
+    void ApplyRate();
+    bool CurrentPosition(std::int64_t* position);
+
+    QEvent::Type eventType_;
+    int useEffect_ = 0;
+    std::string sinkDescription_;
+    GstElement* pipeline_ = nullptr;
+    bool isPlaybin_ = false;
+    GstElement* pitch_ = nullptr;    // the key-shift element of the open pipeline
+    std::uint64_t generation_ = 0;   // of the open pipeline; 0 while closed
+    double rate_ = 1.0;              // tempo asked for
+    double segmentRate_ = 1.0;       // tempo the pipeline plays at now
+    std::int64_t lastPosition_ = 0;  // ns, last known or sought
+    VidAudioSampleGrabber grabber_;
+};
