@@ -7,6 +7,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "fuzz_work_folder.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -18,29 +20,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-// A folder of this run's own, removed when the run ends.
-struct WorkFolderHolder {
-    WorkFolderHolder()
-    {
-        std::string pattern = (fs::temp_directory_path() / "sonadri-fuzz-dvd-XXXXXX").string();
-        if (!mkdtemp(pattern.data()))
-            std::abort();
-        path = pattern;
-    }
-    ~WorkFolderHolder()
-    {
-        std::error_code ignored;
-        fs::remove_all(path, ignored);
-    }
-    fs::path path;
-};
-
-const fs::path& WorkFolder()
-{
-    static const WorkFolderHolder folder;
-    return folder.path;
-}
 
 void WriteAll(const fs::path& path, const std::uint8_t* data, std::size_t size)
 {
@@ -61,16 +40,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                           500001, 600001, 700001, 800001};
     const int number = kSeriesBase[data[0] & 7] + (data[1] << 8 | data[2]);
 
-    const fs::path dataFile = WorkFolder() / "HOTDOG00.DAT";
+    const fs::path dataFile = FuzzWorkFolder() / "HOTDOG00.DAT";
     WriteAll(dataFile, data, size);
-    CMidiDVDReader reader(WorkFolder());
+    CMidiDVDReader reader(FuzzWorkFolder());
     reader.DetectLayout(dataFile);
     char16_t title[kMidiDvdTitleUnits];
     const int found = reader.ReadSongTitle(number, dataFile, title, 936);
     if (reader.ExtractSong(number, dataFile, title, 1258) != found)
         std::abort();
     if (found == number) {
-        const fs::path kar = WorkFolder() / (std::to_string(number) + ".kar");
+        const fs::path kar = FuzzWorkFolder() / (std::to_string(number) + ".kar");
         std::ifstream in(kar, std::ios::binary);
         const std::string midi((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         HRESULT hr = S_OK;
@@ -81,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         table->Init();
         table->LoadMidiLyricsFromBytes(midi);
         fs::remove(kar);
-        fs::remove(WorkFolder() / (std::to_string(number) + ".lpd"));
+        fs::remove(FuzzWorkFolder() / (std::to_string(number) + ".lpd"));
     }
     return 0;
 }

@@ -3,6 +3,8 @@
 #include "songs/zip_archive.h"
 
 #include <algorithm>
+#include "fuzz_work_folder.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -10,40 +12,13 @@
 
 namespace fs = std::filesystem;
 
-namespace {
-
-// A folder of this run's own, removed when the run ends.
-struct WorkFolderHolder {
-    WorkFolderHolder()
-    {
-        std::string pattern = (fs::temp_directory_path() / "sonadri-fuzz-zip-XXXXXX").string();
-        if (!mkdtemp(pattern.data()))
-            std::abort();
-        path = pattern;
-    }
-    ~WorkFolderHolder()
-    {
-        std::error_code ignored;
-        fs::remove_all(path, ignored);
-    }
-    fs::path path;
-};
-
-const fs::path& WorkFolder()
-{
-    static const WorkFolderHolder folder;
-    return folder.path;
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     ZipHandle* handle = ZipOpenBytes(bytes, "qevi");
     if (!handle)
         return 0;
-    const fs::path base = WorkFolder() / "base";
+    const fs::path base = FuzzWorkFolder() / "base";
     ZipSetBaseFolder(handle, base);
     ZipItem item{};
     ZipGetItem(handle, -1, &item);
@@ -55,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             ZipExtractItem(handle, i, item.name);
     }
     ZipClose(handle);
-    for (const auto& entry : fs::directory_iterator(WorkFolder()))
+    for (const auto& entry : fs::directory_iterator(FuzzWorkFolder()))
         if (entry.path().filename() != "base")
             std::abort();  // something was written beside the base folder
     std::error_code ignored;

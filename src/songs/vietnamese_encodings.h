@@ -26,7 +26,7 @@ extern const std::array<TcvnPair, 76> kTcvnMap;
 extern const std::array<std::u16string_view, kVietnameseRows> g_unicodeAccentTable;
 extern const std::array<std::u16string_view, kVietnameseRows> g_asciiBaseTable;
 extern const std::array<std::u16string_view, kVietnameseRows> g_vniTable;
-extern const std::array<std::u16string_view, kVietnameseRows> g_unicodeVniTable;
+extern const std::array<std::u16string_view, kVietnameseRows>& g_unicodeVniTable;
 
 // In place on a terminated text: TCVN3 codes become letters. Length unchanged.
 void TcvnToUnicode(char16_t* text);

@@ -120,34 +120,5 @@ const std::array<std::u16string_view, kVietnameseRows> g_vniTable = {{
     u"\u0041\u00D5", u"\u0041\u00C2", u"\u0041\u00D9", u"\u0041\u00D8",
 }};
 
-const std::array<std::u16string_view, kVietnameseRows> g_unicodeVniTable = {{
-    u"\u00C6", u"\u00E6", u"\u1EF9", u"\u1EF8",
-    u"\u1EF7", u"\u1EF6", u"\u1EF3", u"\u1EF2",
-    u"\u1EF1", u"\u1EF0", u"\u1EEF", u"\u1EEE",
-    u"\u1EED", u"\u1EEC", u"\u1EEB", u"\u1EEA",
-    u"\u1EE9", u"\u1EE8", u"\u1EE7", u"\u1EE6",
-    u"\u1EE5", u"\u1EE4", u"\u1EE3", u"\u1EE2",
-    u"\u1EE1", u"\u1EE0", u"\u1EDF", u"\u1EDE",
-    u"\u1EDD", u"\u1EDC", u"\u1EDB", u"\u1EDA",
-    u"\u1ED9", u"\u1ED8", u"\u1ED7", u"\u1ED6",
-    u"\u1ED5", u"\u1ED4", u"\u1ED3", u"\u1ED2",
-    u"\u1ED1", u"\u1ED0", u"\u1ECF", u"\u1ECE",
-    u"\u1ECD", u"\u1ECC", u"\u1EC7", u"\u1EC6",
-    u"\u1EC5", u"\u1EC4", u"\u1EC3", u"\u1EC2",
-    u"\u1EC1", u"\u1EC0", u"\u1EBF", u"\u1EBE",
-    u"\u1EBD", u"\u1EBC", u"\u1EBB", u"\u1EBA",
-    u"\u1EB9", u"\u1EB8", u"\u1EB7", u"\u1EB6",
-    u"\u1EB5", u"\u1EB4", u"\u1EB3", u"\u1EB2",
-    u"\u1EB1", u"\u1EB0", u"\u1EAF", u"\u1EAE",
-    u"\u1EAD", u"\u1EAC", u"\u1EAB", u"\u1EAA",
-    u"\u1EA9", u"\u1EA8", u"\u1EA7", u"\u1EA6",
-    u"\u1EA5", u"\u1EA4", u"\u1EA3", u"\u1EA2",
-    u"\u1EA1", u"\u1EA0", u"\u0169", u"\u0168",
-    u"\u0103", u"\u0102", u"\u00FD", u"\u00FA",
-    u"\u00F9", u"\u00F5", u"\u00F3", u"\u00F2",
-    u"\u00EA", u"\u00E9", u"\u00E8", u"\u00E3",
-    u"\u00E2", u"\u00E1", u"\u00E0", u"\u00DD",
-    u"\u00DA", u"\u00D9", u"\u00D5", u"\u00D3",
-    u"\u00D2", u"\u00CA", u"\u00C9", u"\u00C8",
-    u"\u00C3", u"\u00C2", u"\u00C1", u"\u00C0",
-}};
+// The same letters again, for the VNI conversion.
+const std::array<std::u16string_view, kVietnameseRows>& g_unicodeVniTable = g_unicodeAccentTable;
