@@ -41,6 +41,18 @@ private:
     std::filesystem::path path_;
 };
 
+// One table per fuzzing process, on the heap (it is large), made once.
+inline LyricTable& FuzzTable(std::uint32_t codePage = 0)
+{
+    static LyricTable* const table = [codePage] {
+        auto* made = new LyricTable;
+        made->Init();
+        made->codePage = codePage;
+        return made;
+    }();
+    return *table;
+}
+
 // The table's own limits hold after any load.
 inline void CheckTable(const LyricTable& table)
 {
