@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+class QSettings;
+
+// The user's settings file, in place of the registry profile: an INI file
+// at $XDG_CONFIG_HOME/Brevindo/ProVersion/Sonadri.ini whose groups are the
+// profile's sections ("Setup"). A value that is missing or not a number
+// reads as the default given; every write is flushed to disk at once.
+class Profile {
+public:
+    // The program's own settings file.
+    static QString DefaultPath();
+
+    explicit Profile(const QString& iniPath = DefaultPath());
+    ~Profile();
+    Profile(const Profile&) = delete;
+    Profile& operator=(const Profile&) = delete;
+
+    int GetInt(const QString& section, const QString& key, int defaultValue) const;
+    QString GetString(const QString& section, const QString& key, const QString& defaultValue) const;
+    bool Contains(const QString& section, const QString& key) const;
+
+    // Writes and syncs; false when the file could not be written.
+    bool WriteInt(const QString& section, const QString& key, int value);
+    bool WriteString(const QString& section, const QString& key, const QString& value);
+
+    const QString& path() const { return path_; }
+
+private:
+    bool Sync();
+
+    QString path_;
+    std::unique_ptr<QSettings> settings_;
+};
