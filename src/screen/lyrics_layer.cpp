@@ -42,6 +42,9 @@ void LyricsLayer::Draw(int part)
         frame_.fill(QColor(16, 0, 16));
     }
     draw(frame_, part);
+    // The screen may hand back an opaque image of another size.
+    if (frame_.format() != QImage::Format_ARGB32_Premultiplied)
+        frame_.convertTo(QImage::Format_ARGB32_Premultiplied);
     std::tie(firstRow_, lastRow_) = KeyOutVideoColour(frame_);
 }
 
