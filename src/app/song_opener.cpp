@@ -111,8 +111,9 @@ int SongOpener::PlayFile(const QString& path)
     return 1;
 }
 
-// The applause (kind 4) plays on the audio player: every new song stops it.
-void SongOpener::StopForVideoSong()
+// Stops the song of the current kind on its own engine. The applause (kind 4)
+// plays on the audio player: every new song stops it.
+void SongOpener::StopByKind()
 {
     switch (context_.state.mediaKind) {
     case kMediaAudio:
@@ -122,35 +123,30 @@ void SongOpener::StopForVideoSong()
     case kMediaMidi:
         StopMidi();
         break;
+    case kMediaVideo:
+        StopVideo();
+        break;
     case kMediaFlash:
         StopFlash();
         break;
     default:
         break;
     }
-    StopVideo();
+}
+
+void SongOpener::StopForVideoSong()
+{
+    // The background video stops too.
+    const int kind = context_.state.mediaKind;
+    StopByKind();
+    if (kind != kMediaVideo)
+        StopVideo();
 }
 
 void SongOpener::StopForMidiSong()
 {
     const int kind = context_.state.mediaKind;
-    switch (kind) {
-    case kMediaVideo:
-        StopVideo();
-        break;
-    case kMediaAudio:
-    case kMediaApplause:
-        StopAudio();
-        break;
-    case kMediaMidi:
-        StopMidi();
-        break;
-    case kMediaFlash:
-        StopFlash();
-        break;
-    default:
-        break;
-    }
+    StopByKind();
     if (kind == kMediaVideo || kind == kMediaFlash)
         EnsureBackgroundVideo();
 }
@@ -158,30 +154,18 @@ void SongOpener::StopForMidiSong()
 void SongOpener::StopForAudioSong()
 {
     // Kinds 1 and 4 are stopped by PlayAudioFile itself.
-    switch (context_.state.mediaKind) {
-    case kMediaVideo:
-        StopVideo();
+    const int kind = context_.state.mediaKind;
+    if (kind != kMediaAudio && kind != kMediaApplause)
+        StopByKind();
+    if (kind == kMediaVideo || kind == kMediaFlash)
         EnsureBackgroundVideo();
-        break;
-    case kMediaFlash:
-        StopFlash();
-        EnsureBackgroundVideo();
-        break;
-    case kMediaMidi:
-        StopMidi();
-        break;
-    default:
-        break;
-    }
 }
 
 void SongOpener::StopForFlashSong()
 {
     const int kind = context_.state.mediaKind;
-    if (kind == kMediaAudio || kind == kMediaApplause)
-        StopAudio();
-    else if (kind == kMediaMidi)
-        StopMidi();
+    if (kind != kMediaVideo && kind != kMediaFlash)
+        StopByKind();
     if (kind != kMediaFlash) {
         StopVideo();
         MakeLyricsLayered();

@@ -85,6 +85,7 @@ public:
 
 private:
     bool StartVideo(bool background);
+    void StopByKind();
     void StopForVideoSong();
     void StopForMidiSong();
     void StopForAudioSong();
