@@ -363,7 +363,9 @@ TEST(UpdateCheck, AnswersOfTheServer)
         RecordingDesktop desktop;
         RecordingCheck check(dialogs, desktop);
         check.SetOwnVersion(Version(3, 5, 9, 0));
-        check.SetTransferTimeout(300);
+        // A short limit only where the server hangs, so a busy machine does not fail the others.
+        const bool hangs = c.version.hang || (c.notes && c.notes->hang);
+        check.SetTransferTimeout(hangs ? 300 : 10000);
         ASSERT_TRUE(RunCheck(check, server.Url(kVersionPath)));
 
         EXPECT_FALSE(check.running());

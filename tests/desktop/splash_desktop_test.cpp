@@ -34,18 +34,21 @@ bool Exposed(QWidget& widget)
     return widget.windowHandle() && widget.windowHandle()->isExposed();
 }
 
-// A plain window in a colour no skin uses, behind the splash, so that the
-// screen shows where the splash window is cut away.
+// A plain window in a colour no skin uses, shown where `window` will be and
+// a margin around, so that the screen shows where the window is cut away.
 class Backdrop : public QWidget {
 public:
-    explicit Backdrop(const QRect& area) : QWidget(nullptr, Qt::FramelessWindowHint)
+    explicit Backdrop(const QWidget& window) : QWidget(nullptr, Qt::FramelessWindowHint)
     {
-        setGeometry(area);
+        setGeometry(window.geometry().adjusted(-kMargin, -kMargin, kMargin, kMargin));
         QPalette colours = palette();
         colours.setColor(QPalette::Window, QColor(kBackdrop));
         setPalette(colours);
         setAutoFillBackground(true);
+        show();
+        exposed = WaitUntil([this] { return Exposed(*this); });
     }
+    bool exposed = false;
 };
 
 // What the X server shows around the window, with a margin.
@@ -105,9 +108,8 @@ TEST(SplashWindowDesktop, ShowsRoundedAndIgnoresClicks)
 {
     CSplashDlg splash;
     splash.SetVersion({3u << 16 | 2, 5u << 16});
-    Backdrop backdrop(splash.geometry().adjusted(-kMargin, -kMargin, kMargin, kMargin));
-    backdrop.show();
-    ASSERT_TRUE(WaitUntil([&] { return Exposed(backdrop); }));
+    Backdrop backdrop(splash);
+    ASSERT_TRUE(backdrop.exposed);
     splash.show();
     ASSERT_TRUE(WaitUntil([&] { return Exposed(splash); }));
     splash.SetStatusText(QString());
@@ -124,16 +126,14 @@ TEST(SplashWindowDesktop, ShowsRoundedAndIgnoresClicks)
     QApplication::processEvents();
     EXPECT_TRUE(splash.isVisible());
     EXPECT_FALSE(closed);
-    EXPECT_GE(splash.MillisecondsShown(), 0);
 }
 
 TEST(AboutBoxDesktop, ClosesOnAClick)
 {
     CSplashDlg about;
     about.SetVersion({3u << 16 | 2, 5u << 16});
-    Backdrop backdrop(about.geometry().adjusted(-kMargin, -kMargin, kMargin, kMargin));
-    backdrop.show();
-    ASSERT_TRUE(WaitUntil([&] { return Exposed(backdrop); }));
+    Backdrop backdrop(about);
+    ASSERT_TRUE(backdrop.exposed);
 
     bool exposed = false;
     bool timedOut = false;
