@@ -153,6 +153,9 @@ bool SetupCommand::OnSetup(QWidget* owner)
 {
     CSetupSheet sheet(kSheetCaption, owner, CSetupSheet::kDisplayPage, dialogs_, profile_);
     ScreenLyricStyle style = target_.ScreenStyle();
+    // The screen keeps its shadow until the next start: the sheet shows the
+    // one saved last, so confirming it again does not undo that choice.
+    style.shadow = profile_.GetInt(kSection, QStringLiteral("HasShadow"), style.shadow);
     FillPages(sheet, settings_, style);
     if (runner_(sheet) != QDialog::Accepted)
         return false;

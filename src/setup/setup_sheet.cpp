@@ -40,7 +40,12 @@ CSetupSheet::CSetupSheet(const QString& caption, QWidget* parent, int firstPage,
     OnInitDialog();
 }
 
-CSetupSheet::~CSetupSheet() = default;
+CSetupSheet::~CSetupSheet()
+{
+    // A sheet that goes away unclosed still does its opened pages' closing work.
+    for (SetupPage* page : pages_)
+        page->Close();
+}
 
 void CSetupSheet::OnInitDialog()
 {

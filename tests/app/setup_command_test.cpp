@@ -27,6 +27,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <fstream>
 
 namespace {
@@ -194,6 +196,17 @@ TEST_F(SetupCommandTest, OkSavesAndAppliesTheValues)
     EXPECT_FALSE(profile_.Contains("Setup", "MidiChannel1"));  // the MIDI page was not opened
 }
 
+// The screen's shadow changes at the next start only; until then the sheet
+// shows the saved choice, so a second OK keeps it.
+TEST_F(SetupCommandTest, AChangedShadowSurvivesASecondOk)
+{
+    ASSERT_TRUE(Run([](CSetupSheet& sheet) { sheet.displayPage().shadowCheck()->click(); }));
+    EXPECT_EQ(profile_.GetInt("Setup", "HasShadow", -1), 0);
+    EXPECT_EQ(target_.style.shadow, 1);
+    ASSERT_TRUE(Run([](CSetupSheet& sheet) { EXPECT_FALSE(sheet.displayPage().shadowCheck()->isChecked()); }));
+    EXPECT_EQ(profile_.GetInt("Setup", "HasShadow", -1), 0);
+}
+
 TEST_F(SetupCommandTest, CancelChangesNothingButTheMidiLevels)
 {
     const auto before = State();
@@ -236,6 +249,8 @@ struct RestartCase {
     bool restarts;
     bool writesVideo;
 };
+
+void PrintTo(const RestartCase& c, std::ostream* out) { *out << c.name; }
 
 class BackgroundRestartAfterOk : public SetupCommandTest, public ::testing::WithParamInterface<RestartCase> {};
 
@@ -284,6 +299,8 @@ struct ClampCase {
     int stored;
 };
 
+void PrintTo(const ClampCase& c, std::ostream* out) { *out << c.size << " to " << c.stored; }
+
 class FontSizeClamp : public ::testing::TestWithParam<ClampCase> {};
 
 TEST_P(FontSizeClamp, KeepsTheSizeWithin30To90)
@@ -324,6 +341,8 @@ struct IndexCase {
     std::vector<const char*> files;  // in the MIDI DVD folder
     const char* found;               // the data file handed to the reader, "" for none
 };
+
+void PrintTo(const IndexCase& c, std::ostream* out) { *out << c.name; }
 
 class MidiDvdIndexAfterOk : public SetupCommandTest, public ::testing::WithParamInterface<IndexCase> {};
 

@@ -89,6 +89,8 @@ struct SwatchCase {
     bool shown;
 };
 
+void PrintTo(const SwatchCase& c, std::ostream* out) { *out << "background " << c.background; }
+
 class SwatchShownFor : public AudioPageTest, public ::testing::WithParamInterface<SwatchCase> {};
 
 // The swatch stands for the solid colour: only "Solid Color" shows it.

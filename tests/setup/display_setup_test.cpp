@@ -133,6 +133,8 @@ struct ColourCase {
     std::uint32_t CDisplaySetup::*color;
 };
 
+void PrintTo(const ColourCase& c, std::ostream* out) { *out << c.name; }
+
 class ColourButton : public DisplayPageTest, public ::testing::WithParamInterface<ColourCase> {};
 
 TEST_P(ColourButton, TakesTheChosenColourAndIgnoresACancel)

@@ -28,6 +28,8 @@ struct ListingCase {
     Folders afterClose;
 };
 
+void PrintTo(const ListingCase& c, std::ostream* out) { *out << c.name; }
+
 class SongsFoldersListed : public SetupSheetTest, public ::testing::WithParamInterface<ListingCase> {};
 
 // Only empty folders are left out: on Linux "/" and "/m" are real folders.
@@ -57,6 +59,8 @@ struct AddCase {
     QString chosen;  // empty: the folder dialog is cancelled
     QStringList listed;
 };
+
+void PrintTo(const AddCase& c, std::ostream* out) { *out << c.name; }
 
 class SongsFolderAdded : public SetupSheetTest, public ::testing::WithParamInterface<AddCase> {};
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace {
 
 TEST(LyricFontFaces, ScalableFacesOnceSortedWithoutVerticalOnes)
@@ -17,6 +19,8 @@ struct StartCase {
     const char* face;
     int index;
 };
+
+void PrintTo(const StartCase& c, std::ostream* out) { *out << '"' << c.face << "\" at " << c.index; }
 
 class FirstFaceStarting : public ::testing::TestWithParam<StartCase> {};
 

@@ -100,6 +100,15 @@ TEST_P(MidiPageCloses, StoresEveryLevel)
 INSTANTIATE_TEST_SUITE_P(OkAndCancel, MidiPageCloses, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "Ok" : "Cancel"; });
 
+TEST_F(SetupSheetTest, ASheetDestroyedUnclosedStillStoresTheLevels)
+{
+    OpenPage(CSetupSheet::kMidiPage);
+    sheet_->midiPage().slider(5)->setValue(70);
+    sheet_.reset();
+    EXPECT_EQ(MidiChannelLevels[4], 70);
+    EXPECT_EQ(profile_.GetInt("Setup", "MidiChannel5", -1), 70);
+}
+
 TEST_F(SetupSheetTest, MidiLevelsOutsideTheRangeAreStoredClamped)
 {
     MidiChannelLevels[2] = 150;
