@@ -96,41 +96,43 @@ QImage Compose(const QImage& coverageImage, const TextLook& look, double sx, dou
             coverage[static_cast<std::size_t>(y) * width + x] = static_cast<std::uint8_t>(qAlpha(row[x]));
     }
 
-    std::vector<std::uint8_t> shadowClear;
-    std::vector<std::uint8_t> outlineClear;
+    // Groups the effect does not have stay clear (255) everywhere.
+    const std::vector<Offset> none;
+    std::vector<Offset> shadowOffsets;
+    std::vector<Offset> outlineOffsets;
     if (look.effect == TextEffect::kOutlinedShadow)
-        shadowClear = GroupTransparency(coverage, width, height, DeviceOffsets(kShadowOffsets, sx, sy));
+        shadowOffsets = DeviceOffsets(kShadowOffsets, sx, sy);
     if (look.effect == TextEffect::kOutlined || look.effect == TextEffect::kOutlinedShadow)
-        outlineClear = GroupTransparency(coverage, width, height, DeviceOffsets(kOutlineOffsets, sx, sy));
+        outlineOffsets = DeviceOffsets(kOutlineOffsets, sx, sy);
     if (look.effect == TextEffect::kOutline4) {
         const int w = look.outlineWidth;
         const std::array<Offset, 4> diagonal{{{-w, w}, {w, w}, {-w, -w}, {w, -w}}};
-        outlineClear = GroupTransparency(coverage, width, height, DeviceOffsets(diagonal, sx, sy));
+        outlineOffsets = DeviceOffsets(diagonal, sx, sy);
     }
+    const std::vector<std::uint8_t> shadowClear = GroupTransparency(coverage, width, height, shadowOffsets);
+    const std::vector<std::uint8_t> outlineClear = GroupTransparency(coverage, width, height, outlineOffsets);
 
     const QColor fill = ColorFromColorRef(look.fill);
     const QColor outline = ColorFromColorRef(look.outline);
     const unsigned fr = fill.red(), fg = fill.green(), fb = fill.blue();
     const unsigned orr = outline.red(), og = outline.green(), ob = outline.blue();
 
+    // 32-bit images have no padding between rows: one pass over all pixels.
     QImage out(width, height, QImage::Format_ARGB32_Premultiplied);
-    for (int y = 0; y < height; ++y) {
-        auto* row = reinterpret_cast<QRgb*>(out.scanLine(y));
-        for (int x = 0; x < width; ++x) {
-            const std::size_t i = static_cast<std::size_t>(y) * width + x;
-            const unsigned f = coverage[i];
-            const unsigned s = shadowClear.empty() ? 0u : 255u - shadowClear[i];
-            const unsigned o = outlineClear.empty() ? 0u : 255u - outlineClear[i];
-            // The outline over the (black) shadow, then the fill over both.
-            const unsigned underAlpha = o + Mul255(255u - o, s);
-            const unsigned alpha = f + Mul255(255u - f, underAlpha);
-            const unsigned rest = 255u - f;
-            const unsigned r = Mul255(fr, f) + Mul255(rest, Mul255(orr, o));
-            const unsigned g = Mul255(fg, f) + Mul255(rest, Mul255(og, o));
-            const unsigned b = Mul255(fb, f) + Mul255(rest, Mul255(ob, o));
-            row[x] = qRgba(static_cast<int>(std::min(r, alpha)), static_cast<int>(std::min(g, alpha)),
-                           static_cast<int>(std::min(b, alpha)), static_cast<int>(alpha));
-        }
+    auto* pixels = reinterpret_cast<std::uint32_t*>(out.bits());
+    const std::size_t count = coverage.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        const unsigned f = coverage[i];
+        const unsigned s = 255u - shadowClear[i];
+        const unsigned o = 255u - outlineClear[i];
+        // The outline over the (black) shadow, then the fill over both.
+        const unsigned underAlpha = o + Mul255(255u - o, s);
+        const unsigned alpha = f + Mul255(255u - f, underAlpha);
+        const unsigned rest = 255u - f;
+        const unsigned r = std::min(Mul255(fr, f) + Mul255(rest, Mul255(orr, o)), alpha);
+        const unsigned g = std::min(Mul255(fg, f) + Mul255(rest, Mul255(og, o)), alpha);
+        const unsigned b = std::min(Mul255(fb, f) + Mul255(rest, Mul255(ob, o)), alpha);
+        pixels[i] = alpha << 24 | r << 16 | g << 8 | b;
     }
     return out;
 }

@@ -371,6 +371,16 @@ TEST(KaraokeScreenPixels, ASingingFrame)
     EXPECT_EQ(CountPixels(frame, QRect(sungEnd + 1, rows.top(), 1920, rows.height()), Bluish), 0)
         << "only the sung part is coloured";
     EXPECT_GT(CountPixels(frame, QRect(0, 540 - 158, 1920, 200), Near(0xCD20F2, 0)), 1000) << "next-song box";
+
+    // The same frame in the small video window: the picture area of a 408 x 346 window.
+    screen->SetOutputRect(4, 27, 399, 300);
+    const QImage small = DrawFrame(*screen);
+    SaveFrame(small, QStringLiteral("singing-window"));
+    ASSERT_EQ(small.size(), QSize(399, 300));
+    const QRect smallRows = LineRows(*screen, LineTop(*screen, 1));
+    const int smallEnd = WipeClipRight(399, sungEnd, 1920) + 1;
+    EXPECT_GT(CountPixels(small, QRect(0, smallRows.top(), smallEnd, smallRows.height()), Bluish), 50);
+    EXPECT_EQ(CountPixels(small, QRect(smallEnd + 1, smallRows.top(), 399, smallRows.height()), Bluish), 0);
 }
 
 }  // namespace
