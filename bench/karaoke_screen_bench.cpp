@@ -45,6 +45,14 @@ bool EnsureGuiApplication()
     return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
 }
 
+bool GuiReady(benchmark::State& state)
+{
+    if (EnsureGuiApplication())
+        return true;
+    state.SkipWithError("another benchmark made a non-GUI application first");
+    return false;
+}
+
 const std::array<QString, 6> kLines = {
     QStringLiteral("M: Ngày xưa em đến thật nhẹ nhàng"),
     QStringLiteral("F: Em về tinh khôi quá đỗi"),
@@ -91,10 +99,8 @@ void ReportTickShare(benchmark::State& state, std::chrono::steady_clock::duratio
 // average includes the frames where a new line is rendered.
 void BM_KaraokeScreenLyricSong(benchmark::State& state)
 {
-    if (!EnsureGuiApplication()) {
-        state.SkipWithError("no GUI application");
+    if (!GuiReady(state))
         return;
-    }
     BenchSettings settings;
     auto screen = PlayingScreen(settings, QSize(static_cast<int>(state.range(0)), static_cast<int>(state.range(1))));
     QImage layer;
@@ -117,10 +123,8 @@ BENCHMARK(BM_KaraokeScreenLyricSong)->Args({1920, 1080})->Args({960, 540})->Unit
 // that line starting to be sung (its sung colours), and so on.
 void BM_KaraokeScreenNewLine(benchmark::State& state)
 {
-    if (!EnsureGuiApplication()) {
-        state.SkipWithError("no GUI application");
+    if (!GuiReady(state))
         return;
-    }
     BenchSettings settings;
     auto screen = PlayingScreen(settings, QSize(1920, 1080));
     QImage layer;
@@ -147,10 +151,8 @@ BENCHMARK(BM_KaraokeScreenNewLine)->Unit(benchmark::kMillisecond);
 // The split screen: the lyric band every 30 ms, the upper strips every other tick.
 void BM_KaraokeScreenSplit(benchmark::State& state)
 {
-    if (!EnsureGuiApplication()) {
-        state.SkipWithError("no GUI application");
+    if (!GuiReady(state))
         return;
-    }
     BenchSettings settings;
     auto screen = PlayingScreen(settings, QSize(1920, 1080));
     screen->SetSplitMode(1);
@@ -191,10 +193,8 @@ std::string CdgSong()
 
 void BM_KaraokeScreenCdg(benchmark::State& state)
 {
-    if (!EnsureGuiApplication()) {
-        state.SkipWithError("no GUI application");
+    if (!GuiReady(state))
         return;
-    }
     BenchSettings settings;
     auto screen = PlayingScreen(settings, QSize(1920, 1080));
     TempDir dir;

@@ -25,6 +25,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 class ScreenCanvas;
 
@@ -224,6 +225,7 @@ private:
     void PlaceLines(const QString& aShown, const QString& bShown);
     void DrawLines(ScreenCanvas& canvas);
     void DrawLinesSplit(ScreenCanvas& canvas);
+    void DrawLinesAt(ScreenCanvas& canvas, int yA, int yB, bool wipe);
     void DrawLinePair(ScreenCanvas& canvas, int yA, int yB, const QString& aShown, const QString& bShown);
     void DrawSungText(ScreenCanvas& canvas, const QString& lineShown, int x, int y);
     void TakeWipeColorFromMark();
@@ -239,6 +241,10 @@ private:
     void DrawNumberEntry(ScreenCanvas& canvas);
     void DrawNumberAnimation(ScreenCanvas& canvas);
     void DrawTitles(ScreenCanvas& canvas);
+    // The prompt (state 0) or the titles (states 1 and 2), moved one step;
+    // `flyInTop` places flying-in titles from the top instead of around `middle`.
+    void DrawTitleStep(ScreenCanvas& canvas, const QFont& font, int middle, std::optional<int> flyInTop,
+                       int stepIn, int stepOut);
     void DrawTitlePair(ScreenCanvas& canvas, const QFont& font, int th, int blockY, int subtitleY);
     void DrawPrompt(ScreenCanvas& canvas, int cy);
     void DrawNextSong(ScreenCanvas& canvas);

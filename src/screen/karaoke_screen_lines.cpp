@@ -133,7 +133,7 @@ void CKaraokeScreen::UpdateWipe(ScreenCanvas& canvas)
     canvas.SetClip(QRect(0, 0, std::max(right, 0), output_.height()));
 }
 
-void CKaraokeScreen::DrawLines(ScreenCanvas& canvas)
+void CKaraokeScreen::DrawLinesAt(ScreenCanvas& canvas, int yA, int yB, bool wipe)
 {
     QString aShown = lineA_;
     QString bShown = lineB_;
@@ -143,10 +143,9 @@ void CKaraokeScreen::DrawLines(ScreenCanvas& canvas)
     StripSingerPrefix(bShown);
     PlaceLines(aShown, bShown);
 
-    const int yB = logical_.height() - lineBDistance_;
-    const int yA = logical_.height() - lineADistance_;
     DrawLinePair(canvas, yA, yB, aShown, bShown);
-    UpdateWipe(canvas);
+    if (wipe)
+        UpdateWipe(canvas);
     TakeWipeColorFromMark();
     if (currentLine_ != 0)
         DrawSungText(canvas, aShown, lineAX_, yA);
@@ -154,23 +153,14 @@ void CKaraokeScreen::DrawLines(ScreenCanvas& canvas)
         DrawSungText(canvas, bShown, lineBX_, yB);
 }
 
+void CKaraokeScreen::DrawLines(ScreenCanvas& canvas)
+{
+    DrawLinesAt(canvas, logical_.height() - lineADistance_, logical_.height() - lineBDistance_, true);
+}
+
 void CKaraokeScreen::DrawLinesSplit(ScreenCanvas& canvas)
 {
-    QString aShown = lineA_;
-    QString bShown = lineB_;
-    lineAIcon_ = LineIconIndex(lineA_);
-    lineBIcon_ = LineIconIndex(lineB_);
-    StripSingerPrefix(aShown);
-    StripSingerPrefix(bShown);
-    PlaceLines(aShown, bShown);
-
-    const int yA = kBandLineBase - lineADistance_;
-    const int yB = std::max(kBandLineBase - lineBDistance_, kBandTopMargin);
-    DrawLinePair(canvas, yA, yB, aShown, bShown);
-    // No wipe here: the sung text shows whole.
-    TakeWipeColorFromMark();
-    if (currentLine_ != 0)
-        DrawSungText(canvas, aShown, lineAX_, yA);
-    else
-        DrawSungText(canvas, bShown, lineBX_, yB);
+    // No wipe on the band: the sung text shows whole.
+    DrawLinesAt(canvas, kBandLineBase - lineADistance_, std::max(kBandLineBase - lineBDistance_, kBandTopMargin),
+                false);
 }

@@ -141,26 +141,29 @@ void CKaraokeScreen::DrawTitlePair(ScreenCanvas& canvas, const QFont& font, int 
                      kAlignCenter);
 }
 
-void CKaraokeScreen::DrawTitles(ScreenCanvas& canvas)
+void CKaraokeScreen::DrawTitleStep(ScreenCanvas& canvas, const QFont& font, int middle,
+                                   std::optional<int> flyInTop, int stepIn, int stepOut)
 {
     canvas.ClearClip();
-    const int cy = logical_.height() / 2;
     switch (state_) {
     case kScreenIdle:
-        DrawPrompt(canvas, cy);
+        DrawPrompt(canvas, middle);
         break;
     case kScreenTitles: {
         // The title comes in from the right, the subtitle from the left.
-        const int th = BlockHeight(lyricFont_, songTitle_, logical_.width(), true);
-        DrawTitlePair(canvas, lyricFont_, th, cy - th / 2, cy + th / 2);
-        titleSlide_ = std::max(titleSlide_ - 40, 0);
+        const int th = BlockHeight(font, songTitle_, logical_.width(), true);
+        if (flyInTop)
+            DrawTitlePair(canvas, font, th, *flyInTop, *flyInTop + th);
+        else
+            DrawTitlePair(canvas, font, th, middle - th / 2, middle + th / 2);
+        titleSlide_ = std::max(titleSlide_ - stepIn, 0);
         break;
     }
     case kScreenPlaying:
         if (titleAnimation_) {
-            const int th = BlockHeight(lyricFont_, songTitle_, logical_.width(), true);
-            DrawTitlePair(canvas, lyricFont_, th, cy - th / 2, cy + th / 2);
-            titleSlide_ += 30;
+            const int th = BlockHeight(font, songTitle_, logical_.width(), true);
+            DrawTitlePair(canvas, font, th, middle - th / 2, middle + th / 2);
+            titleSlide_ += stepOut;
             if (titleSlide_ > kTitleSlideEnd)
                 titleAnimation_ = 0;
         }
@@ -168,6 +171,11 @@ void CKaraokeScreen::DrawTitles(ScreenCanvas& canvas)
     default:
         break;
     }
+}
+
+void CKaraokeScreen::DrawTitles(ScreenCanvas& canvas)
+{
+    DrawTitleStep(canvas, lyricFont_, logical_.height() / 2, std::nullopt, 40, 30);
 }
 
 void CKaraokeScreen::DrawNextSong(ScreenCanvas& canvas)

@@ -142,33 +142,10 @@ void CKaraokeScreen::DrawNumberAnimationTop(ScreenCanvas& canvas)
 
 void CKaraokeScreen::DrawTitlesSplit(ScreenCanvas& canvas)
 {
-    canvas.ClearClip();
-    const int w = logical_.width();
-    switch (state_) {
-    case kScreenIdle:
-        DrawPrompt(canvas, kPanelMiddle);
-        break;
-    case kScreenTitles: {
-        // The titles come in under the typed number's place, the subtitle
-        // under the title as everywhere else (half a title lower it would
-        // cross the title for the whole intro).
-        const int th = BlockHeight(mediumFont_, songTitle_, w, true);
-        DrawTitlePair(canvas, mediumFont_, th, numberTextHeight_ + 6, numberTextHeight_ + 6 + th);
-        titleSlide_ = std::max(titleSlide_ - 60, 0);
-        break;
-    }
-    case kScreenPlaying:
-        if (titleAnimation_) {
-            const int th = BlockHeight(mediumFont_, songTitle_, w, true);
-            DrawTitlePair(canvas, mediumFont_, th, kPanelMiddle - th / 2, kPanelMiddle + th / 2);
-            titleSlide_ += 60;
-            if (titleSlide_ > kTitleSlideEnd)
-                titleAnimation_ = 0;
-        }
-        break;
-    default:
-        break;
-    }
+    // The titles come in under the typed number's place, the subtitle under
+    // the title as everywhere else (half a title lower it would cross the
+    // title for the whole intro).
+    DrawTitleStep(canvas, mediumFont_, kPanelMiddle, numberTextHeight_ + 6, 60, 60);
 }
 
 void CKaraokeScreen::DrawNextSongSplit(ScreenCanvas& canvas)

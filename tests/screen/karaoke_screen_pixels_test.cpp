@@ -265,6 +265,59 @@ TEST(KaraokeScreenPixels, SingerIconsKeepTheirTransparency)
     EXPECT_EQ(CountPixels(frame, missing, IsKey), missing.width() * missing.height());
 }
 
+TEST(KaraokeScreenPixels, IconsSitLeftOfTheirLines)
+{
+    struct Case {
+        const char16_t* line;
+        QSize size;
+        int dx;
+        QRgb colour;
+    };
+    const Case cases[] = {
+        {u"M: Anh", QSize(82, 63), -68, qRgb(200, 0, 0)},
+        {u"F: Em", QSize(83, 64), -69, qRgb(0, 200, 0)},
+        {u"D: Ta", QSize(123, 62), -126, qRgb(200, 200, 0)},
+    };
+    for (const Case& c : cases) {
+        TestScreenSettings settings;
+        auto screen = MakeScreen(settings);
+        QImage icons[3];
+        for (int i = 0; i < 3; ++i) {
+            icons[i] = QImage(cases[i].size, QImage::Format_ARGB32);
+            icons[i].fill(cases[i].colour);
+        }
+        screen->SetSingerIcons(icons[0], icons[1], icons[2]);
+        screen->SetNextLine(QString::fromUtf16(c.line));
+        const QImage frame = DrawFrame(*screen);
+        const QRect icon(screen->LineX(1) + c.dx, LineTop(*screen, 1) + 10, c.size.width(), c.size.height());
+        EXPECT_EQ(CountPixels(frame, icon, [&](QRgb p) { return (p & 0xFFFFFF) == (c.colour & 0xFFFFFF); }),
+                  icon.width() * icon.height())
+            << QString::fromUtf16(c.line).toStdString();
+        EXPECT_FALSE(CountPixels(frame, icon.adjusted(-1, 0, -icon.width(), 0), [&](QRgb p) { return p == c.colour; }))
+            << "nothing of it further left";
+    }
+}
+
+TEST(KaraokeScreenPixels, TheNumberRevealSpansAWiderOutput)
+{
+    TestScreenSettings settings;
+    auto screen = MakeScreen(settings, 960, 540);
+    screen->SetOutputRect(0, 0, 1920, 1080);
+    for (QChar d : {u'1', u'2', u'3', u'4', u'5', u'6'})
+        screen->PushDigit(d);
+    screen->StartNumberAnimation();
+    screen->ResetNumber();  // submitted: only the reveal shows
+    const QImage frame = DrawFrame(*screen, 60);
+    SaveFrame(frame, QStringLiteral("number-reveal"));
+    const auto amber = Near(0x00A6FA, 0);
+    // The number's top is at 270 - 182 logical pixels, twice that in output pixels.
+    const int top = (270 - 182) * 2;
+    EXPECT_GT(CountPixels(frame, QRect(0, top, 960, 240), amber), 500) << "left half";
+    EXPECT_GT(CountPixels(frame, QRect(960, top, 960, 240), amber), 500) << "right half, past the logical width";
+    EXPECT_EQ(CountPixels(frame, QRect(0, top + 2 * 120 + 1, 1920, 1080 - top - 241), amber), 0)
+        << "the amber has run down 120 logical pixels";
+}
+
 TEST(KaraokeScreenPixels, TypedNumberInTheMiddleOrInTheCorner)
 {
     struct Case {
