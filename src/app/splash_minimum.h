@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+// A monotonic clock in milliseconds.
+using MillisecondClock = std::function<std::int64_t()>;
+
+// The system's monotonic clock.
+std::int64_t MonotonicMilliseconds();
+
+// The splash window stays up at least 1500 ms from when it opened; the wait
+// for the rest is a timer, never a sleep, so the windows keep painting.
+class SplashMinimum {
+public:
+    static constexpr std::int64_t kMinimumMs = 1500;
+
+    explicit SplashMinimum(MillisecondClock clock);
+
+    // Notes that the splash window opened now.
+    void Opened();
+    // Milliseconds still to wait before it may close; 0 when the minimum has
+    // passed or no splash opened.
+    std::int64_t RemainingMs() const;
+
+private:
+    MillisecondClock clock_;
+    std::int64_t openedAt_ = 0;
+    bool opened_ = false;
+};
