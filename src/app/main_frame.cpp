@@ -71,6 +71,8 @@ CMainFrame::~CMainFrame()
 bool CMainFrame::Create(std::function<void()> whenCreated)
 {
     whenCreated_ = std::move(whenCreated);
+    // The MIDI output's SoundFont loads meanwhile; step 27 takes it up.
+    midiInit_.Begin(midiPlayer_.get());
     // Steps 1 to 3: the frame itself, its empty client view and its title.
     childView_ = new QWidget(this);
     setWindowTitle(QStringLiteral("Sonadri"));
@@ -232,7 +234,7 @@ void CMainFrame::FinishCreation()
         splash_.reset();
     }
     // Step 27: without an output the MIDI player is gone for this run.
-    OpenMidiOutput(midiPlayer_, midiPorts_);
+    FinishMidiOutput(midiPlayer_, midiInit_.Wait(), midiPorts_);
     created_ = true;
     if (whenCreated_)
         whenCreated_();
@@ -293,6 +295,7 @@ void CMainFrame::Destroy()
 
     CloseAndDelete(lyricsWindow_);
     CloseAndDelete(videoWindow_);
+    midiInit_.Wait();
     if (midiPlayer_) {
         midiPlayer_->Release();
         midiPlayer_.reset();

@@ -103,7 +103,8 @@ public:
 
     LyricTable& lyricTable() { return *lyricTable_; }
     CMidiDVDReader& midiDvdReader() { return midiDvdReader_; }
-    // Null after a failed MIDI output: MIDI songs cannot play in this run.
+    // Opened in the background during creation, so not to be used before
+    // it ends; null after a failed MIDI output: MIDI songs cannot play then.
     CDirectMusicPlayer* midiPlayer() { return midiPlayer_.get(); }
     // The audio and video players, made on first use by whoever plays.
     std::unique_ptr<CDShowAudioPlayer>& audioPlayer() { return audioPlayer_; }
@@ -166,6 +167,7 @@ private:
     std::unique_ptr<CDShowAudioPlayer> audioPlayer_;
     std::unique_ptr<CDShowPlayer> videoPlayer_;
     std::unique_ptr<CDirectMusicPlayer> midiPlayer_;
+    MidiInitInBackground midiInit_;
     std::array<MidiPortInfo, kMidiPortSlots> midiPorts_{};
 
     std::filesystem::path programFolder_;

@@ -28,9 +28,15 @@ void Drop(std::unique_ptr<CDirectMusicPlayer>& player)
 bool OpenMidiOutput(std::unique_ptr<CDirectMusicPlayer>& player,
                     std::array<MidiPortInfo, kMidiPortSlots>& ports)
 {
+    return FinishMidiOutput(player, player ? player->Init(0) : E_FAIL, ports);
+}
+
+bool FinishMidiOutput(std::unique_ptr<CDirectMusicPlayer>& player, HRESULT initResult,
+                      std::array<MidiPortInfo, kMidiPortSlots>& ports)
+{
     if (!player)
         return false;
-    if (Failed(player->Init(0))) {
+    if (Failed(initResult)) {
         Drop(player);
         return false;
     }
@@ -44,4 +50,23 @@ bool OpenMidiOutput(std::unique_ptr<CDirectMusicPlayer>& player,
         return false;
     }
     return true;
+}
+
+MidiInitInBackground::~MidiInitInBackground()
+{
+    Wait();
+}
+
+void MidiInitInBackground::Begin(CDirectMusicPlayer* player)
+{
+    Wait();
+    if (player)
+        init_ = std::async(std::launch::async, [player] { return player->Init(0); });
+}
+
+HRESULT MidiInitInBackground::Wait()
+{
+    if (!init_.valid())
+        return E_FAIL;
+    return init_.get();
 }

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <memory>
 
 inline constexpr int kMidiPortSlots = 10;
@@ -25,3 +26,22 @@ int ChooseMidiPort(const MidiPortEnumerator& enumerate,
 // the player stays.
 bool OpenMidiOutput(std::unique_ptr<CDirectMusicPlayer>& player,
                     std::array<MidiPortInfo, kMidiPortSlots>& ports);
+
+// OpenMidiOutput after an Init that already ran with `initResult`.
+bool FinishMidiOutput(std::unique_ptr<CDirectMusicPlayer>& player, HRESULT initResult,
+                      std::array<MidiPortInfo, kMidiPortSlots>& ports);
+
+// The player's Init (loading the SoundFont takes most of the start-up time)
+// run on a worker thread while the windows are made. Nothing else may touch
+// the player between Begin and Wait.
+class MidiInitInBackground {
+public:
+    ~MidiInitInBackground();
+    // Starts Init without an audio path on `player` (nothing for null).
+    void Begin(CDirectMusicPlayer* player);
+    // Waits for Init and gives its result; E_FAIL when none was begun.
+    HRESULT Wait();
+
+private:
+    std::future<HRESULT> init_;
+};

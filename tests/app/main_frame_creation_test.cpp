@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -282,6 +283,24 @@ TEST(MainFrameCreation, NoMidiOutputDropsTheMidiPlayer)
     EXPECT_NE(frame.midiPlayer(), nullptr);
     ASSERT_TRUE(frame.Create());
     EXPECT_EQ(frame.midiPlayer(), nullptr);
+}
+
+TEST(MainFrameCreation, TheMidiOutputOpensAtTheEnd)
+{
+    if (!std::getenv("PULSE_SERVER"))
+        GTEST_SKIP() << "needs the test sound server (scripts/with-test-env)";
+    FakeSystem system;
+    FrameEnvironment environment = system.Environment();
+    environment.midiOutput = {"/usr/share/sounds/sf2/TimGM6mb.sf2",
+                              std::vector<std::string>{"pulseaudio"}};
+    std::vector<std::string> log;
+    CMainFrame frame(environment);
+    FillCreationSteps(frame, log);
+    ASSERT_TRUE(frame.Create());
+    system.RunWaits();
+    ASSERT_NE(frame.midiPlayer(), nullptr);
+    EXPECT_NE(frame.midiPlayer()->synth(), nullptr);
+    EXPECT_STREQ(frame.midiPorts()[0].port, "pulseaudio");
 }
 
 TEST(MainFrameCreation, AFailedStepLeavesNothingMadeOrShown)
