@@ -69,15 +69,6 @@ TEST(Accelerators, OtherModifiersGiveNoCommand)
         EXPECT_EQ(CommandForKey(c.key, c.modifiers), std::nullopt) << std::hex << c.key;
 }
 
-// A window that records the keys that reach it.
-class KeyLog : public QWidget {
-public:
-    std::vector<int> keys;
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override { keys.push_back(event->key()); }
-};
-
 TEST(Accelerators, TheFilterTakesTheKeysOfEveryWindow)
 {
     std::vector<int> commands;

@@ -120,6 +120,15 @@ private:
     std::vector<std::string>* log_;
 };
 
+// A window that records the keys that reach it.
+class KeyLog : public QWidget {
+public:
+    std::vector<int> keys;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override { keys.push_back(event->key()); }
+};
+
 // Presses and releases `key` on `target` as the keyboard would.
 inline void PressKey(QWidget* target, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -60,6 +61,20 @@ void FillCreationSteps(CMainFrame& frame, std::vector<std::string>& log)
     hooks.stopVideoAndTimers = [&log] { log.push_back("stop video"); };
 }
 
+// A frame over a fake system, every creation step filled; `prepare` writes
+// the settings it starts with.
+struct FilledFrame {
+    explicit FilledFrame(const std::function<void(FakeSystem&)>& prepare = {})
+        : frame((prepare ? prepare(system) : void(), system.Environment()))
+    {
+        FillCreationSteps(frame, log);
+    }
+
+    FakeSystem system;
+    std::vector<std::string> log;
+    CMainFrame frame;
+};
+
 std::vector<QWidget*> VisibleWindows()
 {
     std::vector<QWidget*> visible;
@@ -72,10 +87,8 @@ std::vector<QWidget*> VisibleWindows()
 
 TEST(MainFrameCreation, StepsRunInTheirOrder)
 {
-    FakeSystem system;
-    std::vector<std::string> log;
-    CMainFrame frame(system.Environment());
-    FillCreationSteps(frame, log);
+    FilledFrame filled;
+    auto& [system, log, frame] = filled;
     bool created = false;
     ASSERT_TRUE(frame.Create([&] { created = true; }));
     system.RunWaits();
@@ -92,17 +105,16 @@ TEST(MainFrameCreation, StepsRunInTheirOrder)
 
 TEST(MainFrameCreation, WindowsArePlacedWhereTheSettingsSay)
 {
-    FakeSystem system;
-    system.WriteInt("Player_Left", 5000);
-    system.WriteInt("Player_Top", 40);
-    system.WriteInt("PlayList_Left", 700);
-    system.WriteInt("PlayList_Top", 33);
-    system.WriteInt("Video_Top", -50);
-    system.WriteInt("Video_Width", 640);
-    system.WriteInt("Video_Height", 100000);
-    std::vector<std::string> log;
-    CMainFrame frame(system.Environment());
-    FillCreationSteps(frame, log);
+    FilledFrame filled([](FakeSystem& system) {
+        system.WriteInt("Player_Left", 5000);
+        system.WriteInt("Player_Top", 40);
+        system.WriteInt("PlayList_Left", 700);
+        system.WriteInt("PlayList_Top", 33);
+        system.WriteInt("Video_Top", -50);
+        system.WriteInt("Video_Width", 640);
+        system.WriteInt("Video_Height", 100000);
+    });
+    CMainFrame& frame = filled.frame;
     bool videoShownAtLayout = true;
     frame.hooks().layOutVideo = [&](const VideoLayout& layout) {
         videoShownAtLayout = frame.videoWindow()->isVisible();
@@ -122,11 +134,8 @@ TEST(MainFrameCreation, WindowsArePlacedWhereTheSettingsSay)
 
 TEST(MainFrameCreation, AHiddenPlayListStaysHidden)
 {
-    FakeSystem system;
-    system.WriteInt("PlayList_Show", 0);
-    std::vector<std::string> log;
-    CMainFrame frame(system.Environment());
-    FillCreationSteps(frame, log);
+    FilledFrame filled([](FakeSystem& system) { system.WriteInt("PlayList_Show", 0); });
+    CMainFrame& frame = filled.frame;
     ASSERT_TRUE(frame.Create());
     EXPECT_FALSE(frame.playListWindow()->isVisible());
     EXPECT_TRUE(frame.playerWindow()->isVisible());
@@ -219,10 +228,8 @@ TEST(MainFrameCreation, TheSplashMinimumWaitsWithATimer)
     };
     const Case cases[] = {{300, 1200}, {1499, 1}, {1500, 0}, {4000, 0}};
     for (const Case& c : cases) {
-        FakeSystem system;
-        std::vector<std::string> log;
-        CMainFrame frame(system.Environment());
-        FillCreationSteps(frame, log);
+        FilledFrame filled;
+        auto& [system, log, frame] = filled;
         frame.hooks().defaultPlayList = [&](const QString&, bool) { system.now += c.creationMs; };
         bool created = false;
         ASSERT_TRUE(frame.Create([&] { created = true; }));
@@ -343,10 +350,8 @@ TEST(MainFrameCreation, AFailedStepLeavesNothingMadeOrShown)
 
 TEST(MainFrameShutdown, TheVideoGoesFirstThenTheWindowsInTheirOrder)
 {
-    FakeSystem system;
-    std::vector<std::string> log;
-    CMainFrame frame(system.Environment());
-    FillCreationSteps(frame, log);
+    FilledFrame filled;
+    auto& [system, log, frame] = filled;
     bool closed = false;
     frame.SetWhenClosed([&] { closed = true; });
     ASSERT_TRUE(frame.Create());
@@ -368,10 +373,8 @@ TEST(MainFrameShutdown, TheVideoGoesFirstThenTheWindowsInTheirOrder)
 
 TEST(MainFrameShutdown, AClosingDuringTheSplashWaitEndsCreation)
 {
-    FakeSystem system;
-    std::vector<std::string> log;
-    CMainFrame frame(system.Environment());
-    FillCreationSteps(frame, log);
+    FilledFrame filled;
+    auto& [system, log, frame] = filled;
     bool created = false;
     ASSERT_TRUE(frame.Create([&] { created = true; }));
     ASSERT_EQ(system.waits.size(), 1u);

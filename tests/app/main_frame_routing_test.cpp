@@ -70,15 +70,6 @@ TEST(MainFrameCommands, CommandsWithoutAHandlerYetDoNothing)
     frame.OnEscape();
 }
 
-// A window that records the keys that reach it.
-class KeyLog : public QWidget {
-public:
-    std::vector<int> keys;
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override { keys.push_back(event->key()); }
-};
-
 TEST(MainFrameCommands, AcceleratorsWorkFromTheEndOfCreationUntilShutDown)
 {
     FakeSystem system;
