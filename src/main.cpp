@@ -1,5 +1,6 @@
 #include "app/main_frame.h"
 #include "app/sonadri_app.h"
+#include "app/splash_minimum.h"
 #include "app/startup_report.h"
 #include "app/termination_signals.h"
 #include "platform/dialogs.h"
@@ -8,6 +9,7 @@
 
 int main(int argc, char** argv)
 {
+    const std::int64_t mainStarted = MonotonicMilliseconds();
     // Window placement and stacking need X11 (XWayland under Wayland),
     // unless the user chose a platform.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -22,6 +24,7 @@ int main(int argc, char** argv)
         if (CMainFrame* frame = app.mainFrame())
             frame->RequestClose();
     });
-    app.SetWhenCreated([&app] { ReportCreation(app.mainFrame()->splashWaitMs()); });
+    app.SetWhenCreated(
+        [&app, mainStarted] { ReportCreation(app.mainFrame()->splashWaitMs(), mainStarted); });
     return app.Run();
 }

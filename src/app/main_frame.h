@@ -106,7 +106,8 @@ public:
     // Opened in the background during creation, so not to be used before
     // it ends; null after a failed MIDI output: MIDI songs cannot play then.
     CDirectMusicPlayer* midiPlayer() { return midiPlayer_.get(); }
-    // The audio and video players, made on first use by whoever plays.
+    // The audio and video players, made on first use by whoever plays (the
+    // video player as CDShowPlayer(newerSystem())).
     std::unique_ptr<CDShowAudioPlayer>& audioPlayer() { return audioPlayer_; }
     std::unique_ptr<CDShowPlayer>& videoPlayer() { return videoPlayer_; }
     const std::array<MidiPortInfo, kMidiPortSlots>& midiPorts() const { return midiPorts_; }

@@ -1,5 +1,7 @@
 #include "app/startup_report.h"
 
+#include "app/splash_minimum.h"
+
 #include <QtGlobal>
 
 #include <time.h>
@@ -35,12 +37,13 @@ std::int64_t ProcessAgeMs()
     return nowMs - startTicks * 1000 / ticksPerSecond;
 }
 
-void ReportCreation(std::int64_t splashWaitMs)
+void ReportCreation(std::int64_t splashWaitMs, std::int64_t mainStartedMs)
 {
     if (!qEnvironmentVariableIsSet("SONADRI_STARTUP_REPORT"))
         return;
     std::printf("sonadri: created in %lld ms after the process started, %lld ms of it waiting for "
-                "the splash\n",
-                static_cast<long long>(ProcessAgeMs()), static_cast<long long>(splashWaitMs));
+                "the splash (%lld ms after main began)\n",
+                static_cast<long long>(ProcessAgeMs()), static_cast<long long>(splashWaitMs),
+                static_cast<long long>(MonotonicMilliseconds() - mainStartedMs));
     std::fflush(stdout);
 }

@@ -63,7 +63,8 @@ public:
         if (!process_.waitForStarted(kBoundMs))
             return false;
         const QRegularExpression ready(
-            QStringLiteral("sonadri: created in (-?\\d+) ms after the process started, (\\d+) ms"));
+            QStringLiteral("sonadri: created in (-?\\d+) ms after the process started, (\\d+) ms of "
+                           "it waiting for the splash \\((\\d+) ms after main began\\)"));
         while (process_.state() == QProcess::Running && started_.elapsed() < kBoundMs) {
             process_.waitForReadyRead(1000);
             output_ += QString::fromUtf8(process_.readAllStandardOutput());
@@ -72,6 +73,7 @@ public:
                 createdAfterMs_ = started_.elapsed();
                 reportedMs_ = match.captured(1).toLongLong();
                 splashWaitMs_ = match.captured(2).toLongLong();
+                mainMs_ = match.captured(3).toLongLong();
                 return true;
             }
         }
@@ -97,6 +99,7 @@ public:
     qint64 createdAfterMs() const { return createdAfterMs_; }
     qint64 reportedMs() const { return reportedMs_; }
     qint64 splashWaitMs() const { return splashWaitMs_; }
+    qint64 mainMs() const { return mainMs_; }
 
 private:
     TempDir home_;
@@ -106,6 +109,7 @@ private:
     qint64 createdAfterMs_ = -1;
     qint64 reportedMs_ = -1;
     qint64 splashWaitMs_ = -1;
+    qint64 mainMs_ = -1;
 };
 
 // The MPRIS2 name that process `pid` holds on the session bus; empty when none.
@@ -137,7 +141,8 @@ TEST(ProgramStartDesktop, StartsMakesEverythingAndEndsCleanlyOnSigterm)
     ASSERT_TRUE(program.StartAndWaitForCreation()) << program.errors().toStdString();
     std::cout << "start-up: creation finished " << program.createdAfterMs()
               << " ms after the test started the program (the program counts "
-              << program.reportedMs() << " ms since its process started), of which "
+              << program.reportedMs() << " ms since its process started, " << program.mainMs()
+              << " ms since main began), of which "
               << program.splashWaitMs() << " ms waiting for the splash" << std::endl;
     ::testing::Test::RecordProperty("creation_ms", static_cast<int>(program.reportedMs()));
 
