@@ -39,8 +39,8 @@ struct FrameHooks {
     std::function<void(const ScreenTextSettings&)> applyScreenSettings;
     // Step 16: the lyrics layer lets the video show through the colour key.
     std::function<void()> makeLyricsLayered;
-    // Step 17: the splash window, its status text empty; the frame shows it
-    // and destroys it once it has been up for 1500 ms.
+    // Step 17: the splash window, shown and its status text empty; the frame
+    // destroys it once it has been up for its minimum (kSplashMinimumMs).
     std::function<std::unique_ptr<QWidget>()> createSplash;
     // Step 18: the play-list window's default list file; `load` when the
     // file exists and is to be loaded now.

@@ -3,6 +3,7 @@
 #include "app/accelerators.h"
 #include "app/mpris_player.h"
 #include "app/program_paths.h"
+#include "app/setup_command.h"
 #include "app/temp_folder_cleaning.h"
 #include "app/window_placement.h"
 #include "engines/audio_filter_bin.h"
@@ -13,6 +14,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFile>
 
 #include <system_error>
 
@@ -168,8 +170,8 @@ void CMainFrame::OpenSplash()
     splash_ = hooks_.createSplash();
     if (!splash_)
         return;
-    splashMinimum_.Opened();
     splash_->show();
+    splashMinimum_.Opened();
 }
 
 void CMainFrame::PrepareFolders()
@@ -218,10 +220,10 @@ void CMainFrame::StartKeys()
 void CMainFrame::FindMidiDvdIndex()
 {
     settings_.midiDvdIndexPath.clear();
-    const fs::path index = ::FindMidiDvdIndex(settings_.Custom1DVDLocation);
+    const fs::path index = MidiDvdIndexIn(settings_.Custom1DVDLocation);
     if (index.empty())
         return;
-    settings_.midiDvdIndexPath = QString::fromStdString(index.string());
+    settings_.midiDvdIndexPath = QFile::decodeName(index.c_str());
     midiDvdReader_.DetectLayout(index);
 }
 

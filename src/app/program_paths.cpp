@@ -1,7 +1,6 @@
 #include "app/program_paths.h"
 
 #include "platform/file_lookup.h"
-#include "songs/midi_dvd.h"
 
 #include <QDir>
 
@@ -48,11 +47,4 @@ fs::path PrepareDefaultPlayListFile(const fs::path& dataFolder)
     std::error_code ignored;
     fs::create_directories(brevindo, ignored);
     return brevindo / "sonadri.m3u";
-}
-
-fs::path FindMidiDvdIndex(const QString& location)
-{
-    if (location.isEmpty())
-        return {};
-    return FindMidiDvdDataFile(fs::path(location.toStdString()));
 }

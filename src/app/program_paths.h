@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QString>
-
 #include <filesystem>
 
 // The files beside the program, found without regard to case.
@@ -21,8 +19,3 @@ std::filesystem::path ApplicationDataFolder();
 // Makes `dataFolder` and its "Brevindo" folder when missing and returns the
 // default play list "Brevindo/sonadri.m3u" there.
 std::filesystem::path PrepareDefaultPlayListFile(const std::filesystem::path& dataFolder);
-
-// The MIDI DVD index in the custom MIDI DVD folder `location`:
-// "HOTDOG00.DAT", else "NEWTON00.DAT", found ignoring case; empty when
-// neither is there or `location` is empty (nothing is probed then).
-std::filesystem::path FindMidiDvdIndex(const QString& location);

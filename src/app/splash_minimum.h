@@ -1,5 +1,7 @@
 #pragma once
 
+#include "screen/splash_window.h"
+
 #include <cstdint>
 #include <functional>
 
@@ -9,11 +11,11 @@ using MillisecondClock = std::function<std::int64_t()>;
 // The system's monotonic clock.
 std::int64_t MonotonicMilliseconds();
 
-// The splash window stays up at least 1500 ms from when it opened; the wait
-// for the rest is a timer, never a sleep, so the windows keep painting.
+// The splash window stays up at least kSplashMinimumMs from when it opened;
+// the wait for the rest is a timer, never a sleep, so the windows keep painting.
 class SplashMinimum {
 public:
-    static constexpr std::int64_t kMinimumMs = 1500;
+    static constexpr std::int64_t kMinimumMs = kSplashMinimumMs;
 
     explicit SplashMinimum(MillisecondClock clock);
 

@@ -1,4 +1,5 @@
 #include "app/program_paths.h"
+#include "app/setup_command.h"
 #include "app/temp_folder_cleaning.h"
 #include "support/temp_dir.h"
 
@@ -78,7 +79,7 @@ TEST(MidiDvdIndex, HotdogIsPreferredOverNewton)
             ASSERT_NE(out, nullptr);
             std::fclose(out);
         }
-        const fs::path found = FindMidiDvdIndex(QString::fromStdString(folder.string()));
+        const fs::path found = MidiDvdIndexIn(QString::fromStdString(folder.string()));
         EXPECT_EQ(found, *c.index ? folder / c.index : fs::path()) << c.index;
     }
 }
@@ -88,7 +89,7 @@ TEST(MidiDvdIndex, AnEmptyLocationProbesNothing)
     TempDir dir;
     dir.Write("HOTDOG00.DAT", "x");
     InFolder inside(dir.path());
-    EXPECT_EQ(FindMidiDvdIndex(QString()), fs::path());
+    EXPECT_EQ(MidiDvdIndexIn(QString()), fs::path());
 }
 
 TEST(TemporaryFolder, WhatEarlierRunsLeftIsRemoved)

@@ -59,6 +59,9 @@ TEST(SonadriApp, TheFrameIsParkedHiddenAndTheLoopEndsWhenItCloses)
         app.mainFrame()->RequestClose();
     });
     ASSERT_TRUE(app.InitInstance());
+    // The splash's minimum, as its timer would end it.
+    EXPECT_NE(app.mainFrame()->splashWindow(), nullptr);
+    system.RunWaits();
     CMainFrame* frame = app.mainFrame();
     EXPECT_EQ(frame->geometry(), QRect(-1000, -30000, 10, 10));
     EXPECT_FALSE(frame->isVisible());
