@@ -7,10 +7,10 @@
 
 #include "app/lyric_step.h"
 #include "engines/audio_player.h"
-#include "engines/media_writer.h"
+#include "support/media_writer.h"
 #include "engines/midi_player.h"
-#include "engines/midi_song_fixtures.h"
-#include "engines/sink_monitor.h"
+#include "support/midi_song_fixtures.h"
+#include "support/sink_monitor.h"
 #include "support/temp_dir.h"
 #include "support/tone_bursts.h"
 
