@@ -10,6 +10,8 @@
 #include <functional>
 #include <memory>
 
+class SetupTarget;
+
 // A part a creation step makes that is not a window (the karaoke screen
 // renderer): the frame keeps it alive and destroys it in its order.
 using FramePart = std::shared_ptr<void>;
@@ -66,6 +68,22 @@ struct FrameHooks {
     std::function<void()> OnVolumeDown;
     std::function<void()> OnKeyShiftUp;
     std::function<void()> OnKeyShiftDown;
+
+    // The player window's own commands, beyond the keys' (named as the
+    // frame's operations): pause and resume what plays, the melody switch of
+    // MIDI songs, a seek of the video song (ms), the open dialog over a
+    // window, and stopping the audio and the video player before exit.
+    std::function<void()> PausePlayback;
+    std::function<void()> ResumePlayback;
+    std::function<void()> ToggleMelody;
+    std::function<void(int ms)> SeekVideo;
+    std::function<void(QWidget* owner)> OpenSongFile;
+    std::function<void()> StopAudio;
+    std::function<void()> StopVideo;
+    // The karaoke screen's state (0: nothing loaded), for the exit question.
+    std::function<int()> screenState;
+    // What the setup command changes in the running program.
+    std::function<SetupTarget*()> setupTarget;
 
     // Keys the windows hand to the song-number entry.
     std::function<void(char16_t character)> OnSongNumberChar;

@@ -1,5 +1,6 @@
 #include "app/frame_parts.h"
 
+#include "app/frame_player_window.h"
 #include "app/frame_splash.h"
 #include "app/main_frame.h"
 
@@ -10,5 +11,6 @@
 // song opening, timers, commands, end of song, number entry and queue.
 void InstallFrameParts(CMainFrame& frame)
 {
+    InstallPlayerWindow(frame);
     InstallSplash(frame.hooks());
 }

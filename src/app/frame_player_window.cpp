@@ -1,0 +1,149 @@
+#include "app/frame_player_window.h"
+
+#include "app/main_frame.h"
+#include "app/setup_command.h"
+#include "app/update_addresses.h"
+#include "app/update_check.h"
+#include "platform/desktop.h"
+#include "platform/dialogs.h"
+#include "screen/player_window_dlg.h"
+#include "screen/splash_window.h"
+#include "screen/video_window.h"
+
+namespace {
+
+template <typename Hook, typename... Args>
+void Call(const Hook& hook, Args&&... args)
+{
+    if (hook)
+        hook(std::forward<Args>(args)...);
+}
+
+// The program's own dialogs and desktop.
+struct OwnServices {
+    QtDialogs dialogs;
+    SystemDesktop desktop;
+};
+
+// What the installed hook keeps alive for as long as the frame.
+struct InstalledPlayer {
+    InstalledPlayer(CMainFrame& frame, Dialogs& dialogs, Desktop& desktop)
+        : dialogs(dialogs), commands(frame, dialogs, desktop)
+    {
+    }
+    explicit InstalledPlayer(CMainFrame& frame, std::unique_ptr<OwnServices> services)
+        : own(std::move(services)), dialogs(own->dialogs), commands(frame, own->dialogs, own->desktop)
+    {
+    }
+    std::unique_ptr<OwnServices> own;
+    Dialogs& dialogs;
+    FramePlayerCommands commands;
+};
+
+void Install(CMainFrame& frame, std::shared_ptr<InstalledPlayer> installed)
+{
+    frame.hooks().createPlayerWindow =
+        [&frame, installed](const WindowPositions& positions) -> std::unique_ptr<QWidget> {
+        auto window = std::make_unique<CPlayerDlg>(frame.play(), frame.settings(), frame.profile(),
+                                                   installed->dialogs, installed->commands);
+        window->SetPlayListShowCode(positions.playListShow);
+        return window;
+    };
+}
+
+}  // namespace
+
+FramePlayerCommands::FramePlayerCommands(CMainFrame& frame, Dialogs& dialogs, Desktop& desktop)
+    : frame_(frame), dialogs_(dialogs), desktop_(desktop)
+{
+}
+
+void FramePlayerCommands::OnStop() { frame_.OnStop(); }
+void FramePlayerCommands::OnPrevious() { frame_.OnPrevious(); }
+void FramePlayerCommands::OnNextSong() { frame_.OnNextSong(); }
+void FramePlayerCommands::OnPlayCurrent() { frame_.OnPlayCurrent(); }
+void FramePlayerCommands::PausePlayback() { Call(frame_.hooks().PausePlayback); }
+void FramePlayerCommands::ResumePlayback() { Call(frame_.hooks().ResumePlayback); }
+void FramePlayerCommands::OnKeyShiftDown() { frame_.OnKeyShiftDown(); }
+void FramePlayerCommands::OnKeyShiftUp() { frame_.OnKeyShiftUp(); }
+void FramePlayerCommands::ToggleMelody() { Call(frame_.hooks().ToggleMelody); }
+void FramePlayerCommands::SeekVideo(int ms) { Call(frame_.hooks().SeekVideo, ms); }
+void FramePlayerCommands::OpenSongFile(QWidget* owner) { Call(frame_.hooks().OpenSongFile, owner); }
+void FramePlayerCommands::OnSongNumberChar(char16_t character) { frame_.OnSongNumberChar(character); }
+void FramePlayerCommands::OnKey(int virtualKey) { frame_.OnKey(virtualKey); }
+void FramePlayerCommands::OnEscape() { frame_.OnEscape(); }
+void FramePlayerCommands::StopAudio() { Call(frame_.hooks().StopAudio); }
+void FramePlayerCommands::StopVideo() { Call(frame_.hooks().StopVideo); }
+void FramePlayerCommands::CloseProgram() { frame_.RequestClose(); }
+
+void FramePlayerCommands::OnSetup(QWidget* owner)
+{
+    const auto& target = frame_.hooks().setupTarget;
+    SetupTarget* program = target ? target() : nullptr;
+    if (!program)
+        return;
+    SetupCommand command(frame_.settings(), frame_.profile(), dialogs_, *program);
+    command.OnSetup(owner);
+}
+
+void FramePlayerCommands::OnAbout(QWidget* owner)
+{
+    CSplashDlg about(owner);
+    about.SetAboutMode(true);
+    about.RunAbout();
+}
+
+void FramePlayerCommands::OnCheckUpdate(QWidget* owner)
+{
+    if (check_)
+        return;
+    // Owned by the frame, so a check still running at exit goes with it.
+    check_ = new CUpdateCheck(dialogs_, desktop_, owner);
+    check_->setParent(&frame_);
+    QObject::connect(check_, &CUpdateCheck::Finished, check_, &QObject::deleteLater);
+    check_->Check(UpdateVersionFileUrl(frame_.profile()));
+}
+
+CUpdateCheck* FramePlayerCommands::runningCheck() const
+{
+    return check_;
+}
+
+void FramePlayerCommands::OnHelp()
+{
+    const QUrl page = HelpPageUrl(frame_.profile());
+    if (page.isValid())
+        desktop_.OpenUrl(page);
+}
+
+void FramePlayerCommands::SetMainTopMost(bool topMost)
+{
+    // The frame stays hidden and parked: only its stacking flag follows.
+    frame_.setWindowFlag(Qt::WindowStaysOnTopHint, topMost);
+}
+
+int FramePlayerCommands::ScreenState() const
+{
+    const auto& state = frame_.hooks().screenState;
+    return state ? state() : 0;
+}
+
+PlayerCompanions FramePlayerCommands::Companions()
+{
+    return {frame_.reservedListWindow(), frame_.playListWindow(), dynamic_cast<CVideoDlg*>(frame_.videoWindow())};
+}
+
+void InstallPlayerWindow(CMainFrame& frame)
+{
+    Install(frame, std::make_shared<InstalledPlayer>(frame, std::make_unique<OwnServices>()));
+}
+
+void InstallPlayerWindow(CMainFrame& frame, Dialogs& dialogs, Desktop& desktop)
+{
+    Install(frame, std::make_shared<InstalledPlayer>(frame, dialogs, desktop));
+}
+
+PlayerWindow* FramePlayerWindow(const CMainFrame& frame)
+{
+    return dynamic_cast<CPlayerDlg*>(frame.playerWindow());
+}
