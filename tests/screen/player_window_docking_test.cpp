@@ -1,6 +1,6 @@
 // Windows that go with the player window: the reserved list always, the
 // play list and the video window once they have snapped to it.
-#include "player_window_test_support.h"
+#include "support/player_window_rig.h"
 
 #include "screen/video_window.h"
 

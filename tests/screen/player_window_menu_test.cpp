@@ -1,5 +1,5 @@
 // The player window's menu, the exit question, always-on-top and minimise.
-#include "player_window_test_support.h"
+#include "support/player_window_rig.h"
 
 #include "screen/skin_primitives.h"
 

@@ -1,6 +1,6 @@
 // The player window offscreen: what it shows at each tick, its buttons,
 // clicks and keys, and what it saves when it closes.
-#include "player_window_test_support.h"
+#include "support/player_window_rig.h"
 
 #include "screen/skin_primitives.h"
 
