@@ -1,0 +1,208 @@
+// The player window of the real program, as the singer uses it: the program
+// built by scripts/run, started with a default play list of generated songs,
+// worked with the X server's own pointer and keyboard (xdotool), and looked
+// at on the screen.
+#include "program_process.h"
+
+#include "support/midi_song_fixtures.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
+#include <QSettings>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Where the test puts the player window (its settings), and its size.
+constexpr QPoint kPlayerAt(100, 100);
+constexpr QSize kPlayerSize(416, 181);
+const QRect kTitleBand(14, 56, 386, 30);
+
+// A song title longer than the player's title band shows.
+const QString kLongTitle =
+    QStringLiteral("Người Ấy Đã Ra Đi Mãi Mãi Không Bao Giờ Trở Lại Nữa - Một Bài Hát Rất Dài");
+
+bool WaitUntil(const std::function<bool()>& done, int boundMs = 15000)
+{
+    const QDeadlineTimer deadline(boundMs);
+    while (!done() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    return done();
+}
+
+bool Xdotool(const QStringList& arguments)
+{
+    return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
+}
+
+QStringList At(QPoint screen)
+{
+    return {QStringLiteral("mousemove"), QString::number(screen.x()), QString::number(screen.y())};
+}
+
+bool ClickAt(QPoint screen)
+{
+    return Xdotool(At(screen) << QStringLiteral("click") << QStringLiteral("1"));
+}
+
+QImage Grab(const QRect& area)
+{
+    return QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage();
+}
+
+void Save(const QImage& image, const QString& name)
+{
+    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
+    QDir().mkpath(folder);
+    image.save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
+// The title band of the player window at `player` on the screen now.
+QImage TitleBand(QPoint player)
+{
+    return Grab(kTitleBand.translated(player));
+}
+
+// The white pixels (text) of an image, as a mask.
+QImage WhiteText(const QImage& image)
+{
+    QImage mask(image.size(), QImage::Format_Mono);
+    mask.fill(0);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.red() > 220 && c.green() > 220 && c.blue() > 220)
+                mask.setPixel(x, y, 1);
+        }
+    return mask;
+}
+
+int Count(const QImage& mask)
+{
+    int count = 0;
+    for (int y = 0; y < mask.height(); ++y)
+        for (int x = 0; x < mask.width(); ++x)
+            count += mask.pixelIndex(x, y);
+    return count;
+}
+
+// The share of `image` that is light (a menu's background and the like).
+double LightShare(const QImage& image)
+{
+    int light = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixelColor(x, y).lightness() > 180)
+                ++light;
+    return static_cast<double>(light) / (image.width() * image.height());
+}
+
+// Writes the default play list as the program keeps it: UTF-16LE with a
+// byte-order mark and CR LF line ends, "#EXTM3U" then one path a line.
+void WriteDefaultPlayList(const fs::path& dataFolder, const std::vector<fs::path>& songs)
+{
+    QString text = QStringLiteral("#EXTM3U\r\n");
+    for (const fs::path& song : songs)
+        text += QString::fromStdString(song.string()) + QStringLiteral("\r\n");
+    fs::create_directories(dataFolder / "Brevindo");
+    QFile file(QString::fromStdString((dataFolder / "Brevindo" / "sonadri.m3u").string()));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("\xFF\xFE", 2);
+    file.write(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+}
+
+void WriteBytes(const fs::path& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// The program with its player window at kPlayerAt and a play list of two
+// generated MIDI songs, the first with a long title.
+struct StartedProgram {
+    StartedProgram()
+    {
+        const fs::path songs = program.FolderPath("data") / "songs";
+        fs::create_directories(songs);
+        const fs::path longSong = songs / (kLongTitle.toStdString() + ".kar");
+        const fs::path shortSong = songs / "Hoa Sứ Nhà Nàng.kar";
+        WriteBytes(longSong, HeldNoteSong(69, 480 * 60));
+        WriteBytes(shortSong, HeldNoteSong(76, 480 * 60));
+        WriteDefaultPlayList(program.FolderPath("data"), {longSong, shortSong});
+        QDir().mkpath(QFileInfo(program.SettingsFile()).path());
+        QSettings settings(program.SettingsFile(), QSettings::IniFormat);
+        settings.setValue("Setup/Player_Left", kPlayerAt.x());
+        settings.setValue("Setup/Player_Top", kPlayerAt.y());
+        settings.setValue("Setup/FullScreen", 0);
+        settings.sync();
+        started = program.StartAndWaitForCreation();
+    }
+
+    Program program;
+    bool started = false;
+};
+
+TEST(PlayerProgramDesktop, TheSingerWorksThePlayerWindowWithPointerAndKeys)
+{
+    StartedProgram run;
+    ASSERT_TRUE(run.started) << run.program.errors().toStdString();
+    QPoint player = kPlayerAt;
+
+    // Idle: the prompt in the middle of the title band once the first tick drew it.
+    ASSERT_TRUE(WaitUntil([&] { return Count(WhiteText(TitleBand(player))) > 150; })) << "no title drawn";
+    const QImage idle = WhiteText(TitleBand(player));
+    Save(Grab(QRect(player, kPlayerSize).adjusted(-20, -20, 20, 20)), QStringLiteral("program_player_idle"));
+    int left = 0;
+    for (int y = 0; y < idle.height(); ++y)
+        for (int x = 0; x < idle.width() / 2; ++x)
+            left += idle.pixelIndex(x, y);
+    const int total = Count(idle);
+    EXPECT_GT(left, total / 3) << "the prompt is not centred";
+    EXPECT_LT(left, total * 2 / 3) << "the prompt is not centred";
+
+    // The volume thumb held and dragged: the volume shows in the band while
+    // the button is down, and the title comes back once it is let go.
+    ASSERT_TRUE(Xdotool(At(player + QPoint(300, 150)) << QStringLiteral("mousedown") << QStringLiteral("1")));
+    ASSERT_TRUE(WaitUntil([&] { return WhiteText(TitleBand(player)) != idle; })) << "no volume text";
+    Save(Grab(QRect(player, kPlayerSize)), QStringLiteral("program_player_volume"));
+    ASSERT_TRUE(Xdotool(At(player + QPoint(280, 150)) << QStringLiteral("mouseup") << QStringLiteral("1")));
+    ASSERT_TRUE(WaitUntil([&] { return WhiteText(TitleBand(player)) == idle; })) << "the volume text stayed";
+
+    // The menu icon opens the menu at the pointer; Esc closes it.
+    const QRect menuArea(player + QPoint(18, 11), QSize(200, 160));
+    const double before = LightShare(Grab(menuArea));
+    ASSERT_TRUE(ClickAt(player + QPoint(18, 11)));
+    ASSERT_TRUE(WaitUntil([&] { return LightShare(Grab(menuArea)) > before + 0.5; })) << "no menu";
+    Save(Grab(QRect(player, kPlayerSize).adjusted(-20, -20, 120, 120)), QStringLiteral("program_player_menu"));
+    ASSERT_TRUE(Xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
+    ASSERT_TRUE(WaitUntil([&] { return LightShare(Grab(menuArea)) < before + 0.1; })) << "the menu stayed";
+
+    // Dragged by its surface (there is no window manager): it follows the pointer.
+    const QPoint grip = player + QPoint(200, 35);
+    ASSERT_TRUE(Xdotool(At(grip) << QStringLiteral("mousedown") << QStringLiteral("1") << At(grip + QPoint(30, 20))
+                                 << At(grip + QPoint(60, 40)) << QStringLiteral("mouseup") << QStringLiteral("1")));
+    player += QPoint(60, 40);
+    ASSERT_TRUE(WaitUntil([&] { return WhiteText(TitleBand(player)) == idle; })) << "the window did not move";
+
+    // The close spot ends the program when nothing is loaded, without a
+    // question, and the window's place is kept.
+    ASSERT_TRUE(ClickAt(player + QPoint(395, 9)));
+    ASSERT_TRUE(run.program.WaitForEnd()) << run.program.errors().toStdString();
+    QSettings saved(run.program.SettingsFile(), QSettings::IniFormat);
+    EXPECT_EQ(saved.value("Setup/Player_Left").toInt(), player.x());
+    EXPECT_EQ(saved.value("Setup/Player_Top").toInt(), player.y());
+    EXPECT_EQ(saved.value("Setup/PlayList_Show").toInt(), 5);
+}
+
+}  // namespace
