@@ -3,7 +3,6 @@
 #include "app/main_frame.h"
 
 #include "app/command_ids.h"
-#include "engines/audio_player.h"
 #include "engines/midi_player.h"
 #include "platform/engine_event.h"
 
@@ -89,7 +88,7 @@ void CMainFrame::RouteEngineEvent(QEvent* event)
     switch (static_cast<int>(event->type())) {
     case WM_AUDIO_GRAPH_EVENT: {
         long code = 0, param1 = 0, param2 = 0;
-        if (audioPlayer_ && audioPlayer_->GetEvent(*engineEvent, &code, &param1, &param2))
+        if (players_.audio && players_.audio->GetEvent(*engineEvent, &code, &param1, &param2))
             Call(hooks_.OnAudioGraphEvent, code, param1, param2);
         break;
     }

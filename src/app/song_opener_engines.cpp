@@ -237,6 +237,15 @@ void SongOpener::RestartBackground()
     StartBackgroundVideo();
 }
 
+bool SongOpener::RewindBackground()
+{
+    if (context_.state.mediaKind == kMediaVideo)
+        return false;
+    if (VideoEngine* video = context_.players.video.get())
+        video->Rewind();
+    return true;
+}
+
 void SongOpener::KeepTimersForSong()
 {
     const PlayState& state = context_.state;
