@@ -36,7 +36,12 @@ public:
     void WriteSetting(const char* key, int value);
 
     // Makes the frame and runs its creation; true once it has run.
-    bool Start();
+    // `beforeCreate` may fill more of the frame's hooks (other windows).
+    bool Start(const std::function<void(FrameHooks&)>& beforeCreate = {});
+    // Ends the program as the user's exit does (each window saves its place).
+    void Stop() { frame_.reset(); }
+    // The settings file the program reads and writes.
+    QString settingsPath() const;
 
     CMainFrame& frame() { return *frame_; }
     FramePlayback& playback() { return *frame_->playback(); }
