@@ -1,6 +1,8 @@
 #include "lists/song_list_model.h"
 
 #include <algorithm>
+#include <iterator>
+#include <utility>
 
 SongListModel::SongListModel(QObject* parent) : QAbstractTableModel(parent) {}
 
@@ -18,6 +20,29 @@ int SongListModel::InsertRow(int index, const Row& row)
         ++current_;
     endInsertRows();
     return at;
+}
+
+int SongListModel::InsertRows(int index, std::vector<Row> rows)
+{
+    const int at = std::clamp(index, 0, Count());
+    if (rows.empty())
+        return at;
+    const int count = static_cast<int>(rows.size());
+    beginInsertRows(QModelIndex(), at, at + count - 1);
+    rows_.insert(rows_.begin() + at, std::make_move_iterator(rows.begin()),
+                 std::make_move_iterator(rows.end()));
+    if (current_ >= at)
+        current_ += count;
+    endInsertRows();
+    return at;
+}
+
+void SongListModel::SetRows(std::vector<Row> rows)
+{
+    beginResetModel();
+    rows_ = std::move(rows);
+    current_ = -1;
+    endResetModel();
 }
 
 void SongListModel::DeleteRow(int index)

@@ -25,6 +25,11 @@ public:
     int AddRow(const QString& title, const QString& path, int index);
     // Inserts a row of three texts at `index`, held within 0..Count().
     int InsertRow(int index, const Row& row);
+    // Inserts `rows` in their order from `index` on (held within 0..Count()),
+    // in one step however many there are. Returns the index used.
+    int InsertRows(int index, std::vector<Row> rows);
+    // Replaces every row (the current row becomes -1).
+    void SetRows(std::vector<Row> rows);
     // Removes row `index`; nothing when there is none. The current row
     // follows its song, and is -1 when that song is removed.
     void DeleteRow(int index);
