@@ -44,7 +44,14 @@ ReservedListDlg::ReservedListDlg(ReservedListHost& host, AppSettings& settings, 
     list_->setGeometry(0, kListTop, kReservedWidth - kBorder, kReservedOpenHeight - kListTop - kBorder);
     list_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(list_, &QWidget::customContextMenuRequested, this, [this] { OnRClickList(); });
-    resize(kReservedWidth, ReservedStripHeight(ModeOn()));
+    SetStripHeight(ReservedStripHeight(ModeOn()));
+}
+
+void ReservedListDlg::SetStripHeight(int height)
+{
+    // A hidden window gets its resize event only when shown: the shape is
+    // made here as well.
+    resize(kReservedWidth, height);
     MakeRoundedWindow(*this, kCornerEllipse);
 }
 
@@ -79,7 +86,7 @@ void ReservedListDlg::OnLButtonDblClk(const QPoint& at)
     switch (DecideModeSwitch(ModeOn(), queue_.Count())) {
     case ModeSwitch::TurnOn:
         settings_.ReservedListEnable = 1;
-        resize(kReservedWidth, kReservedOpenHeight);
+        SetStripHeight(kReservedOpenHeight);
         update();
         host_.ClearPlayListCurrentItem();
         profile_.WriteInt(QStringLiteral("Setup"), QStringLiteral("ReservedListEnable"), 1);
@@ -103,7 +110,7 @@ void ReservedListDlg::OnLButtonDblClk(const QPoint& at)
 void ReservedListDlg::TurnModeOff()
 {
     settings_.ReservedListEnable = 0;
-    resize(kReservedWidth, kReservedFoldedHeight);
+    SetStripHeight(kReservedFoldedHeight);
     update();
     host_.RepaintPlayList();
     profile_.WriteInt(QStringLiteral("Setup"), QStringLiteral("ReservedListEnable"), 0);

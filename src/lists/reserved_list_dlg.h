@@ -59,6 +59,7 @@ protected:
 
 private:
     bool ModeOn() const;
+    void SetStripHeight(int height);
     void TurnModeOff();
 
     ReservedListHost& host_;
