@@ -107,7 +107,7 @@ PlayListDlg::PlayListDlg(PlayListHost& host, AppSettings& settings, Profile& pro
     for (CSkinListCtrl* list : {mainList_, searchList_})
         list->setFont(ListFont());
     mainList_->SetRows(&mainRows_);
-    searchList_->SetRows(&searchRows_);
+    searchList_->ShowRows(&searchRows_);
 
     resize(kWidth, kHeight);
     addButton_->setGeometry(8, kHeight - 35, kAddFace.width(), kAddFace.height());
@@ -365,11 +365,7 @@ void PlayListDlg::OnSearchChange(const QString& text)
         return;
     }
     searchList_->setUpdatesEnabled(false);
-    std::vector<SongListModel::Row> found;
-    for (const int row : search_->Find(query))
-        found.push_back({QString(), mainRows_.Text(row, SongListModel::kColumnTitle),
-                         mainRows_.Text(row, SongListModel::kColumnPath)});
-    searchRows_.SetRows(std::move(found));
+    searchRows_.SetResults(mainRows_.Snapshot(), search_->Find(query));
     searchList_->setUpdatesEnabled(true);
     ShowListMode(2);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "lists/popup_menus.h"
+#include "lists/search_list_model.h"
 #include "lists/song_list_model.h"
 
 #include <QPixmap>
@@ -81,7 +82,7 @@ public:
 
     // The main list; its current row is the play list's current song.
     SongListModel& mainList() { return mainRows_; }
-    SongListModel& searchList() { return searchRows_; }
+    SearchListModel& searchList() { return searchRows_; }
     CSkinListCtrl& mainListCtrl() { return *mainList_; }
     CSkinListCtrl& searchListCtrl() { return *searchList_; }
     QLineEdit& searchBox() { return *searchBox_; }
@@ -156,7 +157,7 @@ private:
 
     PlayListSkin skin_;
     SongListModel mainRows_;
-    SongListModel searchRows_;
+    SearchListModel searchRows_;
     CSkinListCtrl* mainList_;
     CSkinListCtrl* searchList_;
     SkinFaceButton* addButton_;

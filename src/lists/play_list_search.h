@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QString>
 
+#include <cstdint>
 #include <vector>
 
 class SongListModel;
@@ -25,12 +26,29 @@ public:
 private:
     struct Entry {
         QString lowered;
-        QString folded;  // shares `lowered` when nothing folds
+        QString folded;
+    };
+    // All rows' texts one after the other, each ended by a U+0000 that no
+    // query holds, so that one scan searches every row.
+    struct Joined {
+        QString lowered;
+        QString folded;
+        std::vector<qsizetype> starts;  // where each row begins, the same in both
+        // How often each character occurs in each text: a query is looked
+        // for by its rarest character.
+        std::vector<std::uint32_t> loweredCounts;
+        std::vector<std::uint32_t> foldedCounts;
     };
     static Entry MakeEntry(const QString& text);
     void Rebuild();
     void Refresh(int first, int last);
+    const Joined& JoinedTexts() const;
+    // Adds to `found` each row whose text in `joined` holds `query`.
+    void FindIn(const QString& joined, const std::vector<std::uint32_t>& counts, const QString& query,
+                std::vector<int>& found) const;
 
     const SongListModel& rows_;
     std::vector<Entry> entries_;
+    mutable Joined joined_;
+    mutable bool joinedValid_ = false;
 };

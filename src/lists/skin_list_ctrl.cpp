@@ -48,7 +48,13 @@ CSkinListCtrl::CSkinListCtrl(QWidget* parent) : QTreeView(parent)
 
 void CSkinListCtrl::SetRows(SongListModel* rows)
 {
+    ShowRows(rows);
     rows_ = rows;
+}
+
+void CSkinListCtrl::ShowRows(QAbstractItemModel* rows)
+{
+    rows_ = nullptr;
     setModel(rows);
     LayOutColumns();
 }
@@ -71,15 +77,15 @@ int CSkinListCtrl::AddFile(const QString& path, int index)
 
 void CSkinListCtrl::SetItemSelected(int item, bool on)
 {
-    if (!rows_ || item < 0 || item >= rows_->Count() || !selectionModel())
+    if (!model() || item < 0 || item >= model()->rowCount() || !selectionModel())
         return;
-    selectionModel()->select(rows_->index(item, 0), (on ? QItemSelectionModel::Select : QItemSelectionModel::Deselect) |
+    selectionModel()->select(model()->index(item, 0), (on ? QItemSelectionModel::Select : QItemSelectionModel::Deselect) |
                                                         QItemSelectionModel::Rows);
 }
 
 bool CSkinListCtrl::IsItemSelected(int item) const
 {
-    return rows_ && selectionModel() && item >= 0 && item < rows_->Count() &&
+    return model() && selectionModel() && item >= 0 && item < model()->rowCount() &&
            selectionModel()->isRowSelected(item, QModelIndex());
 }
 

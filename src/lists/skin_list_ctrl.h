@@ -28,8 +28,10 @@ public:
 
     explicit CSkinListCtrl(QWidget* parent = nullptr);
 
-    // Shows `model` (owned elsewhere) with the columns laid out.
+    // Shows `rows` (owned elsewhere); dropped files and AddRow go there.
     void SetRows(SongListModel* rows);
+    // Shows rows that are only read (owned elsewhere).
+    void ShowRows(QAbstractItemModel* rows);
     SongListModel* rows() const { return rows_; }
 
     // Inserts (empty, title, path) at `index`.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QList>
 #include <QString>
 
 #include <array>
@@ -37,6 +38,9 @@ public:
     // A row's text; empty outside the rows or columns.
     QString Text(int row, int column) const;
     Row RowAt(int row) const;
+    // Every row as it is now. The copy shares the rows until either side
+    // changes, so taking it costs nothing however long the list is.
+    QList<Row> Snapshot() const { return rows_; }
 
     // The current song's row; -1 for none.
     int currentItem() const { return current_; }
@@ -51,6 +55,6 @@ public:
     static constexpr int kCurrentRole = Qt::UserRole + 1;
 
 private:
-    std::vector<Row> rows_;
+    QList<Row> rows_;
     int current_ = -1;
 };

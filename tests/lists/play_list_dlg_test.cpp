@@ -59,8 +59,10 @@ TEST_F(PlayListTest, DoubleClicksPlayOrReserveByTheMode)
 
 TEST_F(PlayListTest, SearchListDoubleClicks)
 {
-    window->searchList().SetRows({{QString(), QStringLiteral("000012 - Ngày Xưa"), QStringLiteral("/n.mp3")},
-                                  {QString(), QStringLiteral("Plain"), QStringLiteral("/p.mp3")}});
+    window->mainList().AddRow(QStringLiteral("000012 - Ngày Xưa"), QStringLiteral("/n.mp3"), 0);
+    window->mainList().AddRow(QStringLiteral("Plain"), QStringLiteral("/p.mp3"), 1);
+    window->searchList().SetResults(window->mainList().Snapshot(), {0, 1});
+    window->OnClearList();  // the search list keeps what it found
     window->OnDblClkSearchList(0);
     window->OnDblClkSearchList(1);
     window->OnDblClkSearchList(-1);
