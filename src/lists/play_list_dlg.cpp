@@ -113,7 +113,7 @@ PlayListDlg::PlayListDlg(PlayListHost& host, AppSettings& settings, Profile& pro
     addButton_->setGeometry(8, kHeight - 35, kAddFace.width(), kAddFace.height());
     removeButton_->setGeometry(54, kHeight - 35, kRemoveFace.width(), kRemoveFace.height());
     searchBox_->setGeometry(210, kHeight - 28, 180, 18);
-    searchBox_->setFont(WindowsFont(QStringLiteral("Arial"), 14, 400));
+    searchBox_->setFont(WindowsFont(QStringLiteral("Arial"), 13, 400));
     searchBox_->setTextMargins(0, 0, 0, 0);
     SetSkin(PlayListSkin::Load());
 

@@ -13,12 +13,6 @@
 
 namespace {
 
-std::string ReadBytes(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 void Fill(SongListModel& list, std::initializer_list<std::pair<const char16_t*, const char16_t*>> rows)
 {
     for (const auto& [text, path] : rows)

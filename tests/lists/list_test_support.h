@@ -2,6 +2,11 @@
 
 #include "lists/list_window_hosts.h"
 #include "lists/popup_menus.h"
+#include "lists/song_list_model.h"
+#include "platform/profile.h"
+#include "screen/program_state.h"
+#include "support/scripted_dialogs.h"
+#include "support/temp_dir.h"
 
 #include <QFile>
 #include <QString>
@@ -10,6 +15,8 @@
 #include <deque>
 #include <ostream>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -73,7 +80,34 @@ inline std::string Utf16LeWithMark(const QString& text)
     return bytes;
 }
 
+// The bytes of a file.
+inline std::string ReadBytes(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 inline std::string Utf8(const QString& text)
 {
     return text.toUtf8().toStdString();
 }
+
+// The column-1 texts of a list's rows, in order.
+inline QStringList TitlesOf(const SongListModel& rows)
+{
+    QStringList titles;
+    for (int row = 0; row < rows.Count(); ++row)
+        titles << rows.Text(row, SongListModel::kColumnTitle);
+    return titles;
+}
+
+// What a list window is made with: a settings file of its own, the settings
+// members, the recorded program, dialogs and desktop.
+struct ListWindowWorld {
+    TempDir dir;
+    Profile profile{QPath(dir.path() / "Sonadri.ini")};
+    AppSettings settings;
+    RecordingHosts hosts;
+    ScriptedDialogs dialogs;
+    RecordingDesktop desktop;
+};

@@ -11,12 +11,6 @@
 
 namespace {
 
-std::string ReadBytes(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 TEST_F(PlayListTest, TheDefaultListLoadsAtStartAndIsSavedAtExit)
 {
     const std::filesystem::path path = dir.Write(
@@ -124,13 +118,11 @@ TEST_F(PlayListTest, PrintHandsASongListToTheSongBook)
 
 TEST(PlayListSongBook, StartsForRealWithItsArguments)
 {
-    TempDir dir;
-    Profile profile(QPath(dir.path() / "Sonadri.ini"));
-    AppSettings settings;
-    RecordingHosts hosts;
-    ScriptedDialogs dialogs;
+    ListWindowWorld world;
+    TempDir& dir = world.dir;
+    RecordingHosts& hosts = world.hosts;
     SystemDesktop desktop;
-    PlayListDlg window(hosts, settings, profile, dialogs, desktop);
+    PlayListDlg window(hosts, world.settings, world.profile, world.dialogs, desktop);
     window.AddItem(QStringLiteral("Bài Ca"), QStringLiteral("/songs/Bài Ca.mp3"), 0);
     WriteSongBook(dir.path());
     hosts.programFolder = QPath(dir.path());

@@ -63,6 +63,10 @@ TEST_F(PlayListSearchTest, FindsByLowerCaseAndByFoldedAccents)
         {u"o me", {4}},
         {u"plain", {5}},
         {u"000007", {6}},
+        {u"000001", {0}},       // the very start of the texts
+        {u"phai", {6}},         // the very end
+        {u"ưa000002", {}},      // never across two rows
+        {u"xưa", {0, 1}},
         {u"hồng", {6}},
         {u"", {}},
         {u"xyz", {}},

@@ -12,11 +12,9 @@
 #include <memory>
 
 // A play-list window with the program around it recorded.
-class PlayListTest : public ::testing::Test {
+class PlayListTest : public ::testing::Test, protected ListWindowWorld {
 protected:
-    PlayListTest()
-        : profile(QPath(dir.path() / "Sonadri.ini")),
-          window(std::make_unique<PlayListDlg>(hosts, settings, profile, dialogs, desktop))
+    PlayListTest() : window(std::make_unique<PlayListDlg>(hosts, settings, profile, dialogs, desktop))
     {
         settings.ReservedListEnable = 0;
         window->SetPopupMenus(&menus);
@@ -31,20 +29,8 @@ protected:
         }
     }
 
-    QStringList Titles() const
-    {
-        QStringList titles;
-        for (int row = 0; row < window->mainList().Count(); ++row)
-            titles << window->mainList().Text(row, SongListModel::kColumnTitle);
-        return titles;
-    }
+    QStringList Titles() const { return TitlesOf(window->mainList()); }
 
-    TempDir dir;
-    Profile profile;
-    AppSettings settings;
-    RecordingHosts hosts;
-    ScriptedDialogs dialogs;
-    RecordingDesktop desktop;
     ScriptedMenus menus;
     std::unique_ptr<PlayListDlg> window;
 };

@@ -41,10 +41,8 @@ TEST(ReservedStrip, WhatADoubleClickDoes)
     EXPECT_EQ(ReservedStripHeight(false), 18);
 }
 
-class ReservedListTest : public ::testing::Test {
+class ReservedListTest : public ::testing::Test, protected ListWindowWorld {
 protected:
-    ReservedListTest() : profile(QPath(dir.path() / "Sonadri.ini")) {}
-
     void Make(int mode)
     {
         settings.ReservedListEnable = mode;
@@ -59,19 +57,8 @@ protected:
                                    window->queue().Count());
     }
 
-    QStringList QueueTitles() const
-    {
-        QStringList titles;
-        for (int row = 0; row < window->queue().Count(); ++row)
-            titles << window->queue().Text(row, SongListModel::kColumnTitle);
-        return titles;
-    }
+    QStringList QueueTitles() const { return TitlesOf(window->queue()); }
 
-    TempDir dir;
-    Profile profile;
-    AppSettings settings;
-    RecordingHosts hosts;
-    ScriptedDialogs dialogs;
     ScriptedMenus menus;
     std::unique_ptr<ReservedListDlg> window;
 };
