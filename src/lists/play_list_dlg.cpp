@@ -359,13 +359,12 @@ void PlayListDlg::OnRClickSearchList()
 
 void PlayListDlg::OnSearchChange(const QString& text)
 {
-    const QString query = text.toLower();
-    if (query.isEmpty()) {
+    if (text.isEmpty()) {
         ShowListMode(1);
         return;
     }
     searchList_->setUpdatesEnabled(false);
-    searchRows_.SetResults(mainRows_.Snapshot(), search_->Find(query));
+    searchRows_.SetResults(mainRows_.Snapshot(), search_->Find(text));
     searchList_->setUpdatesEnabled(true);
     ShowListMode(2);
 }

@@ -54,9 +54,9 @@ TEST(ListFileWriting, ExportNumbersRowsByTheirPlaceAndSkipsUntitledOnes)
 {
     SongListModel list;
     Fill(list, {{u"000007 - Một", u"/1.mp3"},
-                                       {u"Không Số", u"/2.mp3"},
-                                       {u"000009 - Ba", u"/3.mp3"},
-                                       {u"000010 - ", u"/4.mp3"}});
+                {u"Không Số", u"/2.mp3"},
+                {u"000009 - Ba", u"/3.mp3"},
+                {u"000010 - ", u"/4.mp3"}});
     EXPECT_EQ(ExportTextLines(list), (QStringList{QStringLiteral("000001\t Một"), QStringLiteral("000003\t Ba"),
                                                   QStringLiteral("000004\t ")}));
 }
@@ -168,8 +168,8 @@ TEST(ListFileReading, SongListRoundTripKeepsEveryRecord)
     TempDir dir;
     SongListModel list;
     Fill(list, {{u"000123 - song", u"/k/song.kar"},
-                                 {u"12 - Ngắn", u"/k/Ngắn.mp3"},  // a short number from another program
-                                 {u"Không Số", u"/k/Không Số.mp3"}});
+                {u"12 - Ngắn", u"/k/Ngắn.mp3"},  // a short number from another program
+                {u"Không Số", u"/k/Không Số.mp3"}});
     const std::filesystem::path path = dir.path() / "list.ksl";
     for (int round = 0; round < 3; ++round) {
         ASSERT_TRUE(WriteListLines(QPath(path), SongListFileLines(list)));
