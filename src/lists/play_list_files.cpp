@@ -70,6 +70,10 @@ void PlayListDlg::OnLoadList()
     if (chosen.isEmpty())
         return;
     const QString& path = chosen.first();
+    // A file that cannot be read leaves the list as it is rather than empty
+    // (the empty list would replace the default list at exit).
+    if (!ReadListText(path))
+        return;
     mainRows_.Clear();
     if (IsPlayListFile(path))
         LoadPlayListM3U(path);
@@ -108,7 +112,8 @@ void PlayListDlg::OnPrintList()
     if (folder.empty())
         return;
     const QString listPath = QFile::decodeName((folder / "sonadrisonglist.ksl").c_str());
-    SaveSongListFile(listPath);
+    if (!SaveSongListFile(listPath))
+        return;  // the song book would print an older list
     const QString program = host_.ProgramFolder() + QStringLiteral("/SonadriSongBook");
     const QFileInfo programFile(program);
     if (!programFile.isFile() || !programFile.isExecutable())

@@ -67,6 +67,10 @@ TEST_F(PlayListTest, LoadReplacesTheList)
     window->OnCommand(PlayListDlg::kLoadList);
     EXPECT_EQ(Titles(), (QStringList{"000001 - x", "000002 - y"}));
     EXPECT_EQ(window->listName(), QStringLiteral("Vui"));
+
+    dialogs.openAnswers = {{QPath(dir.path() / "gone.m3u")}};  // removed since it was chosen
+    window->OnCommand(PlayListDlg::kLoadList);
+    EXPECT_EQ(Titles(), (QStringList{"000001 - x", "000002 - y"}));
 }
 
 TEST_F(PlayListTest, SaveUsesTheNameAsTypedAndExportWritesTitles)
@@ -114,6 +118,14 @@ TEST_F(PlayListTest, PrintHandsASongListToTheSongBook)
     EXPECT_EQ(ReadBytes(PrivateTempFolder() / "sonadrisonglist.ksl"),
               Utf16LeWithMark(QStringLiteral("#SonadriPro VERSION 1.0\r\n000001\t/songs/Ngày Xưa.mp3\r\n"
                                              "12\t/k/Ngắn.kar\r\n")));
+
+    // A list that cannot be written is not handed on: the song book would
+    // print an older one.
+    std::filesystem::remove(PrivateTempFolder() / "sonadrisonglist.ksl");
+    std::filesystem::create_directory(PrivateTempFolder() / "sonadrisonglist.ksl");
+    window->OnCommand(PlayListDlg::kPrintList);
+    std::filesystem::remove(PrivateTempFolder() / "sonadrisonglist.ksl");
+    EXPECT_EQ(desktop.started.size(), 1u);
 }
 
 TEST(PlayListSongBook, StartsForRealWithItsArguments)
