@@ -101,8 +101,16 @@ std::filesystem::path WriteSongBook(const std::filesystem::path& folder)
     return program;
 }
 
+// Each test program run has a temporary folder of its own, so tests run side
+// by side never share the song list they print.
+void OwnTemporaryFolder(const std::filesystem::path& under)
+{
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(QPath(under)));
+}
+
 TEST_F(PlayListTest, PrintHandsASongListToTheSongBook)
 {
+    OwnTemporaryFolder(dir.path());
     AddSongs({u"Ngày Xưa"});
     window->mainList().AddRow(QStringLiteral("12 - Ngắn"), QStringLiteral("/k/Ngắn.kar"), 1);
     hosts.programFolder = QPath(dir.path());
@@ -132,6 +140,7 @@ TEST(PlayListSongBook, StartsForRealWithItsArguments)
 {
     ListWindowWorld world;
     TempDir& dir = world.dir;
+    OwnTemporaryFolder(dir.path());
     RecordingHosts& hosts = world.hosts;
     SystemDesktop desktop;
     PlayListDlg window(hosts, world.settings, world.profile, world.dialogs, desktop);
