@@ -101,16 +101,18 @@ std::filesystem::path WriteSongBook(const std::filesystem::path& folder)
     return program;
 }
 
-// Each test program run has a temporary folder of its own, so tests run side
-// by side never share the song list they print.
-void OwnTemporaryFolder(const std::filesystem::path& under)
+// Each test process has a temporary folder of its own, kept until it ends
+// (the program makes its folder once), so tests run side by side never
+// share the song list they print.
+void OwnTemporaryFolder()
 {
-    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(QPath(under)));
+    static const TempDir runtime;
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(QPath(runtime.path())));
 }
 
 TEST_F(PlayListTest, PrintHandsASongListToTheSongBook)
 {
-    OwnTemporaryFolder(dir.path());
+    OwnTemporaryFolder();
     AddSongs({u"Ngày Xưa"});
     window->mainList().AddRow(QStringLiteral("12 - Ngắn"), QStringLiteral("/k/Ngắn.kar"), 1);
     hosts.programFolder = QPath(dir.path());
@@ -140,7 +142,7 @@ TEST(PlayListSongBook, StartsForRealWithItsArguments)
 {
     ListWindowWorld world;
     TempDir& dir = world.dir;
-    OwnTemporaryFolder(dir.path());
+    OwnTemporaryFolder();
     RecordingHosts& hosts = world.hosts;
     SystemDesktop desktop;
     PlayListDlg window(hosts, world.settings, world.profile, world.dialogs, desktop);
