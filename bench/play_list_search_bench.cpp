@@ -84,6 +84,20 @@ void BM_PlayListSearchResults(benchmark::State& state)
 }
 BENCHMARK(BM_PlayListSearchResults)->DenseRange(0, 6)->Unit(benchmark::kMillisecond);
 
+// The first search after the list changed, which joins the titles anew.
+void BM_PlayListSearchAfterChange(benchmark::State& state)
+{
+    SongListModel rows;
+    FillTitles(rows);
+    PlayListSearch search(rows);
+    for (auto _ : state) {
+        rows.DeleteRow(rows.Count() - 1);
+        rows.AddRow(QStringLiteral("100000 - Ngày Cuối"), QStringLiteral("/nhạc/cuối.kar"), rows.Count());
+        benchmark::DoNotOptimize(search.Find(QStringLiteral("ngay")).size());
+    }
+}
+BENCHMARK(BM_PlayListSearchAfterChange)->Unit(benchmark::kMillisecond);
+
 void BM_PlayListSearchIndex(benchmark::State& state)
 {
     SongListModel rows;
