@@ -13,6 +13,7 @@
 #include "platform/profile.h"
 #include "platform/windows_font.h"
 #include "screen/program_state.h"
+#include "screen/skin_primitives.h"
 
 #include <QCursor>
 #include <QFileInfo>
@@ -31,8 +32,14 @@ constexpr int kListTop = 22;
 constexpr int kListBottomSpace = 57;
 constexpr int kBorder = 1;  // the window system's thin border
 const QRect kMenuIconRect(QPoint(8, 0), QPoint(27, 21));  // (8,0)-(28,22)
+// The add and remove faces in the button strips: (0,0)-(36,33), (46,0)-(83,33).
 const QRect kAddFace(0, 0, 36, 33);
 const QRect kRemoveFace(46, 0, 37, 33);
+
+QPixmap Face(const QPixmap& strip, const QRect& face)
+{
+    return CopyBitmapPart(strip, face.left(), face.top(), face.left() + face.width(), face.top() + face.height());
+}
 
 // Skin image ids.
 constexpr int kMenuIconImage = 170;
@@ -96,8 +103,8 @@ PlayListDlg::PlayListDlg(PlayListHost& host, AppSettings& settings, Profile& pro
       menus_(ownMenus_.get()),
       mainList_(new CSkinListCtrl(this)),
       searchList_(new CSkinListCtrl(this)),
-      addButton_(new SkinFaceButton(this)),
-      removeButton_(new SkinFaceButton(this)),
+      addButton_(new COwnerDrawButton(this)),
+      removeButton_(new COwnerDrawButton(this)),
       searchBox_(new QLineEdit(this)),
       dropTarget_(new CMyDropTarget(*mainList_, this)),
       search_(new PlayListSearch(mainRows_, this))
@@ -115,9 +122,11 @@ PlayListDlg::PlayListDlg(PlayListHost& host, AppSettings& settings, Profile& pro
     searchBox_->setGeometry(210, kHeight - 28, 180, 18);
     searchBox_->setFont(WindowsFont(QStringLiteral("Arial"), 13, 400));
     searchBox_->setTextMargins(0, 0, 0, 0);
+    for (COwnerDrawButton* button : {addButton_, removeButton_})
+        button->setFocusPolicy(Qt::NoFocus);
     SetSkin(PlayListSkin::Load());
 
-    MakeRoundedWindow(*this);
+    MakeRoundedWindow(this);
     dropTarget_->Register(*this);
     ShowListMode(1);
 
@@ -142,8 +151,8 @@ PlayListDlg::~PlayListDlg()
 void PlayListDlg::SetSkin(const PlayListSkin& skin)
 {
     skin_ = skin;
-    addButton_->SetFaces(SkinPart(skin.buttonsNormal, kAddFace), SkinPart(skin.buttonsPressed, kAddFace));
-    removeButton_->SetFaces(SkinPart(skin.buttonsNormal, kRemoveFace), SkinPart(skin.buttonsPressed, kRemoveFace));
+    addButton_->SetBitmaps(Face(skin.buttonsNormal, kAddFace), Face(skin.buttonsPressed, kAddFace));
+    removeButton_->SetBitmaps(Face(skin.buttonsNormal, kRemoveFace), Face(skin.buttonsPressed, kRemoveFace));
     update();
 }
 
@@ -411,7 +420,7 @@ void PlayListDlg::resizeEvent(QResizeEvent*)
     if (w > 100 && h > 100)
         for (CSkinListCtrl* list : {mainList_, searchList_})
             list->setGeometry(0, kListTop, w - kBorder, h - kBorder - kListBottomSpace);
-    MakeRoundedWindow(*this);
+    MakeRoundedWindow(this);
 }
 
 void PlayListDlg::paintEvent(QPaintEvent*)

@@ -18,7 +18,7 @@ class PlayListHost;
 class PlayListSearch;
 class Profile;
 class QLineEdit;
-class SkinFaceButton;
+class COwnerDrawButton;
 struct AppSettings;
 
 // The skin images of the play-list window; missing ones are null and draw
@@ -160,8 +160,8 @@ private:
     SearchListModel searchRows_;
     CSkinListCtrl* mainList_;
     CSkinListCtrl* searchList_;
-    SkinFaceButton* addButton_;
-    SkinFaceButton* removeButton_;
+    COwnerDrawButton* addButton_;
+    COwnerDrawButton* removeButton_;
     QLineEdit* searchBox_;
     CMyDropTarget* dropTarget_;
     PlayListSearch* search_;

@@ -8,6 +8,7 @@
 #include "platform/profile.h"
 #include "platform/windows_font.h"
 #include "screen/program_state.h"
+#include "screen/skin_primitives.h"
 
 #include <QCursor>
 #include <QMouseEvent>
@@ -52,7 +53,7 @@ void ReservedListDlg::SetStripHeight(int height)
     // A hidden window gets its resize event only when shown: the shape is
     // made here as well.
     resize(kReservedWidth, height);
-    MakeRoundedWindow(*this, kCornerEllipse);
+    MakeRoundedWindow(this, kCornerEllipse);
 }
 
 ReservedListDlg::~ReservedListDlg() = default;
@@ -169,5 +170,5 @@ void ReservedListDlg::mouseDoubleClickEvent(QMouseEvent* event)
 
 void ReservedListDlg::resizeEvent(QResizeEvent*)
 {
-    MakeRoundedWindow(*this, kCornerEllipse);
+    MakeRoundedWindow(this, kCornerEllipse);
 }
