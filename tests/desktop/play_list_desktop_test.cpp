@@ -141,8 +141,18 @@ TEST_F(PlayListDesktop, SongListModeReservesFromItsMenu)
     EXPECT_EQ(hosts.calls, (QStringList{"reserve /home/ca/Karaoke/Nối Vòng Tay Lớn.kar 7"}));
     EXPECT_FALSE(menuShot.isNull());
 
-    window.repaint();
-    const QImage shot = ShootWindow(window, QStringLiteral("play_list_songlist_mode"));
+    // Once the window has redrawn what the menu covered, the row under the
+    // menu shows its own colour again.
+    const QPoint listOrigin = window.mainListCtrl().viewport()->mapTo(&window, QPoint(0, 0));
+    const QRect below = window.mainListCtrl().visualRect(window.mainList().index(7, 1));
+    QImage shot;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            shot = ShootWindow(window, QStringLiteral("play_list_songlist_mode"));
+            return shot.pixel(listOrigin.x() + 300, listOrigin.y() + below.center().y()) ==
+                   Rgb(CSkinListCtrl::kOddBackColor);
+        },
+        5000));
     EXPECT_EQ(window.Caption(), QStringLiteral("SONGLIST - DEFAULT"));
     EXPECT_TRUE(HasPixelNear(shot, QRect(120, 3, 176, 15), qRgb(255, 255, 255), 0));
 }
