@@ -1,5 +1,6 @@
 #include "lists/search_list_model.h"
 
+#include <algorithm>
 #include <utility>
 
 SearchListModel::SearchListModel(QObject* parent) : QAbstractTableModel(parent) {}
@@ -9,6 +10,7 @@ void SearchListModel::SetResults(QList<SongListModel::Row> rows, std::vector<int
     beginResetModel();
     rows_ = std::move(rows);
     found_ = std::move(found);
+    shown_ = std::min(Count(), kBatchRows);
     endResetModel();
 }
 
@@ -27,7 +29,22 @@ QString SearchListModel::Text(int row, int column) const
 
 int SearchListModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : Count();
+    return parent.isValid() ? 0 : shown_;
+}
+
+bool SearchListModel::canFetchMore(const QModelIndex& parent) const
+{
+    return !parent.isValid() && shown_ < Count();
+}
+
+void SearchListModel::fetchMore(const QModelIndex& parent)
+{
+    if (!canFetchMore(parent))
+        return;
+    const int more = std::min(Count() - shown_, kBatchRows);
+    beginInsertRows(QModelIndex(), shown_, shown_ + more - 1);
+    shown_ += more;
+    endInsertRows();
 }
 
 int SearchListModel::columnCount(const QModelIndex& parent) const
