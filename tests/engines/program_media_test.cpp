@@ -7,6 +7,7 @@
 
 #include "engine_test_support.h"
 #include "recording_picture.h"
+#include "support/qt_printers.h"
 
 #include <gst/app/gstappsink.h>
 #include <gst/gst.h>

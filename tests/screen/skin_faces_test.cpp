@@ -1,5 +1,7 @@
 #include "screen/skin_catalog.h"
 
+#include "support/qt_printers.h"
+
 #include <QImage>
 
 #include <gtest/gtest.h>
