@@ -108,10 +108,7 @@ TEST_F(ProgramMedia, ApplausePlaysThroughTheAudioPlayerAndSoundsLikeClapping)
     ASSERT_EQ(player.Open(&frame), S_OK);
     ASSERT_EQ(player.Pause(), 1);
 
-    GstElement* sinkBin = nullptr;
-    g_object_get(player.Pipeline(), "audio-sink", &sinkBin, nullptr);
-    ASSERT_NE(sinkBin, nullptr);
-    GstElement* ears = gst_bin_get_by_name(GST_BIN(sinkBin), "ears");
+    GstElement* ears = AudioSinkElement(player.Pipeline(), "ears");
     ASSERT_NE(ears, nullptr);
     Heard heard;
     const gulong handler = g_signal_connect(ears, "handoff", G_CALLBACK(&Heard::OnHandoff), &heard);
@@ -124,7 +121,6 @@ TEST_F(ProgramMedia, ApplausePlaysThroughTheAudioPlayerAndSoundsLikeClapping)
     player.Stop();
     g_signal_handler_disconnect(ears, handler);
     gst_object_unref(ears);
-    gst_object_unref(sinkBin);
 
     std::lock_guard<std::mutex> guard(heard.lock);
     ASSERT_GT(heard.rate, 0);

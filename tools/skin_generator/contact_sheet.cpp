@@ -88,6 +88,27 @@ void PaintTile(QPainter& painter, const Tile& tile, const QPoint& at)
     painter.restore();
 }
 
+// Places boxes of `sizes` in rows from `top`, left to right across the sheet
+// with `gap` between them; the positions, and the bottom of the last row.
+std::pair<std::vector<QPoint>, int> FlowLayout(const std::vector<QSize>& sizes, int top, QSize gap)
+{
+    std::vector<QPoint> positions;
+    int x = kMargin;
+    int y = top;
+    int rowHeight = 0;
+    for (const QSize& size : sizes) {
+        if (x > kMargin && x + size.width() > kSheetWidth - kMargin) {
+            x = kMargin;
+            y += rowHeight + gap.height();
+            rowHeight = 0;
+        }
+        positions.push_back({x, y});
+        x += size.width() + gap.width();
+        rowHeight = std::max(rowHeight, size.height());
+    }
+    return {positions, y + rowHeight};
+}
+
 void PaintTitle(QPainter& painter, int y, const QString& text)
 {
     painter.setFont(UiFont(20));
@@ -326,22 +347,11 @@ QImage ContactSheet(const QString& folder)
         if (!FindSkin(id))
             tiles.push_back(MakeTile(id, image));
 
-    // Lay the tiles out in rows.
-    std::vector<QPoint> positions;
-    int x = kMargin;
-    int y = kMargin + 40;
-    int rowHeight = 0;
-    for (const Tile& tile : tiles) {
-        if (x > kMargin && x + tile.size.width() > kSheetWidth - kMargin) {
-            x = kMargin;
-            y += rowHeight + 18;
-            rowHeight = 0;
-        }
-        positions.push_back({x, y});
-        x += tile.size.width() + 28;
-        rowHeight = std::max(rowHeight, tile.size.height());
-    }
-    const int windowsTop = y + rowHeight + 40;
+    std::vector<QSize> tileSizes;
+    for (const Tile& tile : tiles)
+        tileSizes.push_back(tile.size);
+    const auto [positions, tilesBottom] = FlowLayout(tileSizes, kMargin + 40, {28, 18});
+    const int windowsTop = tilesBottom + 40;
 
     const std::vector<std::pair<QString, QImage>> windows = {
         {QStringLiteral("player, audio song"), MockPlayer(images, false)},
@@ -353,23 +363,11 @@ QImage ContactSheet(const QString& folder)
         {QStringLiteral("splash"), MockSplash(images)},
         {QStringLiteral("singer icons beside lyric lines"), MockLyrics(images)},
     };
-    // Two columns of windows at 1x, each followed by its 2x copy where it fits.
-    std::vector<QPoint> windowPositions;
-    x = kMargin;
-    y = windowsTop + 40;
-    rowHeight = 0;
-    for (const auto& [name, image] : windows) {
-        const int width = std::max(image.width(), 300);
-        if (x > kMargin && x + width > kSheetWidth - kMargin) {
-            x = kMargin;
-            y += rowHeight + 40;
-            rowHeight = 0;
-        }
-        windowPositions.push_back({x, y});
-        x += width + 40;
-        rowHeight = std::max(rowHeight, image.height() + 20);
-    }
-    const int twiceTop = y + rowHeight + 40;
+    std::vector<QSize> windowSizes;
+    for (const auto& window : windows)
+        windowSizes.push_back({std::max(window.second.width(), 300), window.second.height() + 20});
+    const auto [windowPositions, windowsBottom] = FlowLayout(windowSizes, windowsTop + 40, {40, 20});
+    const int twiceTop = windowsBottom + 40;
     const QImage& player = windows[0].second;
     const int height = twiceTop + 40 + player.height() * 2 + kMargin;
 

@@ -135,62 +135,18 @@ QRgb GlyphColour(ButtonLook look)
     return palette::kText;
 }
 
-void PaintRoundButton(QPainter& painter, const QRectF& circle, ButtonLook look, bool ring)
-{
-    painter.save();
-    painter.setPen(Qt::NoPen);
-    // A soft drop shadow under the raised face.
-    if (look == ButtonLook::kUp) {
-        painter.setBrush(QColor(0, 0, 0, 90));
-        painter.drawEllipse(circle.translated(0, 1.2));
-    }
-    painter.setBrush(QColor::fromRgb(palette::kButtonOutline));
-    painter.drawEllipse(circle);
-    const QRectF face = circle.adjusted(1, 1, -1, -1);
-    QLinearGradient gradient(face.topLeft(), face.bottomLeft());
-    if (look == ButtonLook::kUp) {
-        gradient.setColorAt(0, QColor::fromRgb(palette::kButtonTop));
-        gradient.setColorAt(1, QColor::fromRgb(palette::kButtonBottom));
-    } else if (look == ButtonLook::kDown) {
-        gradient.setColorAt(0, QColor::fromRgb(palette::kPressedTop));
-        gradient.setColorAt(1, QColor::fromRgb(palette::kPressedBottom));
-    } else {
-        gradient.setColorAt(0, QColor::fromRgb(palette::kAccent));
-        gradient.setColorAt(1, QColor::fromRgb(palette::kAccentDeep));
-    }
-    painter.setBrush(gradient);
-    painter.drawEllipse(face);
-    // The rim catches the light on a raised face; a pressed face is shaded at its top.
-    painter.setBrush(Qt::NoBrush);
-    if (look == ButtonLook::kUp) {
-        QLinearGradient rim(face.topLeft(), face.bottomLeft());
-        rim.setColorAt(0, QColor::fromRgb(palette::kButtonRim));
-        rim.setColorAt(0.6, QColor(0, 0, 0, 0));
-        painter.setPen(QPen(QBrush(rim), 1.0));
-        painter.drawEllipse(face.adjusted(0.5, 0.5, -0.5, -0.5));
-    } else if (look == ButtonLook::kDown) {
-        QLinearGradient shade(face.topLeft(), face.bottomLeft());
-        shade.setColorAt(0, QColor(0, 0, 0, 160));
-        shade.setColorAt(0.5, QColor(0, 0, 0, 0));
-        painter.setPen(QPen(QBrush(shade), 2.0));
-        painter.drawEllipse(face.adjusted(1, 1, -1, -1));
-    }
-    if (ring) {
-        QColor accent = QColor::fromRgb(palette::kAccent);
-        accent.setAlpha(look == ButtonLook::kDown ? 255 : 200);
-        painter.setPen(QPen(accent, 1.6));
-        painter.drawEllipse(face.adjusted(1.2, 1.2, -1.2, -1.2));
-    }
-    painter.restore();
-}
+namespace {
 
-void PaintPillButton(QPainter& painter, const QRectF& rect, qreal radius, ButtonLook look)
+// A raised, pressed or lit face: a rounded rectangle (a circle when the
+// radius is half its side) with an outline, a gradient and a rim.
+void PaintButtonFace(QPainter& painter, const QRectF& rect, qreal radius, ButtonLook look)
 {
     painter.save();
     painter.setPen(Qt::NoPen);
+    // A soft drop shadow under a raised face.
     if (look == ButtonLook::kUp) {
         painter.setBrush(QColor(0, 0, 0, 90));
-        painter.drawRoundedRect(rect.translated(0, 1), radius, radius);
+        painter.drawRoundedRect(rect.translated(0, 1.2), radius, radius);
     }
     painter.setBrush(QColor::fromRgb(palette::kButtonOutline));
     painter.drawRoundedRect(rect, radius, radius);
@@ -208,21 +164,43 @@ void PaintPillButton(QPainter& painter, const QRectF& rect, qreal radius, Button
     }
     painter.setBrush(gradient);
     painter.drawRoundedRect(face, radius - 1, radius - 1);
+    // The rim catches the light on a raised face; a pressed face is shaded at its top.
     painter.setBrush(Qt::NoBrush);
     if (look == ButtonLook::kUp) {
         QLinearGradient rim(face.topLeft(), face.bottomLeft());
         rim.setColorAt(0, QColor::fromRgb(palette::kButtonRim));
-        rim.setColorAt(0.5, QColor(0, 0, 0, 0));
+        rim.setColorAt(0.55, QColor(0, 0, 0, 0));
         painter.setPen(QPen(QBrush(rim), 1.0));
         painter.drawRoundedRect(face.adjusted(0.5, 0.5, -0.5, -0.5), radius - 1.5, radius - 1.5);
     } else if (look == ButtonLook::kDown) {
         QLinearGradient shade(face.topLeft(), face.bottomLeft());
-        shade.setColorAt(0, QColor(0, 0, 0, 170));
-        shade.setColorAt(0.45, QColor(0, 0, 0, 0));
+        shade.setColorAt(0, QColor(0, 0, 0, 165));
+        shade.setColorAt(0.5, QColor(0, 0, 0, 0));
         painter.setPen(QPen(QBrush(shade), 2.0));
         painter.drawRoundedRect(face.adjusted(1, 1, -1, -1), radius - 2, radius - 2);
     }
     painter.restore();
+}
+
+}  // namespace
+
+void PaintRoundButton(QPainter& painter, const QRectF& circle, ButtonLook look, bool ring)
+{
+    PaintButtonFace(painter, circle, circle.width() / 2, look);
+    if (ring) {
+        painter.save();
+        QColor accent = QColor::fromRgb(palette::kAccent);
+        accent.setAlpha(look == ButtonLook::kDown ? 255 : 200);
+        painter.setPen(QPen(accent, 1.6));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawEllipse(circle.adjusted(2.2, 2.2, -2.2, -2.2));
+        painter.restore();
+    }
+}
+
+void PaintPillButton(QPainter& painter, const QRectF& rect, qreal radius, ButtonLook look)
+{
+    PaintButtonFace(painter, rect, radius, look);
 }
 
 void GlyphPlay(QPainter& painter, const QRectF& box, QRgb colour)
