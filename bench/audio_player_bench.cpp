@@ -3,7 +3,7 @@
 #include "engines/audio_player.h"
 #include "engines/channel_mode.h"
 #include "engines/gst_helpers.h"
-#include "engines/media_writer.h"
+#include "support/media_writer.h"
 
 #include "support/temp_dir.h"
 

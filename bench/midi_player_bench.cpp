@@ -7,8 +7,8 @@
 #include "cpu_time.h"
 
 #include "engines/midi_player.h"
-#include "engines/midi_song_fixtures.h"
-#include "engines/sink_monitor.h"
+#include "support/midi_song_fixtures.h"
+#include "support/sink_monitor.h"
 #include "support/temp_dir.h"
 
 #include <benchmark/benchmark.h>

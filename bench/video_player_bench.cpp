@@ -1,11 +1,12 @@
-// CPU taken while a 720p video plays into the picture renderer.
+// CPU taken while a song video plays into the picture renderer, at 720p and 1080p.
 #include "cpu_time.h"
 
 #include "engines/gst_helpers.h"
-#include "engines/media_writer.h"
 #include "engines/video_picture_sink.h"
 #include "engines/video_player.h"
+#include "support/media_writer.h"
 #include "support/temp_dir.h"
+#include "support/video_clips.h"
 
 #include <benchmark/benchmark.h>
 
@@ -32,34 +33,44 @@ public:
     int frames = 0;
 };
 
-// An 8-second 1280x720 H.264 clip at 30 frames a second with a Vorbis tone,
-// encoded as a typical song video would be.
-const std::filesystem::path& Clip720p()
+struct ClipSize {
+    int width;
+    int height;
+    int kbps;
+};
+
+constexpr ClipSize k720p{1280, 720, 3000};
+constexpr ClipSize k1080p{1920, 1080, 6000};
+
+// An 8-second clip as song videos come (H.264 High, 8-bit 4:2:0, 30 frames a
+// second, AAC tone), made once per size; empty when it could not be made.
+std::filesystem::path SongClip(const ClipSize& size)
 {
     static TempDir dir;
-    static const std::filesystem::path path = dir.path() / "clip720.mkv";
-    static const bool made = WriteMediaFile(
-        "matroskamux name=mux ! filesink name=out  "
-        "videotestsrc num-buffers=240 pattern=ball ! "
-        "video/x-raw,width=1280,height=720,framerate=30/1 ! "
-        "x264enc speed-preset=veryfast bitrate=3000 ! mux.  "
-        "audiotestsrc num-buffers=375 samplesperbuffer=1024 ! audio/x-raw,rate=48000 ! "
-        "vorbisenc ! mux.",
-        path, std::chrono::seconds(120));
-    return made ? path : dir.path();
+    const std::filesystem::path path = dir.path() / ("clip" + std::to_string(size.height) + ".mp4");
+    std::error_code error;
+    if (std::filesystem::exists(path, error))
+        return path;
+    if (!WriteMediaFile(SongVideoDescription(size.width, size.height, size.kbps, 8.0), path,
+                        std::chrono::seconds(120))) {
+        std::filesystem::remove(path, error);
+        return {};
+    }
+    return path;
 }
 
-// Plays the clip for `seconds` of wall time and reports the process's CPU
+// Plays the clip for six seconds of wall time and reports the process's CPU
 // time over that span as a share of one core.
-void PlayClip(benchmark::State& state, bool background)
+void PlayClip(benchmark::State& state, ClipSize size, bool background)
 {
     static int argc = 1;
     static char name[] = "sonadri_bench";
     static char* argv[] = {name, nullptr};
     if (!QCoreApplication::instance())
         static QCoreApplication app(argc, argv);
-    if (!EnsureGstInitialized() || Clip720p().extension() != ".mkv") {
-        state.SkipWithError("could not make the 720p clip");
+    const std::filesystem::path clip = EnsureGstInitialized() ? SongClip(size) : std::filesystem::path();
+    if (clip.empty()) {
+        state.SkipWithError("could not make the clip");
         return;
     }
     for (auto _ : state) {
@@ -68,7 +79,7 @@ void PlayClip(benchmark::State& state, bool background)
         player.SetAudioSink("fakesink sync=true");
         CountingPicture picture;
         const QRect window(0, 0, 1920, 1080);
-        player.SetMediaPath(Clip720p(), background ? 1 : 0);
+        player.SetMediaPath(clip, background ? 1 : 0);
         player.SetBackgroundSource(kBackgroundVideo);
         if (!player.CreateGraph() || Failed(player.Open(&picture, &window)) || !player.Pause()) {
             state.SkipWithError("the clip did not open");
@@ -94,17 +105,13 @@ void PlayClip(benchmark::State& state, bool background)
     }
 }
 
-void BM_Video720pSongWithKeyShift(benchmark::State& state)
-{
-    PlayClip(state, false);
-}
-
-void BM_Video720pSilentBackground(benchmark::State& state)
-{
-    PlayClip(state, true);
-}
-
 }  // namespace
 
-BENCHMARK(BM_Video720pSongWithKeyShift)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
-BENCHMARK(BM_Video720pSilentBackground)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(PlayClip, 720pSongWithKeyShift, k720p, false)
+    ->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(PlayClip, 720pSilentBackground, k720p, true)
+    ->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(PlayClip, 1080pSongWithKeyShift, k1080p, false)
+    ->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(PlayClip, 1080pSilentBackground, k1080p, true)
+    ->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);

@@ -1,13 +1,9 @@
 #include "engines/cdg_player.h"
 
-#include "platform/file_descriptor.h"
+#include "platform/regular_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <new>
+#include <utility>
 
 namespace {
 
@@ -22,9 +18,8 @@ CDGPlayer::CDGPlayer(bool useVideoMP3G)
 
 void CDGPlayer::LoadFile(const std::filesystem::path& path)
 {
-    // Non-blocking, so that a pipe under the song's name cannot hang the screen.
-    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    if (file.get() < 0)
+    const RegularFile file = OpenRegularFile(path);
+    if (!file.opened)
         return;
 
     buffer_.reset();
@@ -32,18 +27,14 @@ void CDGPlayer::LoadFile(const std::filesystem::path& path)
     cursor_ = 0;
     packetsDone_ = 0;
 
-    // Only a regular file has a size to trust; anything else is left unplayed.
-    struct stat status {};
-    if (::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_size < 0)
+    // A pipe, a device or a stream too long for any song is left unplayed.
+    if (!file.valid() || file.size > kCDGMaxFileBytes)
         return;
-    const auto reported = static_cast<std::uintmax_t>(status.st_size);
-    if (reported > SIZE_MAX)
-        return;
-    std::unique_ptr<std::uint8_t[]> buffer(new (std::nothrow) std::uint8_t[reported]);
+    std::unique_ptr<std::uint8_t[]> buffer(new (std::nothrow) std::uint8_t[file.size]);
     if (!buffer)
         return;
     // A file that shrank or failed while being read keeps what was read.
-    size_ = ReadUpTo(file.get(), buffer.get(), static_cast<std::size_t>(reported));
+    size_ = ReadUpTo(file.fd.get(), buffer.get(), static_cast<std::size_t>(file.size));
     buffer_ = std::move(buffer);
 }
 

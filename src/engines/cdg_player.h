@@ -6,6 +6,7 @@
 
 #include "engines/cdg_decoder.h"
 #include "engines/cdg_device.h"
+#include "platform/regular_file.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -15,14 +16,19 @@
 
 class QPainter;
 
+// The longest CD+G stream a song may have: 64 MiB, over two and a half hours
+// at 300 packets of 24 bytes a second. Longer files are not read.
+inline constexpr std::uint64_t kCDGMaxFileBytes = kMaxWholeFileBytes;
+
 class CDGPlayer {
 public:
     // `useVideoMP3G`: the screen's preset colour is drawn in the video key colour.
     explicit CDGPlayer(bool useVideoMP3G = true);
 
     // Reads the whole file and restarts the packet count; keeps the picture, palette,
-    // offsets and border. A file that cannot be opened changes nothing; one whose size
-    // cannot be found or whose buffer cannot be had leaves the player without a file.
+    // offsets and border. A file that cannot be opened changes nothing; anything but a
+    // regular file, a file above kCDGMaxFileBytes or one whose buffer cannot be had
+    // leaves the player without a file.
     void LoadFile(const std::filesystem::path& path);
     // Decodes the packets due at `t` hundredths of a second (3 each, one ahead)
     // and renders the picture; an earlier `t` than already decoded does nothing.

@@ -42,12 +42,14 @@ void Prepare(QFileDialog& dialog, const Dialogs::FileRequest& request)
 void QtDialogs::Message(QWidget* owner, const QString& text, Icon icon)
 {
     QMessageBox box(BoxIcon(icon), kBoxTitle, text, QMessageBox::Ok, owner);
+    box.setTextFormat(Qt::PlainText);
     box.exec();
 }
 
 bool QtDialogs::AskYesNo(QWidget* owner, const QString& text, Icon icon, bool defaultNo)
 {
     QMessageBox box(BoxIcon(icon), kBoxTitle, text, QMessageBox::Yes | QMessageBox::No, owner);
+    box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(defaultNo ? QMessageBox::No : QMessageBox::Yes);
     return box.exec() == QMessageBox::Yes;
 }

@@ -28,7 +28,8 @@ public:
 
     virtual ~Dialogs() = default;
 
-    // A message with an OK button.
+    // A message with an OK button. Texts of messages and questions are
+    // shown as plain text, never read as markup.
     virtual void Message(QWidget* owner, const QString& text, Icon icon) = 0;
     // A question with Yes and No; true for Yes. `defaultNo` makes No the
     // button that Enter presses.

@@ -46,21 +46,32 @@ fs::path MakeFreshFolder(const fs::path& parent, const std::string& name)
     return pattern;
 }
 
+// "sonadri-<uid>" under a folder all users share, or a fresh one beside it
+// when that name is taken by something unsafe; empty when neither can be made.
+fs::path MakeSharedSubfolder(const fs::path& parent)
+{
+    const std::string name = "sonadri-" + std::to_string(geteuid());
+    const fs::path folder = parent / name;
+    if (MakeOwnFolder(folder))
+        return folder;
+    return MakeFreshFolder(parent, name);
+}
+
 } // namespace
 
 fs::path MakePrivateTempFolder(const char* runtimeDir, const char* tmpDir)
 {
-    const std::string sharedName = "sonadri-" + std::to_string(geteuid());
     if (IsUsableParent(runtimeDir)) {
         const fs::path folder = fs::path(runtimeDir) / "sonadri";
         if (MakeOwnFolder(folder))
             return folder;
     }
-    const fs::path parent = IsUsableParent(tmpDir) ? fs::path(tmpDir) : fs::path("/tmp");
-    const fs::path folder = parent / sharedName;
-    if (MakeOwnFolder(folder))
-        return folder;
-    return MakeFreshFolder(parent, sharedName);
+    if (IsUsableParent(tmpDir)) {
+        if (fs::path folder = MakeSharedSubfolder(tmpDir); !folder.empty())
+            return folder;
+    }
+    // $TMPDIR may name a folder that is gone or not writable: /tmp is always there.
+    return MakeSharedSubfolder("/tmp");
 }
 
 const fs::path& PrivateTempFolder()

@@ -1,7 +1,7 @@
 #include "songs/karaoke_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
+#include "platform/regular_file.h"
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -398,39 +398,26 @@ std::u16string GetHeaderTag(const KaraokeFile& file, std::u16string_view prefix)
 template <typename Unit>
 FileKaraokeFile<Unit>::FileKaraokeFile(const std::filesystem::path& path, HRESULT& result)
 {
-    result = S_OK;
-    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd_ < 0) {
-        result = ResultFromErrno(errno);
+    RegularFile file = OpenRegularFile(path);
+    if (!file.valid()) {
+        result = ResultFromErrno(file.error);
         return;
     }
-    struct stat info {};
-    const bool statFailed = ::fstat(fd_, &info) != 0;
-    if (statFailed || !S_ISREG(info.st_mode)) {
-        result = ResultFromErrno(statFailed ? errno : EISDIR);
-        ::close(fd_);
-        fd_ = -1;
-        return;
-    }
-    size_ = static_cast<std::uint64_t>(info.st_size);
+    fd_ = std::move(file.fd);
+    size_ = file.size;
     result = this->Load();
-    ::close(fd_);
-    fd_ = -1;
+    fd_ = FileDescriptor();
 }
 
 template <typename Unit>
-FileKaraokeFile<Unit>::~FileKaraokeFile()
-{
-    if (fd_ >= 0)
-        ::close(fd_);
-}
+FileKaraokeFile<Unit>::~FileKaraokeFile() = default;
 
 template <typename Unit>
 HRESULT FileKaraokeFile<Unit>::Fill()
 {
     buffer_.resize(64 * 1024);
     for (;;) {
-        const ssize_t got = ::read(fd_, buffer_.data(), buffer_.size());
+        const ssize_t got = ::read(fd_.get(), buffer_.data(), buffer_.size());
         if (got < 0 && errno == EINTR)
             continue;
         if (got <= 0)
@@ -468,7 +455,7 @@ HRESULT FileKaraokeFile<Unit>::Skip(std::uint32_t n)
         bufferStart_ += n;
     } else {
         // Forward only, so a huge length never seeks backwards.
-        if (::lseek(fd_, static_cast<off_t>(n - buffered), SEEK_CUR) < 0)
+        if (::lseek(fd_.get(), static_cast<off_t>(n - buffered), SEEK_CUR) < 0)
             return ResultFromErrno(errno);
         bufferStart_ = bufferEnd_ = 0;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/file_descriptor.h"
 #include "platform/result.h"
 
 #include <cstdint>
@@ -140,7 +141,7 @@ protected:
 private:
     HRESULT Fill();
 
-    int fd_ = -1;
+    FileDescriptor fd_;
     std::uint64_t size_ = 0;
     std::uint64_t position_ = 0;       // of the next byte the parser reads
     std::vector<std::uint8_t> buffer_;  // read ahead, so small reads are no system calls

@@ -2,14 +2,15 @@
 // syllable records after "STAG", title and artist in the tail at "ITAG".
 // Every position is checked against the bytes actually read.
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <cstring>
 #include <limits>
-#include <memory>
 #include <string_view>
 
+#include "platform/regular_file.h"
 #include "platform/text_widening.h"
 #include "songs/lyric_table.h"
 
@@ -26,23 +27,16 @@ constexpr std::size_t kArtistOffset = 130;
 constexpr std::size_t kArtistBytes = 20;
 constexpr unsigned kKymCodePage = 949;
 
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
 // Up to the last kTailBytes bytes of the file (all of a shorter file).
 std::size_t ReadTail(const std::filesystem::path& path, std::array<char, kTailBytes>& buffer)
 {
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-    if (!file || std::fseek(file.get(), 0, SEEK_END) != 0)
+    const RegularFile file = OpenRegularFile(path);
+    if (!file.valid())
         return 0;
-    const off_t size = ftello(file.get());
-    if (size < 0)
+    const std::uint64_t start = file.size - std::min<std::uint64_t>(file.size, kTailBytes);
+    if (::lseek(file.fd.get(), static_cast<off_t>(start), SEEK_SET) < 0)
         return 0;
-    const off_t start = std::max<off_t>(size - static_cast<off_t>(kTailBytes), 0);
-    if (fseeko(file.get(), start, SEEK_SET) != 0)
-        return 0;
-    return std::fread(buffer.data(), 1, buffer.size(), file.get());
+    return ReadUpTo(file.fd.get(), buffer.data(), buffer.size());
 }
 
 // The text of a record: its bytes up to the first zero byte or its end.

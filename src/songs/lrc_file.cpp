@@ -1,15 +1,10 @@
 #include "songs/lrc_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <limits>
-#include <new>
 
-#include "platform/file_descriptor.h"
+#include "platform/regular_file.h"
 #include "platform/text_widening.h"
 #include "songs/field_parser.h"
 #include "songs/lyric_table.h"
@@ -17,29 +12,21 @@
 namespace {
 
 // The whole file in one piece. S_OK, an errno result when the file cannot be
-// opened or sized, E_FAIL when the read fails or is short.
+// opened or is no regular file, E_OUTOFMEMORY when it is too large to hold,
+// E_FAIL when the read fails or is short.
 HRESULT ReadWholeFile(const std::filesystem::path& path, std::string& bytes)
 {
-    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (file.get() < 0)
-        return ResultFromErrno(errno);
-    struct stat info {};
-    if (::fstat(file.get(), &info) != 0)
-        return ResultFromErrno(errno);
-    if (S_ISDIR(info.st_mode))
-        return ResultFromErrno(EISDIR);
-    if (info.st_size < 0 || static_cast<std::uintmax_t>(info.st_size) > bytes.max_size())
+    switch (const int error = ReadRegularFile(path, bytes)) {
+    case 0:
+        return S_OK;
+    case EFBIG:
+    case ENOMEM:
         return E_OUTOFMEMORY;
-    try {
-        bytes.resize(static_cast<std::size_t>(info.st_size));
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    }
-    if (ReadUpTo(file.get(), bytes.data(), bytes.size()) != bytes.size()) {
-        bytes.clear();
+    case EIO:
         return E_FAIL;
+    default:
+        return ResultFromErrno(error);
     }
-    return S_OK;
 }
 
 std::int32_t ClampTime(std::int64_t time)

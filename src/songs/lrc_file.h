@@ -27,7 +27,8 @@ public:
     // No segments, empty title and artist.
     BasicLrcFile();
     // Reads and parses the file. `result`: an errno result when it cannot be
-    // opened or sized, E_FAIL when the read fails or is short or the parse
+    // opened or is no regular file, E_OUTOFMEMORY above 64 MiB or when it
+    // cannot be held, E_FAIL when the read fails or is short or the parse
     // stopped early, S_OK when the whole text was read.
     BasicLrcFile(const std::filesystem::path& path, HRESULT& result);
 

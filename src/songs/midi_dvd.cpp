@@ -3,6 +3,7 @@
 #include "platform/file_descriptor.h"
 #include "platform/file_lookup.h"
 #include "platform/private_temp_folder.h"
+#include "platform/regular_file.h"
 #include "platform/text_widening.h"
 #include "songs/midi_dvd_text.h"
 
@@ -37,11 +38,11 @@ constexpr char kUnicodeTag[] = "@CODE=UNICODE";
 // The data file, read with bounds: every read is exact or fails.
 class DataFile {
 public:
-    explicit DataFile(const fs::path& path) : fd_(open(path.c_str(), O_RDONLY | O_CLOEXEC))
+    explicit DataFile(const fs::path& path)
     {
-        struct stat info {};
-        if (fd_.valid() && fstat(fd_.get(), &info) == 0 && S_ISREG(info.st_mode))
-            size_ = static_cast<std::uint64_t>(info.st_size);
+        RegularFile file = OpenRegularFile(path);
+        fd_ = std::move(file.fd);
+        size_ = file.size;
     }
 
     bool IsOpen() const { return fd_.valid(); }
@@ -246,7 +247,7 @@ std::optional<MidiDvdSlot> FindMidiDvdSlot(int number)
 std::int32_t GetFileSize32(const fs::path& path)
 {
     struct stat info {};
-    if (stat(path.c_str(), &info) != 0 || info.st_size > INT32_MAX)
+    if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > INT32_MAX)
         return 0;
     return static_cast<std::int32_t>(info.st_size);
 }

@@ -1,12 +1,11 @@
 #include "songs/xml_document.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <new>
+#include <string>
 
+#include "platform/regular_file.h"
 #include "platform/text_widening.h"
+#include "songs/xml_encoding.h"
 
 namespace RvXml {
 
@@ -74,8 +73,30 @@ bool CXmlDocument::Load(const std::filesystem::path& path)
         return false;
     if (!Create())
         return false;
-    const pugi::xml_parse_result result =
-        document_->load_file(path.c_str(), kParseOptions, pugi::encoding_auto);
+    std::string bytes;
+    if (ReadRegularFile(path, bytes) != 0)
+        return false;
+    pugi::xml_parse_result result;
+    switch (const XmlDecoding decoding = ChooseXmlDecoding(bytes); decoding.kind) {
+    case XmlDecoding::kParser:
+        result = document_->load_buffer(bytes.data(), bytes.size(), kParseOptions, pugi::encoding_auto);
+        break;
+    case XmlDecoding::kLatin1:
+        result = document_->load_buffer(bytes.data(), bytes.size(), kParseOptions, pugi::encoding_latin1);
+        break;
+    case XmlDecoding::kCodePage:
+        try {
+            const std::u16string wide = WidenText(bytes, decoding.codePage);
+            std::string().swap(bytes);
+            result = document_->load_buffer(wide.data(), wide.size() * sizeof(char16_t), kParseOptions,
+                                            pugi::encoding_utf16);
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+        break;
+    case XmlDecoding::kUnknown:
+        return false;
+    }
     if (result.status == pugi::status_ok && document_->document_element())
         return true;
     // The parser keeps what it read before the fault; a failed load leaves an empty document.
@@ -85,13 +106,7 @@ bool CXmlDocument::Load(const std::filesystem::path& path)
 
 bool CXmlDocument::IsFileExist(const std::filesystem::path& path)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    struct stat info {};
-    const bool isFile = ::fstat(fd, &info) == 0 && !S_ISDIR(info.st_mode);
-    ::close(fd);
-    return isFile;
+    return OpenRegularFile(path).valid();
 }
 
 CXmlNodePtr CXmlDocument::GetRoot() const

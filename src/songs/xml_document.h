@@ -35,8 +35,11 @@ public:
     // Makes a new empty document; false when none could be made.
     bool Create();
     // True when the file exists and parsed as well-formed XML with a root element.
+    // 8-bit text is decoded as its declaration names (UTF-8 without one); a
+    // Windows code page is widened first. An encoding that cannot be decoded, a
+    // file above 64 MiB or a failed parse leaves an empty document.
     bool Load(const std::filesystem::path& path);
-    // True when the file can be opened for reading.
+    // True when the file is a regular file that can be opened for reading.
     static bool IsFileExist(const std::filesystem::path& path);
     // The document element; an empty node when there is no document or no root.
     CXmlNodePtr GetRoot() const;

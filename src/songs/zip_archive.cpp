@@ -1,5 +1,6 @@
 #include "songs/zip_archive.h"
 
+#include "platform/regular_file.h"
 #include "platform/text_widening.h"
 #include "songs/pkware_cipher.h"
 
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <random>
@@ -173,6 +175,21 @@ timespec ToTimespec(FileTime time)
                     static_cast<long>((time % kTicksPerSecond) * 100)};
 }
 
+// minizip's own file callbacks, but the archive is opened as every song file is:
+// a FIFO or a device under its name is refused at once instead of waited on.
+voidpf ZCALLBACK RegularFileOpen(voidpf, const void* path, int mode)
+{
+    if (!path || (mode & ZLIB_FILEFUNC_MODE_READWRITEFILTER) != ZLIB_FILEFUNC_MODE_READ)
+        return nullptr;
+    RegularFile file = OpenRegularFile(static_cast<const char*>(path));
+    if (!file.valid())
+        return nullptr;
+    std::FILE* stream = fdopen(file.fd.get(), "rb");
+    if (stream)
+        file.fd.Release();
+    return stream;
+}
+
 // minizip's file callbacks over bytes in memory.
 voidpf ZCALLBACK MemoryOpen(voidpf, const void* stream, int mode)
 {
@@ -286,7 +303,10 @@ std::uint32_t ZipArchive::OpenReader(const fs::path* path)
     std::error_code error;
     baseFolder_ = fs::current_path(error);
     if (path) {
-        reader_ = unzOpen64(path->c_str());
+        zlib_filefunc64_def functions{};
+        fill_fopen64_filefunc(&functions);
+        functions.zopen64_file = RegularFileOpen;
+        reader_ = unzOpen2_64(path->c_str(), &functions);
     } else {
         zlib_filefunc64_def functions{MemoryOpen, MemoryRead,  MemoryWrite, MemoryTell,
                                       MemorySeek, MemoryClose, MemoryError, nullptr};

@@ -1,4 +1,5 @@
 #include "engines/cdg_player.h"
+#include "support/blocking_guard.h"
 #include "support/cdg_builder.h"
 #include "support/temp_dir.h"
 
@@ -7,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
+#include <sys/resource.h>
 
 #include <array>
 #include <cstdint>
@@ -104,19 +105,71 @@ TEST(CDGPlayerLoad, NewFileRestartsTheCountAndKeepsThePicture)
     EXPECT_EQ(TilesDrawn(player, 2, 60, 10), 4);
 }
 
-TEST(CDGPlayerLoad, FileWithoutASizeLeavesThePlayerWithoutAFile)
+TEST(CDGPlayerLoad, WhatIsNoRegularFileLeavesThePlayerWithoutAFile)
 {
     TempDir dir;
     std::filesystem::create_directory(dir.path() / "folder.cdg");
-    ASSERT_EQ(mkfifo((dir.path() / "pipe.cdg").c_str(), 0600), 0);
+    const std::filesystem::path fifo = MakeFifo(dir.path(), "pipe.cdg");
     for (const std::filesystem::path& path :
-         {dir.path() / "folder.cdg", dir.path() / "pipe.cdg", std::filesystem::path("/dev/null")}) {
+         {dir.path() / "folder.cdg", fifo, std::filesystem::path("/dev/null")}) {
         CDGPlayer player;
         player.LoadFile(dir.Write("a.cdg", cdg::Stream(CountingStream(60, 1))));
         player.Update(1);
-        player.LoadFile(path);
+        EXPECT_TRUE(FinishesWithin([&] { player.LoadFile(path); }, fifo)) << path << " was waited on";
         player.Update(10);
         EXPECT_EQ(TilesDrawn(player, 1, 60), 4) << path;
+    }
+}
+
+// Peak resident memory of this process, in bytes.
+std::uint64_t PeakResidentBytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<std::uint64_t>(usage.ru_maxrss) * 1024;
+}
+
+// A stream of one tile followed by `size` bytes in all, the rest a hole that
+// takes no disk and reads as zeros (packets without a command).
+std::filesystem::path SparseStream(const TempDir& dir, std::uint64_t size)
+{
+    const std::filesystem::path path = dir.Write("long.cdg", cdg::Stream({cdg::SolidTile(1, 1, 5)}));
+    std::filesystem::resize_file(path, size);
+    return path;
+}
+
+TEST(CDGPlayerLoad, StreamsLongerThanAnySongAreNotRead)
+{
+    struct Case {
+        const char* name;
+        std::uint64_t size;
+        bool loads;
+    };
+    // Refused files first: the peak only grows, so a file read whole shows.
+    const Case cases[] = {
+        {"1 GiB", std::uint64_t{1} << 30, false},
+        {"one packet past the bound", kCDGMaxFileBytes + 24, false},
+        {"at the bound", kCDGMaxFileBytes, true},
+    };
+    static_assert(kCDGMaxFileBytes >= 2 * 60 * 60 * 300 * 24, "room for two hours of graphics");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::filesystem::path path = SparseStream(dir, c.size);
+        CDGPlayer player;
+        player.LoadFile(dir.Write("a.cdg", cdg::Stream(CountingStream(60, 1))));
+        player.Update(1);
+        const std::uint64_t peakBefore = PeakResidentBytes();
+        player.LoadFile(path);
+        player.Update(10);
+        if (c.loads) {
+            EXPECT_EQ(player.OutputPixel(6, 12) >> 24, 5u);
+        } else {
+            // Left without a stream: nothing more is drawn, and nothing was read.
+            EXPECT_EQ(player.OutputPixel(6, 12) >> 24, 1u);
+            EXPECT_EQ(TilesDrawn(player, 1, 60), 4);
+            EXPECT_LT(PeakResidentBytes() - peakBefore, std::uint64_t{16} << 20);
+        }
     }
 }
 

@@ -2,8 +2,8 @@
 // null sink, recorded from its monitor.
 
 #include "engines/midi_player.h"
-#include "midi_song_fixtures.h"
-#include "sink_monitor.h"
+#include "support/midi_song_fixtures.h"
+#include "support/sink_monitor.h"
 #include "platform/engine_event.h"
 #include "support/temp_dir.h"
 

@@ -1,5 +1,5 @@
 #include "engines/midi_player.h"
-#include "midi_song_fixtures.h"
+#include "support/midi_song_fixtures.h"
 #include "platform/engine_event.h"
 #include "support/temp_dir.h"
 

@@ -4,7 +4,7 @@
 #include "engine_test_support.h"
 #include "recording_picture.h"
 #include "support/temp_dir.h"
-#include "video_test_media.h"
+#include "support/video_clips.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "engines/gst_helpers.h"
 #include "engine_test_support.h"
 #include "recording_picture.h"
-#include "video_test_media.h"
+#include "support/video_clips.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>

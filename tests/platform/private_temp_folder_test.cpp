@@ -47,6 +47,30 @@ TEST(PrivateTempFolder, IsAPrivateSubfolderOfTheSharedTemporaryFolder)
     EXPECT_EQ(ModeOf(fallback) & 0777, 0700u);
 }
 
+TEST(PrivateTempFolder, FallsBackToTmpWhenNeitherFolderCanBeUsed)
+{
+    TempDir tmp;
+    const fs::path gone = tmp.path() / "gone";
+    const fs::path file = tmp.Write("file", "");
+    struct Case {
+        const char* name;
+        fs::path runtime;
+        fs::path tmpDir;
+    };
+    const Case cases[] = {
+        {"both missing", gone / "run", gone / "tmp"},
+        {"both files", file, file},
+    };
+    for (const Case& c : cases) {
+        const fs::path folder = MakePrivateTempFolder(c.runtime.c_str(), c.tmpDir.c_str());
+        ASSERT_FALSE(folder.empty()) << c.name;
+        EXPECT_EQ(folder.parent_path(), fs::path("/tmp")) << c.name;
+        EXPECT_EQ(folder.filename().string().rfind(kShared, 0), 0u) << c.name;
+        EXPECT_EQ(ModeOf(folder) & 0777, 0700u) << c.name;
+        EXPECT_FALSE(fs::exists(gone)) << c.name;
+    }
+}
+
 TEST(PrivateTempFolder, TightensItsOwnFolderAndAvoidsOthers)
 {
     TempDir tmp;

@@ -1,11 +1,10 @@
 #pragma once
 
-#include "engine_test_support.h"
+#include "support/media_writer.h"
 
 #include <string>
 
-// Launch lines for the video clips the video player tests play, for
-// WriteMediaFile.
+// Launch lines for video clips, for WriteMediaFile.
 
 // A clip of `seconds` at 25 frames a second, 320x240 (4:3), with a tone when
 // `withSound`.
@@ -51,4 +50,19 @@ inline std::string LeftToneDescription()
            " ! audio/x-raw,format=F32LE,channels=1,rate=48000 ! "
            "audioconvert mix-matrix=\"<<(float)1.0>,<(float)0.0>>\" ! "
            "audio/x-raw,channels=2,channel-mask=(bitmask)0x3 ! vorbisenc ! mux.";
+}
+
+// A clip as song videos come: H.264 High profile, 8-bit 4:2:0, `width` x
+// `height` at 30 frames a second and `kbps` kilobits a second, with a stereo
+// AAC tone, in MP4, lasting `seconds`.
+inline std::string SongVideoDescription(int width, int height, int kbps, double seconds)
+{
+    return "mp4mux name=mux ! filesink name=out  "
+           "videotestsrc pattern=ball num-buffers=" + std::to_string(static_cast<int>(seconds * 30 + 0.5)) +
+           " ! video/x-raw,format=I420,width=" + std::to_string(width) +
+           ",height=" + std::to_string(height) + ",framerate=30/1 ! "
+           "x264enc speed-preset=veryfast bitrate=" + std::to_string(kbps) +
+           " ! video/x-h264,profile=high ! mux.  "
+           "audiotestsrc samplesperbuffer=1024 num-buffers=" + std::to_string(BuffersFor(seconds)) +
+           " ! audio/x-raw,rate=48000,channels=2 ! audioconvert ! voaacenc ! mux.";
 }

@@ -1,4 +1,4 @@
-#include "media_writer.h"
+#include "support/media_writer.h"
 
 #include "engines/gst_helpers.h"
 

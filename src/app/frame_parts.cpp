@@ -1,0 +1,14 @@
+#include "app/frame_parts.h"
+
+#include "app/frame_splash.h"
+#include "app/main_frame.h"
+
+// Each window and each concern that plugs into the frame adds its installer
+// here, in the order of the frame's creation steps: the player window, the
+// reserved list, the play list, the video and lyrics windows and their
+// layout, the karaoke screen, the splash, the default play list; then the
+// song opening, timers, commands, end of song, number entry and queue.
+void InstallFrameParts(CMainFrame& frame)
+{
+    InstallSplash(frame.hooks());
+}

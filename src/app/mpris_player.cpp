@@ -1,0 +1,100 @@
+#include "app/mpris_player.h"
+
+#include "app/command_ids.h"
+
+#include <QDBusConnectionInterface>
+
+#include <unistd.h>
+
+MprisService::MprisService(MprisHandlers handlers, QObject* parent)
+    : QObject(parent), handlers_(std::move(handlers)), bus_(QString())
+{
+    new MprisRootAdaptor(this);
+    new MprisPlayerAdaptor(this);
+}
+
+MprisService::~MprisService()
+{
+    Unregister();
+}
+
+bool MprisService::Register(QDBusConnection bus)
+{
+    Unregister();
+    if (!bus.isConnected())
+        return false;
+    if (!bus.registerObject(QString::fromLatin1(kObjectPath), this,
+                            QDBusConnection::ExportAdaptors))
+        return false;
+    const QString shared = QString::fromLatin1(kServiceName);
+    for (const QString& name :
+         {shared, shared + QStringLiteral(".instance%1").arg(getpid())}) {
+        if (bus.interface()->registerService(name, QDBusConnectionInterface::DontQueueService,
+                                             QDBusConnectionInterface::DontAllowReplacement)
+                .value() == QDBusConnectionInterface::ServiceRegistered) {
+            bus_ = bus;
+            serviceName_ = name;
+            return true;
+        }
+    }
+    bus.unregisterObject(QString::fromLatin1(kObjectPath));
+    return false;
+}
+
+void MprisService::Unregister()
+{
+    if (serviceName_.isEmpty())
+        return;
+    bus_.unregisterService(serviceName_);
+    bus_.unregisterObject(QString::fromLatin1(kObjectPath));
+    serviceName_.clear();
+    bus_ = QDBusConnection(QString());
+}
+
+MprisRootAdaptor::MprisRootAdaptor(MprisService* service)
+    : QDBusAbstractAdaptor(service), service_(service)
+{
+}
+
+void MprisRootAdaptor::Quit()
+{
+    if (service_->handlers().quit)
+        service_->handlers().quit();
+}
+
+MprisPlayerAdaptor::MprisPlayerAdaptor(MprisService* service)
+    : QDBusAbstractAdaptor(service), service_(service)
+{
+}
+
+QString MprisPlayerAdaptor::PlaybackStatus() const
+{
+    const auto& playing = service_->handlers().playing;
+    return playing && playing() ? QStringLiteral("Playing") : QStringLiteral("Stopped");
+}
+
+void MprisPlayerAdaptor::Next()
+{
+    Command(kCmdNextSong);
+}
+
+void MprisPlayerAdaptor::Previous()
+{
+    Command(kCmdPreviousSong);
+}
+
+void MprisPlayerAdaptor::Stop()
+{
+    Command(kCmdStop);
+}
+
+void MprisPlayerAdaptor::PlayPause()
+{
+    Command(kCmdPlayCurrent);
+}
+
+void MprisPlayerAdaptor::Command(int command)
+{
+    if (service_->handlers().command)
+        service_->handlers().command(command);
+}

@@ -1,0 +1,122 @@
+#pragma once
+
+#include <QDBusAbstractAdaptor>
+#include <QDBusConnection>
+#include <QDBusObjectPath>
+#include <QObject>
+#include <QStringList>
+#include <QVariantMap>
+
+#include <functional>
+
+// What a desktop's media-key handler (an MPRIS2 client) may ask of the
+// program: the commands of the media keys, and to quit.
+struct MprisHandlers {
+    std::function<void(int command)> command;  // FrameCommand
+    std::function<void()> quit;
+    std::function<bool()> playing;             // a song plays now
+};
+
+// The program as an MPRIS2 media player on the session bus, so that media
+// keys the desktop grabs still reach it: Next, Previous, Stop and PlayPause
+// give the same commands as the media keys.
+class MprisService : public QObject {
+public:
+    static constexpr char kObjectPath[] = "/org/mpris/MediaPlayer2";
+    static constexpr char kServiceName[] = "org.mpris.MediaPlayer2.sonadri";
+
+    explicit MprisService(MprisHandlers handlers, QObject* parent = nullptr);
+    ~MprisService() override;
+
+    // Publishes the player on `bus` as kServiceName, or with ".instance<pid>"
+    // added when another player holds that name. False without a bus.
+    bool Register(QDBusConnection bus = QDBusConnection::sessionBus());
+    // Takes the player off the bus again.
+    void Unregister();
+    // The name it holds on the bus; empty while not registered.
+    const QString& serviceName() const { return serviceName_; }
+
+    const MprisHandlers& handlers() const { return handlers_; }
+
+private:
+    MprisHandlers handlers_;
+    QDBusConnection bus_;
+    QString serviceName_;
+};
+
+// org.mpris.MediaPlayer2: the application.
+class MprisRootAdaptor : public QDBusAbstractAdaptor {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.mpris.MediaPlayer2")
+    Q_PROPERTY(bool CanQuit READ CanQuit)
+    Q_PROPERTY(bool CanRaise READ CanRaise)
+    Q_PROPERTY(bool HasTrackList READ HasTrackList)
+    Q_PROPERTY(QString Identity READ Identity)
+    Q_PROPERTY(QStringList SupportedUriSchemes READ SupportedUriSchemes)
+    Q_PROPERTY(QStringList SupportedMimeTypes READ SupportedMimeTypes)
+
+public:
+    explicit MprisRootAdaptor(MprisService* service);
+
+    bool CanQuit() const { return true; }
+    bool CanRaise() const { return false; }
+    bool HasTrackList() const { return false; }
+    QString Identity() const { return QStringLiteral("Sonadri"); }
+    QStringList SupportedUriSchemes() const { return {}; }
+    QStringList SupportedMimeTypes() const { return {}; }
+
+public Q_SLOTS:
+    void Raise() {}
+    void Quit();
+
+private:
+    MprisService* service_;
+};
+
+// org.mpris.MediaPlayer2.Player: the transport.
+class MprisPlayerAdaptor : public QDBusAbstractAdaptor {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.mpris.MediaPlayer2.Player")
+    Q_PROPERTY(QString PlaybackStatus READ PlaybackStatus)
+    Q_PROPERTY(double Rate READ Rate)
+    Q_PROPERTY(QVariantMap Metadata READ Metadata)
+    Q_PROPERTY(double Volume READ Volume)
+    Q_PROPERTY(qlonglong Position READ Position)
+    Q_PROPERTY(double MinimumRate READ Rate)
+    Q_PROPERTY(double MaximumRate READ Rate)
+    Q_PROPERTY(bool CanGoNext READ Yes)
+    Q_PROPERTY(bool CanGoPrevious READ Yes)
+    Q_PROPERTY(bool CanPlay READ Yes)
+    Q_PROPERTY(bool CanPause READ Yes)
+    Q_PROPERTY(bool CanSeek READ No)
+    Q_PROPERTY(bool CanControl READ Yes)
+
+public:
+    explicit MprisPlayerAdaptor(MprisService* service);
+
+    QString PlaybackStatus() const;
+    double Rate() const { return 1.0; }
+    QVariantMap Metadata() const { return {}; }
+    double Volume() const { return 1.0; }
+    qlonglong Position() const { return 0; }
+    bool Yes() const { return true; }
+    bool No() const { return false; }
+
+public Q_SLOTS:
+    void Next();
+    void Previous();
+    void Stop();
+    // The Play/Pause key plays the current song again from its start.
+    void PlayPause();
+    // The program has no separate play and pause keys: nothing happens.
+    void Play() {}
+    void Pause() {}
+    void Seek(qlonglong) {}
+    void SetPosition(const QDBusObjectPath&, qlonglong) {}
+    void OpenUri(const QString&) {}
+
+private:
+    void Command(int command);
+
+    MprisService* service_;
+};

@@ -1,0 +1,175 @@
+// The program as the user starts it: build/bin/sonadri, a process of its own
+// on the test X server, with its own settings and folders.
+#include "support/temp_dir.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QRegularExpression>
+
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kBoundMs = 60000;  // a bound for a hung program, never a wait
+
+class Program {
+public:
+    Program()
+    {
+        for (const char* folder : {"config", "data", "runtime"})
+            fs::create_directories(home_.path() / folder);
+        chmod((home_.path() / "runtime").c_str(), 0700);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        // The program picks its platform itself.
+        environment.remove("QT_QPA_PLATFORM");
+        environment.insert("XDG_CONFIG_HOME", Folder("config"));
+        environment.insert("XDG_DATA_HOME", Folder("data"));
+        environment.insert("XDG_RUNTIME_DIR", Folder("runtime"));
+        environment.insert("SONADRI_STARTUP_REPORT", "1");
+        process_.setProcessEnvironment(environment);
+        process_.setProcessChannelMode(QProcess::SeparateChannels);
+    }
+    ~Program()
+    {
+        if (process_.state() != QProcess::NotRunning) {
+            process_.kill();
+            process_.waitForFinished(kBoundMs);
+        }
+    }
+
+    QString Folder(const char* name) const
+    {
+        return QString::fromStdString((home_.path() / name).string());
+    }
+    fs::path TemporaryFolder() const { return home_.path() / "runtime" / "sonadri"; }
+
+    // Starts the program; true once it says it has made everything.
+    bool StartAndWaitForCreation()
+    {
+        started_.start();
+        process_.start(QStringLiteral(SONADRI_PROGRAM), {});
+        if (!process_.waitForStarted(kBoundMs))
+            return false;
+        const QRegularExpression ready(
+            QStringLiteral("sonadri: created in (-?\\d+) ms after the process started, (\\d+) ms of "
+                           "it waiting for the splash \\((\\d+) ms after main began\\)"));
+        while (process_.state() == QProcess::Running && started_.elapsed() < kBoundMs) {
+            process_.waitForReadyRead(1000);
+            output_ += QString::fromUtf8(process_.readAllStandardOutput());
+            const QRegularExpressionMatch match = ready.match(output_);
+            if (match.hasMatch()) {
+                createdAfterMs_ = started_.elapsed();
+                reportedMs_ = match.captured(1).toLongLong();
+                splashWaitMs_ = match.captured(2).toLongLong();
+                mainMs_ = match.captured(3).toLongLong();
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // Ends with `signal`; true when the program ended on its own, cleanly.
+    bool EndsCleanlyAfter(int signal)
+    {
+        if (signal)
+            ::kill(static_cast<pid_t>(process_.processId()), signal);
+        return WaitForEnd();
+    }
+    bool WaitForEnd()
+    {
+        process_.waitForFinished(kBoundMs);
+        return process_.state() == QProcess::NotRunning &&
+               process_.exitStatus() == QProcess::NormalExit && process_.exitCode() == 0;
+    }
+
+    qint64 pid() const { return process_.processId(); }
+    QString errors() { return QString::fromUtf8(process_.readAllStandardError()); }
+    qint64 createdAfterMs() const { return createdAfterMs_; }
+    qint64 reportedMs() const { return reportedMs_; }
+    qint64 splashWaitMs() const { return splashWaitMs_; }
+    qint64 mainMs() const { return mainMs_; }
+
+private:
+    TempDir home_;
+    QProcess process_;
+    QElapsedTimer started_;
+    QString output_;
+    qint64 createdAfterMs_ = -1;
+    qint64 reportedMs_ = -1;
+    qint64 splashWaitMs_ = -1;
+    qint64 mainMs_ = -1;
+};
+
+// The MPRIS2 name that process `pid` holds on the session bus; empty when none.
+QString MprisNameOf(qint64 pid)
+{
+    QDBusConnectionInterface* bus = QDBusConnection::sessionBus().interface();
+    for (const QString& name : bus->registeredServiceNames().value()) {
+        if (name.startsWith(QStringLiteral("org.mpris.MediaPlayer2.sonadri")) &&
+            bus->servicePid(name).value() == static_cast<uint>(pid))
+            return name;
+    }
+    return {};
+}
+
+bool ProcessGone(qint64 pid)
+{
+    return !fs::exists(fs::path("/proc") / std::to_string(pid));
+}
+
+TEST(ProgramStartDesktop, StartsMakesEverythingAndEndsCleanlyOnSigterm)
+{
+    ASSERT_TRUE(QDBusConnection::sessionBus().isConnected()) << "needs scripts/with-test-env";
+    Program program;
+    // What an earlier run left in the program's own temporary folder.
+    fs::create_directories(program.TemporaryFolder() / "zip item");
+    chmod(program.TemporaryFolder().c_str(), 0700);
+    std::fclose(std::fopen((program.TemporaryFolder() / "12345.kar").c_str(), "wb"));
+
+    ASSERT_TRUE(program.StartAndWaitForCreation()) << program.errors().toStdString();
+    std::cout << "start-up: creation finished " << program.createdAfterMs()
+              << " ms after the test started the program (the program counts "
+              << program.reportedMs() << " ms since its process started, " << program.mainMs()
+              << " ms since main began), of which "
+              << program.splashWaitMs() << " ms waiting for the splash" << std::endl;
+    ::testing::Test::RecordProperty("creation_ms", static_cast<int>(program.reportedMs()));
+
+    const qint64 pid = program.pid();
+    const QString name = MprisNameOf(pid);
+    EXPECT_FALSE(name.isEmpty());
+    EXPECT_TRUE(fs::is_empty(program.TemporaryFolder()));
+
+    EXPECT_TRUE(program.EndsCleanlyAfter(SIGTERM)) << program.errors().toStdString();
+    EXPECT_TRUE(ProcessGone(pid));
+    EXPECT_TRUE(MprisNameOf(pid).isEmpty());
+}
+
+TEST(ProgramStartDesktop, QuitThroughTheMediaPlayerInterfaceEndsIt)
+{
+    ASSERT_TRUE(QDBusConnection::sessionBus().isConnected()) << "needs scripts/with-test-env";
+    Program program;
+    ASSERT_TRUE(program.StartAndWaitForCreation()) << program.errors().toStdString();
+    const QString name = MprisNameOf(program.pid());
+    ASSERT_FALSE(name.isEmpty());
+    const QDBusMessage quit = QDBusMessage::createMethodCall(
+        name, "/org/mpris/MediaPlayer2", "org.mpris.MediaPlayer2", "Quit");
+    EXPECT_EQ(QDBusConnection::sessionBus().call(quit, QDBus::Block, kBoundMs).type(),
+              QDBusMessage::ReplyMessage);
+    const qint64 pid = program.pid();
+    EXPECT_TRUE(program.WaitForEnd()) << program.errors().toStdString();
+    EXPECT_TRUE(ProcessGone(pid));
+}
+
+}  // namespace
