@@ -71,17 +71,12 @@ struct FrameHooks {
 
     // The player window's own commands, beyond the keys' (named as the
     // frame's operations): pause and resume what plays, the melody switch of
-    // MIDI songs, a seek of the video song (ms), the open dialog over a
-    // window, and stopping the audio and the video player before exit.
+    // MIDI songs, a seek of the video song (ms), the open dialog over a window.
     std::function<void()> PausePlayback;
     std::function<void()> ResumePlayback;
     std::function<void()> ToggleMelody;
     std::function<void(int ms)> SeekVideo;
     std::function<void(QWidget* owner)> OpenSongFile;
-    std::function<void()> StopAudio;
-    std::function<void()> StopVideo;
-    // The karaoke screen's state (0: nothing loaded), for the exit question.
-    std::function<int()> screenState;
     // What the setup command changes in the running program.
     std::function<SetupTarget*()> setupTarget;
 

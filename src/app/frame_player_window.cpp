@@ -1,11 +1,13 @@
 #include "app/frame_player_window.h"
 
+#include "app/frame_playback.h"
 #include "app/main_frame.h"
 #include "app/setup_command.h"
 #include "app/update_addresses.h"
 #include "app/update_check.h"
 #include "platform/desktop.h"
 #include "platform/dialogs.h"
+#include "screen/karaoke_screen.h"
 #include "screen/player_window_dlg.h"
 #include "screen/splash_window.h"
 #include "screen/video_window.h"
@@ -19,11 +21,6 @@ void Call(const Hook& hook, Args&&... args)
         hook(std::forward<Args>(args)...);
 }
 
-// The program's own dialogs and desktop.
-struct OwnServices {
-    QtDialogs dialogs;
-    SystemDesktop desktop;
-};
 
 // What the installed hook keeps alive for as long as the frame.
 struct InstalledPlayer {
@@ -31,11 +28,12 @@ struct InstalledPlayer {
         : dialogs(dialogs), commands(frame, dialogs, desktop)
     {
     }
-    explicit InstalledPlayer(CMainFrame& frame, std::unique_ptr<OwnServices> services)
-        : own(std::move(services)), dialogs(own->dialogs), commands(frame, own->dialogs, own->desktop)
+    // The program's own desktop, when none is given.
+    InstalledPlayer(CMainFrame& frame, Dialogs& dialogs, std::unique_ptr<SystemDesktop> desktop)
+        : ownDesktop(std::move(desktop)), dialogs(dialogs), commands(frame, dialogs, *ownDesktop)
     {
     }
-    std::unique_ptr<OwnServices> own;
+    std::unique_ptr<SystemDesktop> ownDesktop;
     Dialogs& dialogs;
     FramePlayerCommands commands;
 };
@@ -72,8 +70,19 @@ void FramePlayerCommands::OpenSongFile(QWidget* owner) { Call(frame_.hooks().Ope
 void FramePlayerCommands::OnSongNumberChar(char16_t character) { frame_.OnSongNumberChar(character); }
 void FramePlayerCommands::OnKey(int virtualKey) { frame_.OnKey(virtualKey); }
 void FramePlayerCommands::OnEscape() { frame_.OnEscape(); }
-void FramePlayerCommands::StopAudio() { Call(frame_.hooks().StopAudio); }
-void FramePlayerCommands::StopVideo() { Call(frame_.hooks().StopVideo); }
+
+void FramePlayerCommands::StopAudio()
+{
+    if (FramePlayback* playback = frame_.playback())
+        playback->opener().StopAudio();
+}
+
+void FramePlayerCommands::StopVideo()
+{
+    if (FramePlayback* playback = frame_.playback())
+        playback->opener().StopVideo();
+}
+
 void FramePlayerCommands::CloseProgram() { frame_.RequestClose(); }
 
 void FramePlayerCommands::OnSetup(QWidget* owner)
@@ -124,8 +133,9 @@ void FramePlayerCommands::SetMainTopMost(bool topMost)
 
 int FramePlayerCommands::ScreenState() const
 {
-    const auto& state = frame_.hooks().screenState;
-    return state ? state() : 0;
+    const FramePlayback* playback = frame_.playback();
+    const CKaraokeScreen* screen = playback ? playback->screen() : nullptr;
+    return screen ? screen->GetState() : 0;
 }
 
 PlayerCompanions FramePlayerCommands::Companions()
@@ -133,9 +143,9 @@ PlayerCompanions FramePlayerCommands::Companions()
     return {frame_.reservedListWindow(), frame_.playListWindow(), dynamic_cast<CVideoDlg*>(frame_.videoWindow())};
 }
 
-void InstallPlayerWindow(CMainFrame& frame)
+void InstallPlayerWindow(CMainFrame& frame, Dialogs& dialogs)
 {
-    Install(frame, std::make_shared<InstalledPlayer>(frame, std::make_unique<OwnServices>()));
+    Install(frame, std::make_shared<InstalledPlayer>(frame, dialogs, std::make_unique<SystemDesktop>()));
 }
 
 void InstallPlayerWindow(CMainFrame& frame, Dialogs& dialogs, Desktop& desktop)

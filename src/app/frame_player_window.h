@@ -54,9 +54,9 @@ private:
 };
 
 // Step 7 of the frame's creation: the player window, with the commands above
-// over the program's own dialogs and desktop.
-void InstallPlayerWindow(CMainFrame& frame);
-// The same over the given dialogs and desktop, which outlive the frame.
+// over `dialogs` (which outlive the frame) and the program's own desktop.
+void InstallPlayerWindow(CMainFrame& frame, Dialogs& dialogs);
+// The same over the given desktop, which outlives the frame too.
 void InstallPlayerWindow(CMainFrame& frame, Dialogs& dialogs, Desktop& desktop);
 
 // The frame's player window as the controller drives it; null before step 7.

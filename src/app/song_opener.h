@@ -66,6 +66,9 @@ public:
     void StartBackgroundVideo();
     // After a settings change or the background switch: only for kinds 1 and 2.
     void RestartBackground();
+    // The end of a video that is not the song (kind other than 3): the
+    // background loops from its start. False when a video song ended.
+    bool RewindBackground();
 
     // The song's lyrics by the type its path names, and its title on the player window.
     void LoadSongLyrics(const QString& path);

@@ -5,6 +5,7 @@
 #include "platform/engine_event.h"
 #include "platform/profile.h"
 #include "screen/lyrics_layer.h"
+#include "screen/skin_primitives.h"
 #include "screen/video_layout.h"
 #include "screen/video_surface.h"
 
@@ -119,8 +120,7 @@ void CVideoDlg::TellOutputRect()
 
 void CVideoDlg::Round()
 {
-    if (makeRounded)
-        makeRounded(this);
+    MakeRoundedWindow(this);
 }
 
 void CVideoDlg::ApplyLayout()

@@ -84,8 +84,6 @@ public:
     std::function<void(QChar)> songNumberChar;
     std::function<void()> enterKey;
     std::function<void()> escapeKey;
-    // Gives the window its rounded shape.
-    std::function<void(QWidget*)> makeRounded;
 
     // The skin images; a missing one draws nothing.
     QImage titleStrip;

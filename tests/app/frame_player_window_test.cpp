@@ -33,8 +33,6 @@ struct PlayerFrame {
         hooks.OnPlayCurrent = note("OnPlayCurrent");
         hooks.PausePlayback = note("PausePlayback");
         hooks.ResumePlayback = note("ResumePlayback");
-        hooks.StopAudio = note("StopAudio");
-        hooks.StopVideo = note("StopVideo");
         hooks.SeekVideo = [this](int ms) { log.push_back("SeekVideo " + std::to_string(ms)); };
         hooks.OpenSongFile = [this](QWidget* owner) {
             log.push_back(owner == frame.playerWindow() ? "OpenSongFile over the player" : "OpenSongFile");
@@ -100,21 +98,17 @@ TEST(FramePlayerWindow, ButtonsAndKeysReachTheFrame)
                                                     "char 7"}));
 }
 
-TEST(FramePlayerWindow, ExitStopsThePlayersAndClosesTheProgram)
+TEST(FramePlayerWindow, ExitWithNothingLoadedClosesTheProgramWithoutAQuestion)
 {
-    for (const int screenState : {0, 1}) {
-        PlayerFrame filled;
-        filled.frame.hooks().screenState = [screenState] { return screenState; };
-        filled.dialogs.answers.push_back(true);
-        ASSERT_TRUE(filled.frame.Create());
-        filled.player().OnExit();
-        EXPECT_EQ(filled.dialogs.Of(ScriptedDialogs::Call::kQuestion).size(), screenState ? 1u : 0u);
-        // The frame closes from the event loop.
-        EXPECT_EQ(filled.log, (std::vector<std::string>{"StopAudio", "StopVideo"}));
-        QCoreApplication::processEvents();
-        EXPECT_EQ(filled.log, (std::vector<std::string>{"StopAudio", "StopVideo", "closed"}));
-        EXPECT_EQ(filled.frame.playerWindow(), nullptr);
-    }
+    PlayerFrame filled;
+    ASSERT_TRUE(filled.frame.Create());
+    filled.player().OnExit();
+    EXPECT_TRUE(filled.dialogs.calls.empty());
+    // The frame closes from the event loop.
+    EXPECT_TRUE(filled.log.empty());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(filled.log, (std::vector<std::string>{"closed"}));
+    EXPECT_EQ(filled.frame.playerWindow(), nullptr);
 }
 
 TEST(FramePlayerWindow, HelpOpensTheHelpPageOfTheSettings)

@@ -99,11 +99,9 @@ TEST(VideoWindow, FullScreenCoversTheMonitorAndDrawsSplit)
     CVideoDlg& window = *rig.window;
     window.LayoutVideo(600, 500, 1008, 846);
     const QRect monitor = QGuiApplication::primaryScreen()->geometry();
-    int rounded = 0;
-    window.makeRounded = [&](QWidget* w) {
-        ++rounded;
-        w->setMask(QRegion(w->rect(), QRegion::Ellipse));
-    };
+    // Windowed, the corners are cut away.
+    EXPECT_FALSE(window.mask().isEmpty());
+    EXPECT_FALSE(window.mask().contains(QPoint(0, 0)));
 
     window.SetFullScreenMode(1);
     EXPECT_EQ(window.IsFullScreen(), 1);
@@ -123,8 +121,9 @@ TEST(VideoWindow, FullScreenCoversTheMonitorAndDrawsSplit)
     EXPECT_EQ(rig.calls.split, 0);
     EXPECT_EQ(rig.calls.logical, QGuiApplication::primaryScreen()->size());
     EXPECT_EQ(rig.calls.output, QRect(604, 527, 400, 300));
-    EXPECT_GE(rounded, 1);
     EXPECT_FALSE(window.mask().isEmpty());
+    EXPECT_FALSE(window.mask().contains(QPoint(0, 0)));
+    EXPECT_TRUE(window.mask().contains(QPoint(200, 170)));
 }
 
 TEST(VideoWindow, ThePlaceIsSavedOnlyWhenWindowed)
