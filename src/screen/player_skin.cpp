@@ -1,12 +1,12 @@
 #include "screen/player_skin.h"
 
-#include <QString>
+#include "screen/skin_catalog.h"
 
 namespace {
 
-QPixmap Skin(int id)
+QPixmap Skin(SkinId id)
 {
-    return QPixmap(QStringLiteral(":/skin/%1.png").arg(id));
+    return QPixmap(SkinResourcePath(id));
 }
 
 }  // namespace
@@ -14,22 +14,22 @@ QPixmap Skin(int id)
 PlayerSkin LoadPlayerSkin()
 {
     PlayerSkin skin;
-    skin.normal = Skin(133);
-    skin.pressed = Skin(134);
-    skin.badge = Skin(189);
-    skin.menuIcon = Skin(170);
-    skin.positionThumb = Skin(162);
-    skin.positionBar = Skin(163);
-    skin.barFill = Skin(165);
-    skin.volumeThumb = Skin(175);
-    skin.volumeBar = Skin(174);
-    skin.melody = {Skin(194), Skin(195)};
-    skin.keyDown = Skin(192);
-    skin.keyUp = Skin(193);
-    skin.audioStrip = Skin(178);
-    skin.channels = {Skin(179), Skin(176), Skin(177)};
-    skin.tracks = {Skin(180), Skin(102)};
-    skin.pauseNormal = Skin(202);
-    skin.pausePressed = Skin(203);
+    skin.normal = Skin(kSkinPlayerNormal);
+    skin.pressed = Skin(kSkinPlayerPressed);
+    skin.badge = Skin(kSkinBadge);
+    skin.menuIcon = Skin(kSkinMenuIcon);
+    skin.positionThumb = Skin(kSkinPositionThumb);
+    skin.positionBar = Skin(kSkinPositionBar);
+    skin.barFill = Skin(kSkinBarFill);
+    skin.volumeThumb = Skin(kSkinVolumeThumb);
+    skin.volumeBar = Skin(kSkinVolumeBar);
+    skin.melody = {Skin(kSkinMelody0), Skin(kSkinMelody1)};
+    skin.keyDown = Skin(kSkinKeyDown);
+    skin.keyUp = Skin(kSkinKeyUp);
+    skin.audioStrip = Skin(kSkinAudioStrip);
+    skin.channels = {Skin(kSkinChannelBothFace), Skin(kSkinChannelLeftFace), Skin(kSkinChannelRightFace)};
+    skin.tracks = {Skin(kSkinTrack0Face), Skin(kSkinTrack1Face)};
+    skin.pauseNormal = Skin(kSkinPauseNormal);
+    skin.pausePressed = Skin(kSkinPausePressed);
     return skin;
 }

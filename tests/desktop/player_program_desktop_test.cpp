@@ -52,6 +52,33 @@ QStringList At(QPoint screen)
     return {QStringLiteral("mousemove"), QString::number(screen.x()), QString::number(screen.y())};
 }
 
+// Holds the pointer's button down from `screen` until it goes out of scope,
+// so that a failed check never leaves the button pressed.
+class ButtonHeld {
+public:
+    explicit ButtonHeld(QPoint screen)
+        : pressed_(Xdotool(At(screen) << QStringLiteral("mousedown") << QStringLiteral("1")))
+    {
+    }
+    ~ButtonHeld() { Release(); }
+    bool pressed() const { return pressed_; }
+    // Moves the pointer to `screen` and lets the button go there.
+    bool ReleaseAt(QPoint screen)
+    {
+        return Xdotool(At(screen)) && Release();
+    }
+
+private:
+    bool Release()
+    {
+        if (!pressed_)
+            return true;
+        pressed_ = false;
+        return Xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+    }
+    bool pressed_;
+};
+
 bool ClickAt(QPoint screen)
 {
     return Xdotool(At(screen) << QStringLiteral("click") << QStringLiteral("1"));
@@ -144,6 +171,12 @@ struct StartedProgram {
         QSettings settings(program.SettingsFile(), QSettings::IniFormat);
         settings.setValue("Setup/Player_Left", kPlayerAt.x());
         settings.setValue("Setup/Player_Top", kPlayerAt.y());
+        // The video window docked below it, the play list beside it, as
+        // the program places them by default.
+        settings.setValue("Setup/Video_Left", kPlayerAt.x());
+        settings.setValue("Setup/Video_Top", kPlayerAt.y() + 182);
+        settings.setValue("Setup/PlayList_Left", kPlayerAt.x() + 417);
+        settings.setValue("Setup/PlayList_Top", kPlayerAt.y());
         settings.setValue("Setup/FullScreen", 0);
         settings.sync();
         started = program.StartAndWaitForCreation();
@@ -173,10 +206,13 @@ TEST(PlayerProgramDesktop, TheSingerWorksThePlayerWindowWithPointerAndKeys)
 
     // The volume thumb held and dragged: the volume shows in the band while
     // the button is down, and the title comes back once it is let go.
-    ASSERT_TRUE(Xdotool(At(player + QPoint(300, 150)) << QStringLiteral("mousedown") << QStringLiteral("1")));
-    ASSERT_TRUE(WaitUntil([&] { return WhiteText(TitleBand(player)) != idle; })) << "no volume text";
-    Save(Grab(QRect(player, kPlayerSize)), QStringLiteral("program_player_volume"));
-    ASSERT_TRUE(Xdotool(At(player + QPoint(280, 150)) << QStringLiteral("mouseup") << QStringLiteral("1")));
+    {
+        ButtonHeld thumb(player + QPoint(300, 150));
+        ASSERT_TRUE(thumb.pressed());
+        ASSERT_TRUE(WaitUntil([&] { return WhiteText(TitleBand(player)) != idle; })) << "no volume text";
+        Save(Grab(QRect(player, kPlayerSize)), QStringLiteral("program_player_volume"));
+        ASSERT_TRUE(thumb.ReleaseAt(player + QPoint(280, 150)));
+    }
     ASSERT_TRUE(WaitUntil([&] { return WhiteText(TitleBand(player)) == idle; })) << "the volume text stayed";
 
     // The menu icon opens the menu at the pointer; Esc closes it.
@@ -188,12 +224,18 @@ TEST(PlayerProgramDesktop, TheSingerWorksThePlayerWindowWithPointerAndKeys)
     ASSERT_TRUE(Xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
     ASSERT_TRUE(WaitUntil([&] { return LightShare(Grab(menuArea)) < before + 0.1; })) << "the menu stayed";
 
-    // Dragged by its surface (there is no window manager): it follows the pointer.
-    const QPoint grip = player + QPoint(200, 35);
-    ASSERT_TRUE(Xdotool(At(grip) << QStringLiteral("mousedown") << QStringLiteral("1") << At(grip + QPoint(30, 20))
-                                 << At(grip + QPoint(60, 40)) << QStringLiteral("mouseup") << QStringLiteral("1")));
+    // Dragged by its surface (there is no window manager): it follows the
+    // pointer, and the video window docked below it comes along.
+    {
+        const QPoint grip = player + QPoint(200, 35);
+        ButtonHeld drag(grip);
+        ASSERT_TRUE(drag.pressed());
+        ASSERT_TRUE(Xdotool(At(grip + QPoint(30, 20))));
+        ASSERT_TRUE(drag.ReleaseAt(grip + QPoint(60, 40)));
+    }
     player += QPoint(60, 40);
     ASSERT_TRUE(WaitUntil([&] { return WhiteText(TitleBand(player)) == idle; })) << "the window did not move";
+    Save(Grab(QRect(player, kPlayerSize).adjusted(-80, -60, 520, 400)), QStringLiteral("program_player_moved"));
 
     // The close spot ends the program when nothing is loaded, without a
     // question, and the window's place is kept.

@@ -1,4 +1,5 @@
 #include "screen/player_window_rules.h"
+#include "screen/skin_catalog.h"
 
 #include <gtest/gtest.h>
 
@@ -188,6 +189,53 @@ TEST(PlayerWindowRules, DockedWindowsKeepTheirOffsets)
     const DockMoves undocked = PlanDockMoves(player, {0, 415, 0}, {0, 0, 180});
     EXPECT_FALSE(undocked.playList);
     EXPECT_FALSE(undocked.video);
+}
+
+// Where the skin catalog says the player draws image `id` under `name`.
+QRect PlayerPlace(int id, std::string_view name)
+{
+    const SkinImage* image = FindSkin(id);
+    if (!image)
+        return {};
+    for (const SkinPlace& place : image->places)
+        if (place.window == "player" && place.name == name)
+            return place.area;
+    return {};
+}
+
+TEST(PlayerWindowRules, TheLayoutIsWhereTheSkinsAreCutAndDrawn)
+{
+    using namespace player_layout;
+    struct Cut {
+        Edges edges;
+        const char* name;
+    };
+    const Cut cuts[] = {{kTitleBand, "title band"}, {kOpen, "open"}, {kSetup, "setup"}, {kStop, "stop"},
+                        {kPlayPause, "play"}, {kPrevious, "previous"}, {kNext, "next"},
+                        {kPlayListToggle, "play-list toggle"}};
+    for (const Cut& cut : cuts) {
+        EXPECT_EQ(SkinCutRect(kSkinPlayerNormal, cut.name), cut.edges.rect()) << cut.name;
+        if (cut.edges.left != kTitleBand.left) {
+            EXPECT_EQ(SkinCutRect(kSkinPlayerPressed, cut.name), cut.edges.rect()) << cut.name;
+        }
+    }
+    struct Place {
+        Edges edges;
+        SkinId id;
+        const char* name;
+    };
+    const Place places[] = {
+        {kMelody, kSkinMelody0, "melody toggle"},        {kKeyDown, kSkinKeyDown, "key-down button"},
+        {kKeyUp, kSkinKeyUp, "key-up button"},           {kAudioStrip, kSkinAudioStrip, "audio strip"},
+        {kChannels[0], kSkinChannelBothFace, "channel 0 button"},
+        {kChannels[1], kSkinChannelLeftFace, "channel 1 button"},
+        {kChannels[2], kSkinChannelRightFace, "channel 2 button"},
+        {kTracks[0], kSkinTrack0Face, "track 0 button"}, {kTracks[1], kSkinTrack1Face, "track 1 button"},
+        {kVolumeSlider, kSkinVolumeBar, "volume slider"}, {kBadge, kSkinBadge, "badge"},
+        {kMenuIcon, kSkinMenuIcon, "menu icon"},         {kPlayPause, kSkinPauseNormal, "play/pause button"},
+    };
+    for (const Place& place : places)
+        EXPECT_EQ(PlayerPlace(place.id, place.name), place.edges.rect()) << place.name;
 }
 
 }  // namespace
