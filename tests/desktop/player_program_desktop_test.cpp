@@ -2,18 +2,14 @@
 // built by scripts/run, started with a default play list of generated songs,
 // worked with the X server's own pointer and keyboard (xdotool), and looked
 // at on the screen.
+#include "pointer_and_screen.h"
 #include "program_process.h"
 
 #include "support/midi_song_fixtures.h"
 
-#include <QDeadlineTimer>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QImage>
-#include <QPixmap>
-#include <QScreen>
 #include <QSettings>
 
 #include <gtest/gtest.h>
@@ -33,24 +29,6 @@ const QRect kTitleBand(14, 56, 386, 30);
 // A song title longer than the player's title band shows.
 const QString kLongTitle =
     QStringLiteral("Người Ấy Đã Ra Đi Mãi Mãi Không Bao Giờ Trở Lại Nữa - Một Bài Hát Rất Dài");
-
-bool WaitUntil(const std::function<bool()>& done, int boundMs = 15000)
-{
-    const QDeadlineTimer deadline(boundMs);
-    while (!done() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    return done();
-}
-
-bool Xdotool(const QStringList& arguments)
-{
-    return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
-}
-
-QStringList At(QPoint screen)
-{
-    return {QStringLiteral("mousemove"), QString::number(screen.x()), QString::number(screen.y())};
-}
 
 // Holds the pointer's button down from `screen` until it goes out of scope,
 // so that a failed check never leaves the button pressed.
@@ -79,27 +57,10 @@ private:
     bool pressed_;
 };
 
-bool ClickAt(QPoint screen)
-{
-    return Xdotool(At(screen) << QStringLiteral("click") << QStringLiteral("1"));
-}
-
-QImage Grab(const QRect& area)
-{
-    return QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage();
-}
-
-void Save(const QImage& image, const QString& name)
-{
-    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
-    QDir().mkpath(folder);
-    image.save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
-}
-
 // The title band of the player window at `player` on the screen now.
 QImage TitleBand(QPoint player)
 {
-    return Grab(kTitleBand.translated(player));
+    return GrabScreen(kTitleBand.translated(player));
 }
 
 // The white pixels (text) of an image, as a mask.
@@ -195,7 +156,7 @@ TEST(PlayerProgramDesktop, TheSingerWorksThePlayerWindowWithPointerAndKeys)
     // Idle: the prompt in the middle of the title band once the first tick drew it.
     ASSERT_TRUE(WaitUntil([&] { return Count(WhiteText(TitleBand(player))) > 150; })) << "no title drawn";
     const QImage idle = WhiteText(TitleBand(player));
-    Save(Grab(QRect(player, kPlayerSize).adjusted(-20, -20, 20, 20)), QStringLiteral("program_player_idle"));
+    GrabScreen(QRect(player, kPlayerSize).adjusted(-20, -20, 20, 20), QStringLiteral("program_player_idle"));
     int left = 0;
     for (int y = 0; y < idle.height(); ++y)
         for (int x = 0; x < idle.width() / 2; ++x)
@@ -210,19 +171,19 @@ TEST(PlayerProgramDesktop, TheSingerWorksThePlayerWindowWithPointerAndKeys)
         ButtonHeld thumb(player + QPoint(300, 150));
         ASSERT_TRUE(thumb.pressed());
         ASSERT_TRUE(WaitUntil([&] { return WhiteText(TitleBand(player)) != idle; })) << "no volume text";
-        Save(Grab(QRect(player, kPlayerSize)), QStringLiteral("program_player_volume"));
+        GrabScreen(QRect(player, kPlayerSize), QStringLiteral("program_player_volume"));
         ASSERT_TRUE(thumb.ReleaseAt(player + QPoint(280, 150)));
     }
     ASSERT_TRUE(WaitUntil([&] { return WhiteText(TitleBand(player)) == idle; })) << "the volume text stayed";
 
     // The menu icon opens the menu at the pointer; Esc closes it.
     const QRect menuArea(player + QPoint(18, 11), QSize(200, 160));
-    const double before = LightShare(Grab(menuArea));
+    const double before = LightShare(GrabScreen(menuArea));
     ASSERT_TRUE(ClickAt(player + QPoint(18, 11)));
-    ASSERT_TRUE(WaitUntil([&] { return LightShare(Grab(menuArea)) > before + 0.5; })) << "no menu";
-    Save(Grab(QRect(player, kPlayerSize).adjusted(-20, -20, 120, 120)), QStringLiteral("program_player_menu"));
+    ASSERT_TRUE(WaitUntil([&] { return LightShare(GrabScreen(menuArea)) > before + 0.5; })) << "no menu";
+    GrabScreen(QRect(player, kPlayerSize).adjusted(-20, -20, 120, 120), QStringLiteral("program_player_menu"));
     ASSERT_TRUE(Xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
-    ASSERT_TRUE(WaitUntil([&] { return LightShare(Grab(menuArea)) < before + 0.1; })) << "the menu stayed";
+    ASSERT_TRUE(WaitUntil([&] { return LightShare(GrabScreen(menuArea)) < before + 0.1; })) << "the menu stayed";
 
     // Dragged by its surface (there is no window manager): it follows the
     // pointer, and the video window docked below it comes along.
@@ -235,7 +196,7 @@ TEST(PlayerProgramDesktop, TheSingerWorksThePlayerWindowWithPointerAndKeys)
     }
     player += QPoint(60, 40);
     ASSERT_TRUE(WaitUntil([&] { return WhiteText(TitleBand(player)) == idle; })) << "the window did not move";
-    Save(Grab(QRect(player, kPlayerSize).adjusted(-80, -60, 520, 400)), QStringLiteral("program_player_moved"));
+    GrabScreen(QRect(player, kPlayerSize).adjusted(-80, -60, 520, 400), QStringLiteral("program_player_moved"));
 
     // The close spot ends the program when nothing is loaded, without a
     // question, and the window's place is kept.

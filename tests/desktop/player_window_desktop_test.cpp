@@ -1,59 +1,25 @@
 // The player window on the X server, without a window manager, under the
 // real pointer: dragged by its surface with the windows that go with it,
 // minimised and brought back, its menu opened and always-on-top chosen.
+#include "pointer_and_screen.h"
 #include "support/player_window_rig.h"
 
 #include "screen/skin_primitives.h"
 #include "screen/video_window.h"
 
 #include <QApplication>
-#include <QDeadlineTimer>
-#include <QDir>
 #include <QMenu>
-#include <QProcess>
-#include <QScreen>
 #include <QTimer>
 #include <QWindow>
 
 #include <gtest/gtest.h>
 
-#include <functional>
 
 namespace {
-
-bool WaitUntil(const std::function<bool()>& done, int boundMs = 10000)
-{
-    const QDeadlineTimer deadline(boundMs);
-    while (!done() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
-    return done();
-}
 
 bool Exposed(const QWidget& widget)
 {
     return widget.windowHandle() && widget.windowHandle()->isExposed();
-}
-
-// Runs xdotool with `arguments`: real input through the X server.
-bool Xdotool(const QStringList& arguments)
-{
-    return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
-}
-
-QStringList At(QPoint screen)
-{
-    return {QStringLiteral("mousemove"), QString::number(screen.x()), QString::number(screen.y())};
-}
-
-QImage GrabScreen(const QRect& area, const QString& name)
-{
-    QApplication::sync();
-    const QImage image =
-        QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage();
-    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
-    QDir().mkpath(folder);
-    image.save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
-    return image;
 }
 
 QWidget* Plain(QWidget* window, QColor colour, QRect geometry)
@@ -134,7 +100,7 @@ TEST(PlayerWindowDesktop, TheMinimiseSpotHidesEveryWindowAndAClickBringsThemBack
     DesktopRig desk;
     ASSERT_TRUE(desk.shown);
     CPlayerDlg& player = *desk.rig.window;
-    ASSERT_TRUE(Xdotool(At(desk.Global({368, 9})) << QStringLiteral("click") << QStringLiteral("1")));
+    ASSERT_TRUE(ClickAt(desk.Global({368, 9})));
     ASSERT_TRUE(WaitUntil([&] { return !desk.reserved.isVisible(); }));
     EXPECT_FALSE(desk.playList.isVisible());
     EXPECT_FALSE(desk.video.isVisible());
@@ -142,7 +108,7 @@ TEST(PlayerWindowDesktop, TheMinimiseSpotHidesEveryWindowAndAClickBringsThemBack
 
     // No window manager takes the player away: it stays, and a click on it
     // brings everything back.
-    ASSERT_TRUE(Xdotool(At(desk.Global({200, 35})) << QStringLiteral("click") << QStringLiteral("1")));
+    ASSERT_TRUE(ClickAt(desk.Global({200, 35})));
     ASSERT_TRUE(WaitUntil([&] { return desk.reserved.isVisible(); }));
     EXPECT_TRUE(desk.playList.isVisible());
     EXPECT_TRUE(desk.video.isVisible());
@@ -168,13 +134,12 @@ TEST(PlayerWindowDesktop, TheMenuOpensAtThePointerAndAlwaysOnTopKeepsEveryWindow
         QTimer::singleShot(100, [&, menu] {
             menuShot = GrabScreen(menuArea.adjusted(-40, -40, 40, 40), QStringLiteral("player_window_menu"));
             QAction* item = menu->actions().at(5);
-            Xdotool(At(menu->mapToGlobal(menu->actionGeometry(item).center())) << QStringLiteral("click")
-                                                                               << QStringLiteral("1"));
+            ClickAt(menu->mapToGlobal(menu->actionGeometry(item).center()));
         });
         clicked = true;
     });
     poll.start(20);
-    ASSERT_TRUE(Xdotool(At(desk.Global({18, 11})) << QStringLiteral("click") << QStringLiteral("1")));
+    ASSERT_TRUE(ClickAt(desk.Global({18, 11})));
     ASSERT_TRUE(WaitUntil([&] { return player.alwaysOnTop(); }));
     poll.stop();
 

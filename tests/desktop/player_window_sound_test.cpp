@@ -4,6 +4,7 @@
 // pointer is heard at the sink.
 
 #include "playing_program.h"
+#include "pointer_and_screen.h"
 
 #include "app/song_path.h"
 #include "screen/player_window_dlg.h"
@@ -11,10 +12,6 @@
 #include "support/media_test_support.h"
 #include "support/midi_song_fixtures.h"
 
-#include <QDir>
-#include <QGuiApplication>
-#include <QProcess>
-#include <QScreen>
 
 #include <gtest/gtest.h>
 
@@ -29,33 +26,9 @@ const QRect kTitleBand(14, 56, 386, 30);
 const QString kLongTitle =
     QStringLiteral("Người Ấy Đã Ra Đi Mãi Mãi Không Bao Giờ Trở Lại Nữa - Một Bài Hát Rất Dài");
 
-bool Xdotool(const QStringList& arguments)
-{
-    return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
-}
-
-QStringList At(QPoint screen)
-{
-    return {QStringLiteral("mousemove"), QString::number(screen.x()), QString::number(screen.y())};
-}
-
-QImage Grab(const QRect& area, const char* name = nullptr)
-{
-    const QImage image = QGuiApplication::primaryScreen()
-                             ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
-                             .toImage()
-                             .convertToFormat(QImage::Format_RGB32);
-    if (name) {
-        const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
-        QDir().mkpath(folder);
-        image.save(folder + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"));
-    }
-    return image;
-}
-
 QImage TitleBand()
 {
-    return Grab(kTitleBand.translated(kPlayerAt));
+    return GrabScreen(kTitleBand.translated(kPlayerAt));
 }
 
 // How many text pixels of `after` are not where those of `before` lie
@@ -105,7 +78,7 @@ TEST(PlayerWindowSound, APlayingMidiSongScrollsItsTitleAndTheDraggedVolumeIsHear
     EXPECT_LT(Mismatches(first, second, 1), Mismatches(first, second, 0) / 4)
         << "the title did not move left by one pixel";
     ASSERT_TRUE(program.RunUntil([&] { return !player->display().timeText.isEmpty(); }));
-    Grab(QRect(kPlayerAt, QSize(416, 181)), "player_playing_long_title");
+    GrabScreen(QRect(kPlayerAt, QSize(416, 181)), QStringLiteral("player_playing_long_title"));
     EXPECT_TRUE(player->display().timeText.endsWith(QStringLiteral(" / 00:30")))
         << player->display().timeText.toStdString();
 
@@ -118,7 +91,7 @@ TEST(PlayerWindowSound, APlayingMidiSongScrollsItsTitleAndTheDraggedVolumeIsHear
     const bool statusShown = program.RunUntil([&] {
         return player->display().bandIsStatus && player->display().bandText == QStringLiteral("Volume: 0%");
     });
-    Grab(QRect(kPlayerAt, QSize(416, 181)), "player_playing_volume_0");
+    GrabScreen(QRect(kPlayerAt, QSize(416, 181)), QStringLiteral("player_playing_volume_0"));
     ASSERT_TRUE(Xdotool({QStringLiteral("mouseup"), QStringLiteral("1")}));
     ASSERT_TRUE(quiet) << "the volume never reached the program";
     EXPECT_TRUE(statusShown);

@@ -86,16 +86,25 @@ TEST(PlayerWindowMenu, TheMenuIconOpensTheMenuAndEachItemReachesItsCommand)
     }
 }
 
-TEST(PlayerWindowMenu, AlwaysOnTopIsCheckedAndAppliesToEveryWindow)
-{
+// A shown player window with a shown reserved list and a hidden play list.
+struct WithCompanions {
+    WithCompanions()
+    {
+        rig.commands.companions.reservedList = &reserved;
+        rig.commands.companions.playList = &playList;
+        rig.window->show();
+        reserved.show();
+    }
     PlayerWindowRig rig;
-    CPlayerDlg& window = *rig.window;
     QWidget reserved;
     QWidget playList;
-    rig.commands.companions.reservedList = &reserved;
-    rig.commands.companions.playList = &playList;
-    window.show();
-    reserved.show();
+};
+
+TEST(PlayerWindowMenu, AlwaysOnTopIsCheckedAndAppliesToEveryWindow)
+{
+    WithCompanions shown;
+    auto& [rig, reserved, playList] = shown;
+    CPlayerDlg& window = *rig.window;
 
     bool checkedWhenOpened = true;
     window.SetMenuRunner([&](QMenu& menu, QPoint) {
@@ -160,14 +169,9 @@ TEST(PlayerWindowMenu, ExitAsksOnlyWhileASongIsLoaded)
 
 TEST(PlayerWindowMenu, MinimiseHidesTheOtherWindowsUntilThePlayerComesBack)
 {
-    PlayerWindowRig rig;
+    WithCompanions shown;
+    auto& [rig, reserved, playList] = shown;
     CPlayerDlg& window = *rig.window;
-    QWidget reserved;
-    QWidget playList;
-    rig.commands.companions.reservedList = &reserved;
-    rig.commands.companions.playList = &playList;
-    window.show();
-    reserved.show();
 
     QTest::mouseClick(&window, Qt::LeftButton, Qt::NoModifier, {368, 9});
     EXPECT_TRUE(window.windowState() & Qt::WindowMinimized);
