@@ -152,8 +152,3 @@ void InstallPlayerWindow(CMainFrame& frame, Dialogs& dialogs, Desktop& desktop)
 {
     Install(frame, std::make_shared<InstalledPlayer>(frame, dialogs, desktop));
 }
-
-PlayerWindow* FramePlayerWindow(const CMainFrame& frame)
-{
-    return dynamic_cast<CPlayerDlg*>(frame.playerWindow());
-}

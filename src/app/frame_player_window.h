@@ -8,7 +8,6 @@ class CMainFrame;
 class CUpdateCheck;
 class Desktop;
 class Dialogs;
-class PlayerWindow;
 
 // The player window's commands carried to the program: the frame's
 // operations and hooks, the about box, the update check, the help page and
@@ -58,6 +57,3 @@ private:
 void InstallPlayerWindow(CMainFrame& frame, Dialogs& dialogs);
 // The same over the given desktop, which outlives the frame too.
 void InstallPlayerWindow(CMainFrame& frame, Dialogs& dialogs, Desktop& desktop);
-
-// The frame's player window as the controller drives it; null before step 7.
-PlayerWindow* FramePlayerWindow(const CMainFrame& frame);

@@ -61,7 +61,7 @@ TEST(FramePlayerWindow, StepSevenMakesThePlayerWindowWhereTheSettingsSay)
     ASSERT_TRUE(frame.Create());
     filled.system.RunWaits();
     ASSERT_NE(dynamic_cast<CPlayerDlg*>(frame.playerWindow()), nullptr);
-    EXPECT_EQ(FramePlayerWindow(frame), dynamic_cast<PlayerWindow*>(frame.playerWindow()));
+    EXPECT_NE(dynamic_cast<PlayerWindow*>(frame.playerWindow()), nullptr);
     EXPECT_EQ(frame.playerWindow()->pos(), QPoint(300, 40));
     EXPECT_TRUE(frame.playerWindow()->isVisible());
     EXPECT_EQ(filled.player().playListShowCode(), 0);
