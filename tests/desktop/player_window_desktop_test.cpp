@@ -6,6 +6,8 @@
 
 #include "screen/skin_primitives.h"
 #include "screen/video_window.h"
+#include "lists/list_window_hosts.h"
+#include "lists/play_list_dlg.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -168,6 +170,71 @@ TEST(PlayerWindowDesktop, TheMenuOpensAtThePointerAndAlwaysOnTopKeepsEveryWindow
     // The rounded corner shows what lies beneath; the window itself its skin.
     EXPECT_NE(shot.pixelColor(20, 20), test_skin::kNormal);
     EXPECT_EQ(shot.pixelColor(20 + 200, 20 + 35), test_skin::kNormal);
+}
+
+// The program's side of the play list: where the player window is, and the
+// player's switch following the play list's close spot.
+class PlayListBeside : public PlayListHost {
+public:
+    explicit PlayListBeside(CPlayerDlg& player) : player_(player) {}
+    void SetSongTitle(const QString&) override {}
+    void PlayFile(const QString&) override {}
+    void ReserveNumberedSong(const QString&, int, bool) override {}
+    QString ProgramFolder() const override { return {}; }
+    std::optional<QRect> PlayerWindowRect() const override { return player_.frameGeometry(); }
+    void PlayListHidden() override { player_.SetPlayListShowCode(kPlayListHidden); }
+
+private:
+    CPlayerDlg& player_;
+};
+
+// Drags with the real pointer from `from` by `by`, in four steps.
+bool DragBy(QPoint from, QPoint by)
+{
+    QStringList drag = At(from);
+    drag << QStringLiteral("mousedown") << QStringLiteral("1");
+    for (int step = 1; step <= 4; ++step)
+        drag << At(from + by * step / 4);
+    drag << QStringLiteral("mouseup") << QStringLiteral("1");
+    return Xdotool(drag);
+}
+
+TEST(PlayerWindowDesktop, ThePlayListSnapsToThePlayerMovesWithItAndFollowsItsSwitch)
+{
+    PlayerWindowRig rig;
+    CPlayerDlg& player = *rig.window;
+    PlayListBeside host(player);
+    RecordingDesktop desktop;
+    PlayListDlg playList(host, rig.settings, rig.profile, rig.dialogs, desktop);
+    rig.commands.companions.playList = &playList;
+    player.move(200, 150);
+    player.show();
+    playList.move(700, 300);
+    playList.show();
+    ASSERT_TRUE(WaitUntil([&] { return Exposed(player) && Exposed(playList); }));
+
+    // Dropped with its left edge 5 px right of the player's right edge (616).
+    ASSERT_TRUE(DragBy(playList.mapToGlobal(QPoint(100, 10)), QPoint(621, 160) - playList.pos()));
+    ASSERT_TRUE(WaitUntil([&] { return playList.pos() == QPoint(615, 160); }))
+        << playList.pos().x() << "," << playList.pos().y();
+    EXPECT_EQ(rig.settings.playListDock.docked, 1);
+    EXPECT_EQ(rig.settings.playListDock.dx, 415);
+    EXPECT_EQ(rig.settings.playListDock.dy, 10);
+
+    ASSERT_TRUE(DragBy(player.mapToGlobal(QPoint(200, 35)), QPoint(-100, 40)));
+    ASSERT_TRUE(WaitUntil([&] { return player.pos() == QPoint(100, 190); }));
+    EXPECT_EQ(playList.pos(), QPoint(515, 200));
+    GrabScreen(QRect(80, 170, 880, 540), QStringLiteral("player_window_with_play_list"));
+
+    // The play list's close spot hides it and the player's switch shows it off;
+    // the switch shows it again.
+    ASSERT_TRUE(ClickAt(playList.mapToGlobal(QPoint(playList.width() - 20, 9))));
+    ASSERT_TRUE(WaitUntil([&] { return !playList.isVisible(); }));
+    EXPECT_EQ(player.playListShowCode(), kPlayListHidden);
+    ASSERT_TRUE(ClickAt(player.mapToGlobal(QPoint(380, 30))));
+    ASSERT_TRUE(WaitUntil([&] { return playList.isVisible(); }));
+    EXPECT_EQ(player.playListShowCode(), kPlayListShown);
+    EXPECT_EQ(playList.pos(), QPoint(515, 200));
 }
 
 }  // namespace
