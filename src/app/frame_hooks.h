@@ -10,8 +10,6 @@
 #include <functional>
 #include <memory>
 
-class SetupTarget;
-
 // A part a creation step makes that is not a window (the karaoke screen
 // renderer): the frame keeps it alive and destroys it in its order.
 using FramePart = std::shared_ptr<void>;
@@ -77,8 +75,6 @@ struct FrameHooks {
     std::function<void()> ToggleMelody;
     std::function<void(int ms)> SeekVideo;
     std::function<void(QWidget* owner)> OpenSongFile;
-    // What the setup command changes in the running program.
-    std::function<SetupTarget*()> setupTarget;
 
     // Keys the windows hand to the song-number entry.
     std::function<void(char16_t character)> OnSongNumberChar;

@@ -1,6 +1,7 @@
 #include "app/frame_player_window.h"
 
 #include "app/frame_playback.h"
+#include "app/frame_setup_target.h"
 #include "app/main_frame.h"
 #include "app/setup_command.h"
 #include "app/update_addresses.h"
@@ -87,11 +88,8 @@ void FramePlayerCommands::CloseProgram() { frame_.RequestClose(); }
 
 void FramePlayerCommands::OnSetup(QWidget* owner)
 {
-    const auto& target = frame_.hooks().setupTarget;
-    SetupTarget* program = target ? target() : nullptr;
-    if (!program)
-        return;
-    SetupCommand command(frame_.settings(), frame_.profile(), dialogs_, *program);
+    FrameSetupTarget program(frame_);
+    SetupCommand command(frame_.settings(), frame_.profile(), dialogs_, program);
     command.OnSetup(owner);
 }
 
