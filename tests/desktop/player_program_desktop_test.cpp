@@ -185,6 +185,18 @@ TEST(PlayerProgramDesktop, TheSingerWorksThePlayerWindowWithPointerAndKeys)
     ASSERT_TRUE(Xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
     ASSERT_TRUE(WaitUntil([&] { return LightShare(GrabScreen(menuArea)) < before + 0.1; })) << "the menu stayed";
 
+    // "Về Phần Mềm Sonadri..." from the menu: the about box over the middle of
+    // the screen, closed by a click.
+    const QRect middle(QPoint(960, 540) - QPoint(200, 100), QSize(400, 200));
+    const QImage emptyMiddle = GrabScreen(middle);
+    ASSERT_TRUE(ClickAt(player + QPoint(18, 11)));
+    ASSERT_TRUE(WaitUntil([&] { return LightShare(GrabScreen(menuArea)) > before + 0.5; })) << "no menu";
+    ASSERT_TRUE(ClickAt(player + QPoint(18 + 60, 11 + 11)));
+    ASSERT_TRUE(WaitUntil([&] { return GrabScreen(middle) != emptyMiddle; })) << "no about box";
+    GrabScreen(QRect(QPoint(960, 540) - QPoint(309, 167), QSize(618, 334)), QStringLiteral("program_about_box"));
+    ASSERT_TRUE(ClickAt(QPoint(960, 540)));
+    ASSERT_TRUE(WaitUntil([&] { return GrabScreen(middle) == emptyMiddle; })) << "the about box stayed";
+
     // Dragged by its surface (there is no window manager): it follows the
     // pointer, and the video window docked below it comes along.
     {
