@@ -95,9 +95,11 @@ void FramePlayerCommands::OnSetup(QWidget* owner)
 
 void FramePlayerCommands::OnAbout(QWidget* owner)
 {
-    CSplashDlg about(owner);
-    about.SetAboutMode(true);
-    about.RunAbout();
+    // Goes with its owner should the program close while it shows.
+    const QPointer<CSplashDlg> about = new CSplashDlg(owner);
+    about->SetAboutMode(true);
+    about->RunAbout();
+    delete about;
 }
 
 void FramePlayerCommands::OnCheckUpdate(QWidget* owner)

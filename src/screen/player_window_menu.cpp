@@ -10,6 +10,7 @@
 #include <QCursor>
 #include <QEvent>
 #include <QMenu>
+#include <QPointer>
 
 namespace {
 
@@ -67,8 +68,15 @@ int RunPlayerMenu(QMenu& menu, QPoint at)
 
 void CPlayerDlg::ShowContextMenu()
 {
-    const std::unique_ptr<QMenu> menu = BuildPlayerMenu(alwaysOnTop_, this);
-    const int id = menuRunner_(*menu, QCursor::pos());
+    // The program may close while the menu is open (a signal, the media
+    // player's Quit): the window and its menu are gone when it returns.
+    const QPointer<CPlayerDlg> alive(this);
+    const QPointer<QMenu> menu = BuildPlayerMenu(alwaysOnTop_, this).release();
+    const MenuRunner run = menuRunner_;
+    const int id = run(*menu, QCursor::pos());
+    if (!alive)
+        return;
+    delete menu;
     // The command arrives after the menu has closed, as a posted command.
     if (id != 0)
         QMetaObject::invokeMethod(this, [this, id] { OnMenuCommand(id); }, Qt::QueuedConnection);

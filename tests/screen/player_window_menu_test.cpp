@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QMenu>
+#include <QPointer>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -84,6 +85,22 @@ TEST(PlayerWindowMenu, TheMenuIconOpensTheMenuAndEachItemReachesItsCommand)
         QCoreApplication::processEvents();
         EXPECT_EQ(rig.commands.calls, choice.calls) << choice.id;
     }
+}
+
+TEST(PlayerWindowMenu, TheProgramClosingWhileTheMenuIsOpenLeavesNothingBehind)
+{
+    PlayerWindowRig rig;
+    CPlayerDlg* window = rig.window.get();
+    QPointer<QMenu> shown;
+    window->SetMenuRunner([&](QMenu& menu, QPoint) {
+        shown = &menu;
+        rig.window.reset();  // as the frame's close would, from the menu's own loop
+        return static_cast<int>(kMenuExit);
+    });
+    window->ShowContextMenu();
+    EXPECT_TRUE(shown.isNull());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(rig.commands.calls.empty());
 }
 
 // A shown player window with a shown reserved list and a hidden play list.
