@@ -126,9 +126,13 @@ void CPlayerDlg::OnAlwaysOnTop()
 
 void CPlayerDlg::OnExit()
 {
-    if (commands_.ScreenState() != 0 &&
-        !dialogs_.AskYesNo(this, kExitQuestion, Dialogs::Icon::Question, false))
-        return;
+    if (commands_.ScreenState() != 0) {
+        const QPointer<CPlayerDlg> alive(this);
+        const bool yes = dialogs_.AskYesNo(this, kExitQuestion, Dialogs::Icon::Question, false);
+        // Closed meanwhile by other means: nothing is left to stop.
+        if (!alive || !yes)
+            return;
+    }
     commands_.StopAudio();
     commands_.StopVideo();
     commands_.CloseProgram();
