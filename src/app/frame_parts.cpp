@@ -1,5 +1,6 @@
 #include "app/frame_parts.h"
 
+#include "app/frame_playback.h"
 #include "app/frame_splash.h"
 #include "app/main_frame.h"
 
@@ -8,7 +9,8 @@
 // reserved list, the play list, the video and lyrics windows and their
 // layout, the karaoke screen, the splash, the default play list; then the
 // song opening, timers, commands, end of song, number entry and queue.
-void InstallFrameParts(CMainFrame& frame)
+void InstallFrameParts(CMainFrame& frame, Dialogs& dialogs)
 {
+    InstallPlayback(frame, dialogs);
     InstallSplash(frame.hooks());
 }

@@ -1,15 +1,15 @@
 #include "app/main_frame.h"
 
 #include "app/accelerators.h"
+#include "app/frame_playback.h"
 #include "app/mpris_player.h"
 #include "app/program_paths.h"
 #include "app/setup_command.h"
 #include "app/temp_folder_cleaning.h"
 #include "app/window_placement.h"
 #include "engines/audio_filter_bin.h"
-#include "engines/audio_player.h"
+#include "engines/fluid_midi_engine.h"
 #include "engines/midi_player.h"
-#include "engines/video_player.h"
 #include "songs/lyric_table.h"
 
 #include <QApplication>
@@ -237,6 +237,10 @@ void CMainFrame::FinishCreation()
     }
     // Step 27: without an output the MIDI player is gone for this run.
     FinishMidiOutput(midiPlayer_, midiInit_.Wait(), midiPorts_);
+    if (midiPlayer_) {
+        midiEngine_ = std::make_unique<FluidMidiEngine>(*midiPlayer_);
+        players_.midi = midiEngine_.get();
+    }
     created_ = true;
     if (whenCreated_)
         whenCreated_();
@@ -288,8 +292,8 @@ void CMainFrame::Destroy()
     // The video player goes first: its renderer paints into the video window.
     if (hooks_.stopVideoAndTimers)
         hooks_.stopVideoAndTimers();
-    if (videoPlayer_)
-        videoPlayer_->Close();
+    if (players_.video)
+        players_.video->Close();
     if (splash_) {
         splash_->close();
         splash_.reset();
@@ -298,14 +302,22 @@ void CMainFrame::Destroy()
     CloseAndDelete(lyricsWindow_);
     CloseAndDelete(videoWindow_);
     midiInit_.Wait();
+    players_.midi = nullptr;
+    midiEngine_.reset();
     if (midiPlayer_) {
         midiPlayer_->Release();
         midiPlayer_.reset();
     }
     karaokeScreen_.reset();
-    videoPlayer_.reset();
-    audioPlayer_.reset();
+    players_.video.reset();
+    players_.audio.reset();
     CloseAndDelete(playerWindow_);
     CloseAndDelete(playListWindow_);
     CloseAndDelete(reservedListWindow_);
+    playback_.reset();
+}
+
+void CMainFrame::SetPlayback(std::unique_ptr<FramePlayback> playback)
+{
+    playback_ = std::move(playback);
 }

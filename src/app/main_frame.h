@@ -3,6 +3,7 @@
 #include "app/frame_environment.h"
 #include "app/frame_hooks.h"
 #include "app/midi_output.h"
+#include "app/players.h"
 #include "app/setup_settings.h"
 #include "app/splash_minimum.h"
 #include "platform/profile.h"
@@ -19,9 +20,9 @@
 #include <string>
 
 class AcceleratorFilter;
-class CDShowAudioPlayer;
-class CDShowPlayer;
 class CDirectMusicPlayer;
+class FluidMidiEngine;
+class FramePlayback;
 class MprisService;
 struct LyricTable;
 
@@ -61,6 +62,10 @@ public:
     // the engines go in their order, each window closed first so that it
     // saves what it keeps. Runs once; later calls do nothing.
     void Destroy();
+
+    // Plays a song of any kind (the play list, the queue and the open dialog
+    // call it); always 1. Nothing plays before the playback side is installed.
+    int PlayFile(const QString& path);
 
     // Runs a command of the accelerator table; false for one without a handler.
     bool OnCommand(int command);
@@ -106,10 +111,14 @@ public:
     // Opened in the background during creation, so not to be used before
     // it ends; null after a failed MIDI output: MIDI songs cannot play then.
     CDirectMusicPlayer* midiPlayer() { return midiPlayer_.get(); }
-    // The audio and video players, made on first use by whoever plays (the
-    // video player as CDShowPlayer(newerSystem())).
-    std::unique_ptr<CDShowAudioPlayer>& audioPlayer() { return audioPlayer_; }
-    std::unique_ptr<CDShowPlayer>& videoPlayer() { return videoPlayer_; }
+    // The engines of the media kinds: the audio and video players, made on
+    // first use by whoever plays (the video player for newerSystem()), and
+    // the MIDI player once its output opened.
+    Players& players() { return players_; }
+    // The playback side (song opening, display timers, lyric feed, video
+    // window); null until it is installed.
+    FramePlayback* playback() const { return playback_.get(); }
+    void SetPlayback(std::unique_ptr<FramePlayback> playback);
     const std::array<MidiPortInfo, kMidiPortSlots>& midiPorts() const { return midiPorts_; }
 
     QWidget* playerWindow() const { return playerWindow_.get(); }
@@ -165,9 +174,10 @@ private:
     std::unique_ptr<QWidget> splash_;
     FramePart karaokeScreen_;
 
-    std::unique_ptr<CDShowAudioPlayer> audioPlayer_;
-    std::unique_ptr<CDShowPlayer> videoPlayer_;
+    Players players_;
     std::unique_ptr<CDirectMusicPlayer> midiPlayer_;
+    std::unique_ptr<FluidMidiEngine> midiEngine_;
+    std::unique_ptr<FramePlayback> playback_;
     MidiInitInBackground midiInit_;
     std::array<MidiPortInfo, kMidiPortSlots> midiPorts_{};
 

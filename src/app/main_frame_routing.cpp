@@ -3,7 +3,7 @@
 #include "app/main_frame.h"
 
 #include "app/command_ids.h"
-#include "engines/audio_player.h"
+#include "app/frame_playback.h"
 #include "engines/midi_player.h"
 #include "platform/engine_event.h"
 
@@ -36,6 +36,13 @@ bool CMainFrame::OnCommand(int command)
     case kCmdKeyShiftDown: OnKeyShiftDown(); return true;
     default: return false;  // Ctrl+F9 (32801) among them
     }
+}
+
+int CMainFrame::PlayFile(const QString& path)
+{
+    if (playback_)
+        playback_->opener().PlayFile(path);
+    return 1;
 }
 
 void CMainFrame::OnNextSong() { Call(hooks_.OnNextSong); }
@@ -89,7 +96,7 @@ void CMainFrame::RouteEngineEvent(QEvent* event)
     switch (static_cast<int>(event->type())) {
     case WM_AUDIO_GRAPH_EVENT: {
         long code = 0, param1 = 0, param2 = 0;
-        if (audioPlayer_ && audioPlayer_->GetEvent(*engineEvent, &code, &param1, &param2))
+        if (players_.audio && players_.audio->GetEvent(*engineEvent, &code, &param1, &param2))
             Call(hooks_.OnAudioGraphEvent, code, param1, param2);
         break;
     }

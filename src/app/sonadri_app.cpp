@@ -16,7 +16,7 @@ const QRect kParkedFrame(-1000, -30000, 10, 10);
 CSonadriApp::CSonadriApp(Dialogs& dialogs, FrameEnvironment environment)
     : dialogs_(dialogs), frame_(std::make_unique<CMainFrame>(std::move(environment)))
 {
-    InstallFrameParts(*frame_);
+    InstallFrameParts(*frame_, dialogs_);
 }
 
 CSonadriApp::~CSonadriApp() = default;

@@ -37,6 +37,8 @@ public:
     // Returns false when the painter is not active.
     bool Draw(QPainter& painter, int x, int y, int width, int height) const;
 
+    // Whether a file read in holds at least one whole packet to play.
+    bool HasPackets() const { return size_ >= kCDGPacketSize; }
     // Whether the preset colour is drawn in the video key colour from now on.
     void SetUseVideoMP3G(bool on) { device_.SetUseVideoKey(on); }
     // The rendered picture's pixel at (x, y), top row first; 0 outside the picture.

@@ -66,5 +66,6 @@ struct PlayState {
     QString currentSongTitle;
     QString queuedTitle;          // title handed over for the song about to start
     int typedValue = 0;           // the song number being dealt with
+    int countdown = 100;          // 64 ms ticks until the typed number is submitted
     int storedLanguageChoice = 0;
 };

@@ -82,6 +82,30 @@ TEST(CDGPlayerPump, NothingHappensWithoutAFile)
     EXPECT_EQ(player.OutputPixel(150, 100), 0u);
 }
 
+TEST(CDGPlayerLoad, SaysWhetherItHoldsAPacketToPlay)
+{
+    TempDir dir;
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool packets;
+    };
+    const Case cases[] = {
+        {"two packets", cdg::Stream(CountingStream(2, 5)), true},
+        {"a part of a packet", std::string(23, '\x09'), false},
+        {"an empty file", "", false},
+    };
+    for (const Case& c : cases) {
+        CDGPlayer player;
+        EXPECT_FALSE(player.HasPackets()) << c.what;
+        player.LoadFile(dir.Write("song.cdg", c.bytes));
+        EXPECT_EQ(player.HasPackets(), c.packets) << c.what;
+    }
+    CDGPlayer player;
+    player.LoadFile(dir.path() / "missing.cdg");
+    EXPECT_FALSE(player.HasPackets());
+}
+
 TEST(CDGPlayerLoad, FileThatCannotBeOpenedKeepsTheStreamInUse)
 {
     TempDir dir;

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+// The Flash movie player (media kind 5), as the playback controller reaches
+// it. The Flash player fills these; while `play` is empty a Flash song cannot
+// play and the controller says so on the screen and moves on.
+struct FlashHooks {
+    // Opens and plays the movie in the video window; false when it cannot.
+    std::function<bool(const QString& path)> play;
+    // Stops the movie and closes its view.
+    std::function<void()> stop;
+    // Position and length of the movie in ms.
+    std::function<long()> position;
+    std::function<long()> duration;
+    // Volume in hundredths of a decibel (-10000..0).
+    std::function<void(long level)> setVolume;
+};

@@ -1,0 +1,309 @@
+// Opening a song by its type: the branches of PlayFile, the lyric loading
+// and the code page, and what happens when a song cannot start.
+#include "app/song_opener.h"
+
+#include "app/display_timers.h"
+#include "app/lyric_feed.h"
+#include "app/playback_context.h"
+#include "app/song_path.h"
+#include "app/song_screen.h"
+#include "app/sound_routing.h"
+#include "screen/player_window.h"
+#include "screen/video_area.h"
+#include "songs/lyric_table.h"
+#include "songs/vietnamese_encodings.h"
+
+#include <QMetaObject>
+
+SongOpener::SongOpener(PlaybackContext& context, SoundRouting& sound, LyricFeed& feed,
+                       DisplayTimers& timers, Dialogs& dialogs, Profile& profile)
+    : context_(context),
+      sound_(sound),
+      feed_(feed),
+      timers_(timers),
+      dialogs_(dialogs),
+      profile_(profile)
+{
+}
+
+SongOpener::~SongOpener() = default;
+
+void SongOpener::SetMediaFiles(const QString& applause, const QString& defaultBackgroundVideo)
+{
+    applauseFile_ = applause;
+    defaultBackgroundVideo_ = defaultBackgroundVideo;
+}
+
+int SongOpener::PlayFile(const QString& path)
+{
+    ++startCount_;
+    PlayState& state = context_.state;
+    PlayerWindow* window = context_.playerWindow;
+    if (SongScreen* screen = context_.screen) {
+        songCodePageChoice_ = DetectLyricLanguage(path);
+        ApplyCodePage(songCodePageChoice_);
+        screen->ResetNumber();
+    }
+    state.tempo = 1.0f;
+    state.keyShift = 0;
+
+    switch (ClassifySongPath(path, context_.settings.UseOriginalVideo)) {
+    case SongPathKind::kVideo: {
+        StopForVideoSong();
+        state.mediaKind = kMediaVideo;
+        EnsureVideoPlayer();
+        VideoEngine& video = *context_.players.video;
+        if (window)
+            window->SetSeekable(true);
+        state.playing = 1;
+        video.SetMediaPath(ToFsPath(path), 0);
+        videoIsBackground_ = false;
+        state.currentSongPath = path;
+        video.SetBackgroundSource(0);
+        LoadSongLyrics(path);
+        if (!StartVideo(false))
+            SongFailed(kStatusCannotPlay);
+        break;
+    }
+    case SongPathKind::kMidi:
+        if (window)
+            window->SetSeekable(false);
+        StopForMidiSong();
+        state.mediaKind = kMediaMidi;
+        PlayMidiFile(path);
+        break;
+    case SongPathKind::kFlash: {
+        StopForFlashSong();
+        state.mediaKind = kMediaFlash;
+        state.playing = 1;
+        state.currentSongPath = path;
+        const FlashHooks& flash = context_.flash;
+        if (!flash.play) {
+            SongFailed(kStatusNoFlash);
+        } else if (!flash.play(path)) {
+            SongFailed(kStatusCannotPlay);
+        } else {
+            if (context_.videoArea)
+                context_.videoArea->ShowPictureSurface(false);
+            timers_.Start();
+            LoadSongLyrics(path);
+        }
+        break;
+    }
+    case SongPathKind::kZip:
+        if (window)
+            window->SetSeekable(false);
+        if (playZip)
+            playZip(path);
+        else
+            SongFailed(kStatusCannotPlay);
+        break;
+    case SongPathKind::kAudio:
+        if (window)
+            window->SetSeekable(false);
+        StopForAudioSong();
+        state.mediaKind = kMediaAudio;
+        PlayAudioFile(path);
+        break;
+    }
+    if (window)
+        window->UpdateMediaControls();
+    return 1;
+}
+
+// Stops the song of the current kind on its own engine. The applause (kind 4)
+// plays on the audio player: every new song stops it.
+void SongOpener::StopByKind()
+{
+    switch (context_.state.mediaKind) {
+    case kMediaAudio:
+    case kMediaApplause:
+        StopAudio();
+        break;
+    case kMediaMidi:
+        StopMidi();
+        break;
+    case kMediaVideo:
+        StopVideo();
+        break;
+    case kMediaFlash:
+        StopFlash();
+        break;
+    default:
+        break;
+    }
+}
+
+void SongOpener::StopForVideoSong()
+{
+    // The background video stops too.
+    const int kind = context_.state.mediaKind;
+    StopByKind();
+    if (kind != kMediaVideo)
+        StopVideo();
+}
+
+void SongOpener::StopForMidiSong()
+{
+    const int kind = context_.state.mediaKind;
+    StopByKind();
+    if (kind == kMediaVideo || kind == kMediaFlash)
+        EnsureBackgroundVideo();
+}
+
+void SongOpener::StopForAudioSong()
+{
+    // Kinds 1 and 4 are stopped by PlayAudioFile itself.
+    const int kind = context_.state.mediaKind;
+    if (kind != kMediaAudio && kind != kMediaApplause)
+        StopByKind();
+    if (kind == kMediaVideo || kind == kMediaFlash)
+        EnsureBackgroundVideo();
+}
+
+void SongOpener::StopForFlashSong()
+{
+    const int kind = context_.state.mediaKind;
+    if (kind != kMediaVideo && kind != kMediaFlash)
+        StopByKind();
+    if (kind != kMediaFlash) {
+        StopVideo();
+        MakeLyricsLayered();
+    }
+}
+
+bool SongOpener::PlayAudioFile(const QString& path)
+{
+    ++startCount_;
+    StopAudio();
+    LoadSongLyrics(path);
+    EnsureAudioPlayer();
+    context_.players.audio->SetMediaPath(ToFsPath(path));
+    context_.state.currentSongPath = path;
+    if (!StartAudio()) {
+        SongFailed(kStatusCannotPlay);
+        return false;
+    }
+    return true;
+}
+
+bool SongOpener::PlayApplause(const QString& path)
+{
+    StopAudio();
+    EnsureAudioPlayer();
+    context_.players.audio->SetMediaPath(ToFsPath(path));
+    context_.state.mediaKind = kMediaApplause;
+    return StartAudio();
+}
+
+bool SongOpener::PlayMidiFile(const QString& path)
+{
+    ++startCount_;
+    PlayState& state = context_.state;
+    LoadSongLyrics(path);
+    MidiEngine* midi = context_.players.midi;
+    if (!midi) {
+        SongFailed(kStatusNoMidiOutput);
+        return false;
+    }
+    if (Failed(midi->LoadMidiFile(ToFsPath(path)))) {
+        SongFailed(kStatusCannotPlay);
+        return false;
+    }
+    state.playing = 1;
+    midi->SetNotifyWindow(context_.eventTarget);
+    // The song starts at the tempo, key and volume the program shows for it;
+    // the synthesiser keeps them from the song before otherwise.
+    midi->SetTempo(state.tempo);
+    midi->SetTranspose(state.keyShift);
+    midi->SetVolume(sound_.CurrentLevel());
+    if (Failed(midi->Play())) {
+        SongFailed(kStatusCannotPlay);
+        return false;
+    }
+    state.currentSongPath = path;
+    if (context_.playerWindow)
+        context_.playerWindow->SetPlayState(1);
+    KeepTimersForSong();
+    return true;
+}
+
+void SongOpener::LoadSongLyrics(const QString& path)
+{
+    // The song's own code page, also when a background video started since
+    // PlayFile chose it and put the default back.
+    ApplyCodePage(songCodePageChoice_);
+    feed_.LoadLyricsForSong(path, LyricTypeForPath(path));
+    SongScreen* screen = context_.screen;
+    if (!screen)
+        return;
+    const QString title = screen->SongTitle();
+    if (title.isEmpty())
+        return;
+    if (context_.playerWindow)
+        context_.playerWindow->SetTitle(title);
+    context_.state.currentSongTitle = title;
+}
+
+int SongOpener::DetectLyricLanguage(const QString& path) const
+{
+    return ::DetectLyricLanguage(path, context_.state.typedValue);
+}
+
+void SongOpener::ApplyCodePage(int choice)
+{
+    choice = EffectiveCodePageChoice(choice, context_.settings.CodePage);
+    ApplyCodePageChoice(context_.table, choice);
+    if (context_.screen)
+        context_.screen->ApplyFontSettings(choice);
+}
+
+void SongOpener::SongFailed(const char16_t* text)
+{
+    PlayState& state = context_.state;
+    // Back to what a stopped song of this kind leaves: no lyrics, the
+    // background video behind.
+    switch (state.mediaKind) {
+    case kMediaVideo:
+        StopVideo();
+        EnsureBackgroundVideo();
+        state.mediaKind = kMediaAudio;
+        break;
+    case kMediaFlash:
+        StopFlash();
+        EnsureBackgroundVideo();
+        state.mediaKind = kMediaAudio;
+        break;
+    case kMediaMidi:
+        StopMidi();
+        break;
+    default:
+        StopAudio();
+        break;
+    }
+    state.playing = 0;
+    context_.table.count = 0;
+    state.lyricDisplayMode = 0;
+    if (context_.playerWindow)
+        context_.playerWindow->ResetPosition();
+    if (SongScreen* screen = context_.screen) {
+        // Nothing of the song that never played stays: not even its title.
+        screen->ResetLyrics();
+        screen->SetState(0);
+        screen->SetDisplayMode(0);
+        screen->ShowStatusText(QString::fromUtf16(text));
+    }
+    // The status line needs the screen drawn, background video or not.
+    timers_.Start();
+
+    // Posted: the next song may fail too, and a list of bad files must not
+    // recurse through every row. A song started meanwhile takes precedence.
+    const std::uint64_t failedStart = startCount_;
+    QMetaObject::invokeMethod(
+        &poster_,
+        [this, failedStart] {
+            if (startCount_ == failedStart && nextSong)
+                nextSong();
+        },
+        Qt::QueuedConnection);
+}

@@ -1,0 +1,113 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+
+class Dialogs;
+class DisplayTimers;
+class LyricFeed;
+class Profile;
+class SoundRouting;
+struct PlaybackContext;
+
+// What the karaoke screen's status line says when a song cannot start.
+inline constexpr char16_t kStatusCannotPlay[] = u"Không phát được bài hát";
+inline constexpr char16_t kStatusNoMidiOutput[] = u"Không có đầu ra MIDI";
+inline constexpr char16_t kStatusNoFlash[] = u"Chưa phát được bài Flash";
+
+// The message when the configured background video is missing.
+inline constexpr char16_t kMissingBackgroundVideo[] =
+    u"Kiêm Không Được Video Nền.  Dùng Video Nền Kèm Theo.";
+
+// Plays a song of any kind on the engine of its kind: stops what played
+// before, loads the lyrics, starts the engine and the display timers, and
+// tells the player window what can be controlled. Also runs the background
+// video behind audio and MIDI songs and plays the applause. A song that
+// cannot start is reported on the screen and the program moves on to the
+// next song, posted so that a list of bad files never recurses.
+class SongOpener {
+public:
+    SongOpener(PlaybackContext& context, SoundRouting& sound, LyricFeed& feed,
+               DisplayTimers& timers, Dialogs& dialogs, Profile& profile);
+    ~SongOpener();
+    SongOpener(const SongOpener&) = delete;
+    SongOpener& operator=(const SongOpener&) = delete;
+
+    // The program's own applause file and default background video.
+    void SetMediaFiles(const QString& applause, const QString& defaultBackgroundVideo);
+    const QString& ApplauseFile() const { return applauseFile_; }
+
+    // Plays `path` by its type; always 1 (the request was taken).
+    int PlayFile(const QString& path);
+    // Kind 1 and kind 2 starts; false when the song could not start.
+    bool PlayAudioFile(const QString& path);
+    bool PlayMidiFile(const QString& path);
+    // The applause after a song, as kind 4; false when it could not start.
+    bool PlayApplause(const QString& path);
+
+    // Starts the audio player on its path; false when it cannot open or run.
+    bool StartAudio();
+    // Starts the video player on its path (a song's video or the background);
+    // false when it cannot open or run.
+    bool StartVideo();
+    void StopAudio();
+    void StopMidi();
+    void StopVideo();
+    void StopFlash();
+
+    // The players are made on first use; both always true.
+    bool EnsureAudioPlayer();
+    bool EnsureVideoPlayer();
+    // The background video behind audio and MIDI songs.
+    void EnsureBackgroundVideo();
+    void StartBackgroundVideo();
+    // After a settings change or the background switch: only for kinds 1 and 2.
+    void RestartBackground();
+    // The end of a video that is not the song (kind other than 3): the
+    // background loops from its start. False when a video song ended.
+    bool RewindBackground();
+
+    // The song's lyrics by the type its path names, and its title on the player window.
+    void LoadSongLyrics(const QString& path);
+    // The code-page choice the path suggests (see DetectLyricLanguage in song_path.h).
+    int DetectLyricLanguage(const QString& path) const;
+    // Applies a code-page choice (the "CodePage" setting wins when above 0)
+    // to the lyric table and the screen's fonts.
+    void ApplyCodePage(int choice);
+    // The lyrics layer is always a transparent overlay here: nothing to do.
+    void MakeLyricsLayered() {}
+
+    // A zip song (the zip songs' opener fills it); unset: the song cannot play.
+    std::function<void(const QString& path)> playZip;
+    // The next song, as the end of a song takes it; run (posted) after a song
+    // that could not start.
+    std::function<void()> nextSong;
+
+private:
+    bool StartVideo(bool background);
+    void StopByKind();
+    void StopForVideoSong();
+    void StopForMidiSong();
+    void StopForAudioSong();
+    void StopForFlashSong();
+    void KeepTimersForSong();
+    void SongFailed(const char16_t* text);
+    QString BackgroundVideoPath();
+
+    PlaybackContext& context_;
+    SoundRouting& sound_;
+    LyricFeed& feed_;
+    DisplayTimers& timers_;
+    Dialogs& dialogs_;
+    Profile& profile_;
+    QString applauseFile_;
+    QString defaultBackgroundVideo_;
+    int songCodePageChoice_ = 0;
+    bool videoIsBackground_ = true;
+    // Counts song starts: a posted move-on is dropped once another song started.
+    std::uint64_t startCount_ = 0;
+    QObject poster_;
+};

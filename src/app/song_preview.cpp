@@ -1,0 +1,46 @@
+#include "app/song_preview.h"
+
+#include "app/song_path.h"
+#include "songs/lyric_table.h"
+
+#include <memory>
+
+namespace {
+
+// A lyric table is large: each preview has its own for the call only.
+std::unique_ptr<LyricTable> ScratchTable()
+{
+    auto table = std::make_unique<LyricTable>();
+    table->Init();
+    table->Clear();
+    return table;
+}
+
+QString TitleOf(const LyricTable& table)
+{
+    return QString::fromUtf16(table.title,
+                              static_cast<qsizetype>(TextLength(table.title, kLyricHeaderUnits)));
+}
+
+}  // namespace
+
+std::optional<QString> PreviewLrcTitle(const QString& path)
+{
+    const auto lrc = FindSideFile(ToFsPath(path), "LRC");
+    if (!lrc)
+        return QStringLiteral("File found, but no lyrics");
+    auto table = ScratchTable();
+    table->LoadLrcAnsi(*lrc);
+    if (table->count < 1)
+        table->LoadLrc(*lrc);
+    if (table->count < 1)
+        return std::nullopt;
+    return TitleOf(*table);
+}
+
+QString PreviewMidiTitle(const QString& path)
+{
+    auto table = ScratchTable();
+    table->LoadMidiLyrics(ToFsPath(path));
+    return TitleOf(*table);
+}

@@ -1,0 +1,324 @@
+#include "screen/lyrics_layer.h"
+#include "screen/video_surface.h"
+#include "screen/video_window.h"
+
+#include "support/fake_engines.h"
+#include "support/temp_dir.h"
+
+#include "platform/engine_event.h"
+#include "platform/profile.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScreen>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+struct ScreenCalls {
+    QSize logical;
+    int split = -1;
+    QRect output;
+};
+
+struct VideoWindowRig {
+    VideoWindowRig()
+        : profile(QString::fromStdString((folder.path() / "Sonadri.ini").string())),
+          window(std::make_unique<CVideoDlg>(state, dock, profile))
+    {
+        window->screen.setLogicalSize = [this](int w, int h) { calls.logical = {w, h}; };
+        window->screen.setSplitMode = [this](int on) { calls.split = on; };
+        window->screen.setOutputRect = [this](int x, int y, int w, int h) {
+            calls.output = {x, y, w, h};
+        };
+        window->videoEngine = [this] { return &video; };
+        window->playerWindowRect = [] { return QRect(0, 0, 416, 181); };
+    }
+    TempDir folder;
+    PlayState state;
+    DockOffset dock;
+    Profile profile;
+    FakeVideoEngine video;
+    ScreenCalls calls;
+    std::unique_ptr<CVideoDlg> window;
+};
+
+QRect ChildRect(QWidget* child)
+{
+    return child->geometry();
+}
+
+TEST(VideoWindow, ThreeChildrenBottomToTopAndThePictureLaidOut)
+{
+    VideoWindowRig rig;
+    CVideoDlg& window = *rig.window;
+    const QObjectList& children = window.children();
+    std::vector<QWidget*> widgets;
+    for (QObject* child : children)
+        if (auto* widget = qobject_cast<QWidget*>(child))
+            widgets.push_back(widget);
+    ASSERT_EQ(widgets.size(), 3u);
+    EXPECT_EQ(widgets[0], window.Surface());
+    EXPECT_EQ(widgets[1], window.FlashSlot());
+    EXPECT_EQ(widgets[2], window.Lyrics());
+    EXPECT_TRUE(window.Lyrics()->testAttribute(Qt::WA_TransparentForMouseEvents));
+    EXPECT_EQ(window.PictureSink(), window.Surface());
+    EXPECT_EQ(window.Surface()->EventTarget(), &window);
+
+    window.LayoutVideo(600, 500, 1008, 846);
+    EXPECT_EQ(window.geometry(), QRect(600, 500, 408, 346));
+    EXPECT_EQ(ChildRect(window.Surface()), QRect(0, 27, 399, 300));
+    EXPECT_EQ(ChildRect(window.Lyrics()), QRect(0, 27, 399, 300));
+    EXPECT_EQ(ChildRect(window.FlashSlot()), QRect(0, 27, 399, 300));
+    EXPECT_EQ(window.GetVideoRect(), QRect(600, 527, 399, 300));
+    EXPECT_EQ(rig.calls.output, QRect(600, 527, 399, 300));
+    EXPECT_EQ(rig.dock.docked, 0);
+
+    // Too small a window is raised to the smallest.
+    window.LayoutVideo(600, 500, 620, 510);
+    EXPECT_EQ(window.size(), QSize(102, 90));
+}
+
+TEST(VideoWindow, TheDefaultPlaceDocksBelowThePlayerWindow)
+{
+    VideoWindowRig rig;
+    rig.window->LayoutVideo(0, 182, 408, 528);
+    EXPECT_EQ(rig.window->pos(), QPoint(0, 180));
+    EXPECT_EQ(rig.dock.docked, 1);
+    EXPECT_EQ(rig.dock.dx, 0);
+    EXPECT_EQ(rig.dock.dy, 180);
+}
+
+TEST(VideoWindow, FullScreenCoversTheMonitorAndDrawsSplit)
+{
+    VideoWindowRig rig;
+    CVideoDlg& window = *rig.window;
+    window.LayoutVideo(600, 500, 1008, 846);
+    const QRect monitor = QGuiApplication::primaryScreen()->geometry();
+    // Windowed, the corners are cut away.
+    EXPECT_FALSE(window.mask().isEmpty());
+    EXPECT_FALSE(window.mask().contains(QPoint(0, 0)));
+
+    window.SetFullScreenMode(1);
+    EXPECT_EQ(window.IsFullScreen(), 1);
+    EXPECT_EQ(window.geometry(), monitor);
+    EXPECT_EQ(ChildRect(window.Surface()), QRect(QPoint(0, 0), monitor.size()));
+    EXPECT_EQ(ChildRect(window.Lyrics()), QRect(QPoint(0, 0), monitor.size()));
+    EXPECT_EQ(rig.calls.logical, monitor.size());
+    EXPECT_EQ(rig.calls.split, 1);
+    EXPECT_EQ(rig.calls.output, monitor);
+    EXPECT_EQ(window.GetVideoRect(), monitor);
+    EXPECT_TRUE(window.mask().isEmpty());
+
+    window.SetFullScreenMode(0);
+    EXPECT_EQ(window.geometry(), QRect(600, 500, 408, 346));
+    // The whole inner area until the next size change.
+    EXPECT_EQ(ChildRect(window.Surface()), QRect(4, 27, 400, 300));
+    EXPECT_EQ(rig.calls.split, 0);
+    EXPECT_EQ(rig.calls.logical, QGuiApplication::primaryScreen()->size());
+    EXPECT_EQ(rig.calls.output, QRect(604, 527, 400, 300));
+    EXPECT_FALSE(window.mask().isEmpty());
+    EXPECT_FALSE(window.mask().contains(QPoint(0, 0)));
+    EXPECT_TRUE(window.mask().contains(QPoint(200, 170)));
+}
+
+TEST(VideoWindow, ThePlaceIsSavedOnlyWhenWindowed)
+{
+    struct Case {
+        const char* what;
+        int fullScreen;
+        int monitorSized;
+        bool saved;
+    };
+    const Case cases[] = {
+        {"windowed", 0, 0, true},
+        {"full screen", 1, 0, false},
+        {"monitor-sized", 0, 1, false},
+    };
+    for (const Case& c : cases) {
+        VideoWindowRig rig;
+        rig.window->playerWindowRect = nullptr;
+        rig.window->LayoutVideo(700, 300, 1200, 700);
+        rig.window->SetMonitorSized(c.monitorSized);
+        if (c.fullScreen)
+            rig.window->SetFullScreenMode(1);
+        const QString path = rig.profile.path();
+        rig.window.reset();
+        Profile reread(path);
+        EXPECT_EQ(reread.Contains("Setup", "Video_Left"), c.saved) << c.what;
+        if (c.saved) {
+            EXPECT_EQ(reread.GetInt("Setup", "Video_Left", -1), 700);
+            EXPECT_EQ(reread.GetInt("Setup", "Video_Top", -1), 300);
+            EXPECT_EQ(reread.GetInt("Setup", "Video_Width", -1), 500);
+            EXPECT_EQ(reread.GetInt("Setup", "Video_Height", -1), 400);
+        }
+    }
+}
+
+TEST(VideoWindow, VideoEventsArePassedOnOnlyWhileTheVideoPlays)
+{
+    VideoWindowRig rig;
+    int ended = 0, aborted = 0;
+    rig.window->videoEnded = [&] { ++ended; };
+    rig.window->songAborted = [&] { ++aborted; };
+    struct Case {
+        int state;
+        long code;
+        int ended, aborted, result;
+    };
+    const Case cases[] = {
+        {3, 1, 1, 0, 0}, {3, 2, 0, 1, 1}, {3, 3, 0, 1, 1}, {3, 14, 0, 0, 0},
+        {2, 1, 0, 0, 0}, {1, 3, 0, 0, 0}, {0, 1, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        ended = aborted = 0;
+        rig.video.state = c.state;
+        const EngineEvent event(WM_VIDEO_GRAPH_EVENT, 7, c.code);
+        EXPECT_EQ(rig.window->OnGraphEvent(event), c.result) << c.state << " " << c.code;
+        EXPECT_EQ(ended, c.ended) << c.state << " " << c.code;
+        EXPECT_EQ(aborted, c.aborted) << c.state << " " << c.code;
+    }
+    // Posted events arrive the same way.
+    rig.video.state = 3;
+    PostEngineEvent(rig.window.get(), WM_VIDEO_GRAPH_EVENT, 7, 1);
+    ended = 0;
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ended, 1);
+}
+
+TEST(VideoWindow, KeysGoToTheNumberEntryAndAltF4DoesNothing)
+{
+    VideoWindowRig rig;
+    QString typed;
+    int enters = 0, escapes = 0;
+    rig.window->songNumberChar = [&](QChar c) { typed += c; };
+    rig.window->enterKey = [&] { ++enters; };
+    rig.window->escapeKey = [&] { ++escapes; };
+    rig.window->show();
+    auto press = [&](int key, Qt::KeyboardModifiers modifiers, const QString& text) {
+        QKeyEvent event(QEvent::KeyPress, key, modifiers, text);
+        QCoreApplication::sendEvent(rig.window.get(), &event);
+    };
+    press(Qt::Key_1, Qt::NoModifier, "1");
+    press(Qt::Key_2, Qt::NoModifier, "2");
+    press(Qt::Key_Return, Qt::NoModifier, "\r");
+    press(Qt::Key_Escape, Qt::NoModifier, "\x1b");
+    press(Qt::Key_F4, Qt::AltModifier, "");
+    EXPECT_EQ(typed, QString("12"));
+    EXPECT_EQ(enters, 1);
+    EXPECT_EQ(escapes, 1);
+    EXPECT_TRUE(rig.window->isVisible());
+}
+
+TEST(LyricsLayer, TheKeyColourIsLeftOutWhateverTheAlpha)
+{
+    // Past a group of four pixels too.
+    std::uint32_t row[7] = {0xFF100010u, 0x00100010u, 0xFFEEEEEEu, 0xFF100011u,
+                            0xFF100010u, 0xFF010203u, 0xFF100010u};
+    EXPECT_TRUE(KeyOutVideoColour(row, 7));
+    const std::uint32_t expected[7] = {0u, 0u, 0xFFEEEEEEu, 0xFF100011u, 0u, 0xFF010203u, 0u};
+    for (int x = 0; x < 7; ++x)
+        EXPECT_EQ(row[x], expected[x]) << x;
+    std::uint32_t keyOnly[5] = {0xFF100010u, 0xFF100010u, 0xFF100010u, 0xFF100010u, 0xFF100010u};
+    EXPECT_FALSE(KeyOutVideoColour(keyOnly, 5));
+}
+
+TEST(LyricsLayer, OnlyTheRowsAStripDrawsAreKeyedAgainAndAReplacedFrameWhole)
+{
+    QWidget parent;
+    LyricsLayer layer(&parent);
+    layer.resize(10, 8);
+    bool split = false;
+    layer.splitMode = [&] { return split; };
+    // A whole frame: key colour with a light pixel in rows 1 and 6.
+    layer.draw = [](QImage& frame, int) {
+        frame.fill(QColor(16, 0, 16));
+        frame.setPixel(0, 1, qRgb(238, 238, 238));
+        frame.setPixel(5, 6, qRgb(238, 238, 238));
+    };
+    layer.DrawPositionTick();
+    EXPECT_EQ(layer.Frame().pixel(0, 1), qRgb(238, 238, 238));
+    EXPECT_EQ(qAlpha(layer.Frame().pixel(3, 3)), 0);
+
+    // A strip over rows 5 to 7 only, as the split screen's lyric band.
+    split = true;
+    layer.draw = [](QImage& frame, int part) {
+        EXPECT_EQ(part, 1);
+        QPainter painter(&frame);
+        painter.fillRect(0, 5, frame.width(), 3, QColor(16, 0, 16));
+        painter.fillRect(2, 7, 1, 1, QColor(200, 0, 0));
+    };
+    layer.DrawPositionTick();
+    // Row 1 kept its first pixel; the band lost row 6's pixel and gained row 7's.
+    EXPECT_EQ(layer.Frame().pixel(0, 1), qRgb(238, 238, 238));
+    EXPECT_EQ(qAlpha(layer.Frame().pixel(5, 6)), 0);
+    EXPECT_EQ(layer.Frame().pixel(2, 7), qRgb(200, 0, 0));
+    EXPECT_EQ(qAlpha(layer.Frame().pixel(4, 5)), 0);
+    EXPECT_EQ(layer.Frame().pixel(0, 0), 0u);
+
+    // A frame the screen made anew, opaque: all of it is keyed.
+    split = false;
+    layer.draw = [](QImage& frame, int) {
+        frame = QImage(10, 8, QImage::Format_RGB32);
+        frame.fill(QColor(16, 0, 16));
+        frame.setPixel(9, 4, qRgb(0, 0, 238));
+    };
+    layer.DrawPositionTick();
+    EXPECT_EQ(layer.Frame().format(), QImage::Format_ARGB32_Premultiplied);
+    EXPECT_EQ(layer.Frame().pixel(9, 4), qRgb(0, 0, 238));
+    EXPECT_EQ(qAlpha(layer.Frame().pixel(0, 1)), 0);
+}
+
+TEST(LyricsLayer, OneClockTheTickRepaintsOnlyWhileNoVideoFramesArrive)
+{
+    VideoWindowRig rig;
+    CVideoDlg& window = *rig.window;
+    window.LayoutVideo(0, 400, 408, 746);
+    LyricsLayer& layer = *window.Lyrics();
+    std::vector<int> parts;
+    bool split = false;
+    layer.splitMode = [&] { return split; };
+    layer.draw = [&](QImage& frame, int part) {
+        parts.push_back(part);
+        frame.fill(QColor(16, 0, 16));
+    };
+    layer.DrawPositionTick();
+    EXPECT_EQ(layer.TickRepaints(), 1);
+    QImage frame(64, 48, QImage::Format_RGB32);
+    frame.fill(Qt::red);
+    window.Surface()->ShowFrame(frame, QRect(0, 0, 399, 300));
+    layer.DrawPositionTick();
+    EXPECT_EQ(layer.TickRepaints(), 1);
+    split = true;
+    layer.DrawScreenTick();
+    layer.DrawPositionTick();
+    EXPECT_EQ(parts, (std::vector<int>{-1, -1, 0, 1}));
+    // Without split mode the 64 ms tick draws nothing.
+    split = false;
+    layer.DrawScreenTick();
+    EXPECT_EQ(parts.size(), 4u);
+}
+
+TEST(VideoSurface, KeepsItsOwnCopyOfTheFrame)
+{
+    VideoWindowRig rig;
+    VideoSurface& surface = *rig.window->Surface();
+    surface.resize(40, 30);
+    QImage shared(20, 10, QImage::Format_RGB32);
+    shared.fill(Qt::green);
+    surface.ShowFrame(shared, QRect(0, 5, 40, 20));
+    // The decoder reuses its buffer for the next frame.
+    shared.fill(Qt::blue);
+    const QImage shown = surface.grab().toImage();
+    EXPECT_EQ(QColor(shown.pixel(20, 15)), QColor(Qt::green));
+    // The letterbox is the key colour.
+    EXPECT_EQ(QColor(shown.pixel(20, 1)), QColor(16, 0, 16));
+    EXPECT_TRUE(surface.FramesFlowing());
+}
+
+}  // namespace
