@@ -14,6 +14,10 @@ int main(int argc, char** argv)
     // unless the user chose a platform.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "xcb");
+    // Lyrics are drawn 80 to 130 pixels high; Qt caches glyphs only up to 64
+    // unless told otherwise and draws larger ones as paths every time.
+    if (qEnvironmentVariableIsEmpty("QT_MAX_CACHED_GLYPH_SIZE"))
+        qputenv("QT_MAX_CACHED_GLYPH_SIZE", "200");
     QApplication application(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Brevindo"));
     QCoreApplication::setApplicationName(QStringLiteral("Sonadri"));

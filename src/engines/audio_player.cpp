@@ -28,7 +28,7 @@ bool CDShowAudioPlayer::CreateGraph()
 HRESULT CDShowAudioPlayer::Open(QObject* window)
 {
     ReleaseInterfaces();
-    if (!Pipeline() || mediaPath.empty())
+    if (!Pipeline() || mediaPath.empty() || IsRefusedSource(mediaPath))
         return E_FAIL;
 
     // The file, whatever its name holds: decoded sound only, volume applied in software.

@@ -4,6 +4,7 @@
 #include "engines/bus_events.h"
 #include "engines/gst_helpers.h"
 #include "engines/playback_units.h"
+#include "platform/regular_file.h"
 
 PlaybinTransport::PlaybinTransport(QEvent::Type eventType) : eventType_(eventType)
 {
@@ -39,6 +40,12 @@ bool PlaybinTransport::TakePipeline(GstElement* made, bool isPlaybin)
 bool PlaybinTransport::MakePlaybin(const char* name)
 {
     return TakePipeline(gst_element_factory_make("playbin", name), true);
+}
+
+bool PlaybinTransport::IsRefusedSource(const std::filesystem::path& path)
+{
+    const RegularFile file = OpenRegularFile(path);
+    return file.opened && !file.valid();
 }
 
 void PlaybinTransport::SetFile(const std::filesystem::path& path, int flags)

@@ -90,6 +90,11 @@ protected:
     // Points the playbin at the file `path`, whatever its name holds, with
     // the GstPlayFlags `flags`.
     void SetFile(const std::filesystem::path& path, int flags);
+    // True when something other than a regular file (a FIFO, a device, a
+    // folder) stands under `path`: GStreamer would block reading it, so it
+    // is refused before the pipeline sees it. A missing file is not refused
+    // here: it fails when the pipeline starts, as any unplayable file does.
+    static bool IsRefusedSource(const std::filesystem::path& path);
     // Puts the channel-mode rewrite, the key-shift element (with the effect
     // filter on and installed) and the injected sink into the playbin.
     void BuildAudioSide();

@@ -1,6 +1,8 @@
 #include "lists/song_list_model.h"
 
 #include <algorithm>
+#include <iterator>
+#include <utility>
 
 SongListModel::SongListModel(QObject* parent) : QAbstractTableModel(parent) {}
 
@@ -13,11 +15,34 @@ int SongListModel::InsertRow(int index, const Row& row)
 {
     const int at = std::clamp(index, 0, Count());
     beginInsertRows(QModelIndex(), at, at);
-    rows_.insert(rows_.begin() + at, row);
+    rows_.insert(at, row);
     if (current_ >= at)
         ++current_;
     endInsertRows();
     return at;
+}
+
+int SongListModel::InsertRows(int index, std::vector<Row> rows)
+{
+    const int at = std::clamp(index, 0, Count());
+    if (rows.empty())
+        return at;
+    const int count = static_cast<int>(rows.size());
+    beginInsertRows(QModelIndex(), at, at + count - 1);
+    rows_.insert(at, count, Row{});
+    std::move(rows.begin(), rows.end(), rows_.begin() + at);
+    if (current_ >= at)
+        current_ += count;
+    endInsertRows();
+    return at;
+}
+
+void SongListModel::SetRows(std::vector<Row> rows)
+{
+    beginResetModel();
+    rows_ = QList<Row>(std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+    current_ = -1;
+    endResetModel();
 }
 
 void SongListModel::DeleteRow(int index)
@@ -25,7 +50,7 @@ void SongListModel::DeleteRow(int index)
     if (index < 0 || index >= Count())
         return;
     beginRemoveRows(QModelIndex(), index, index);
-    rows_.erase(rows_.begin() + index);
+    rows_.removeAt(index);
     if (current_ == index)
         current_ = -1;
     else if (current_ > index)
@@ -47,14 +72,14 @@ QString SongListModel::Text(int row, int column) const
 {
     if (row < 0 || row >= Count() || column < 0 || column > kColumnPath)
         return {};
-    return rows_[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
+    return rows_.at(row)[static_cast<std::size_t>(column)];
 }
 
 SongListModel::Row SongListModel::RowAt(int row) const
 {
     if (row < 0 || row >= Count())
         return {};
-    return rows_[static_cast<std::size_t>(row)];
+    return rows_.at(row);
 }
 
 void SongListModel::SetCurrentItem(int row)

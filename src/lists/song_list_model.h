@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QList>
 #include <QString>
 
 #include <array>
@@ -25,6 +26,11 @@ public:
     int AddRow(const QString& title, const QString& path, int index);
     // Inserts a row of three texts at `index`, held within 0..Count().
     int InsertRow(int index, const Row& row);
+    // Inserts `rows` in their order from `index` on (held within 0..Count()),
+    // in one step however many there are. Returns the index used.
+    int InsertRows(int index, std::vector<Row> rows);
+    // Replaces every row (the current row becomes -1).
+    void SetRows(std::vector<Row> rows);
     // Removes row `index`; nothing when there is none. The current row
     // follows its song, and is -1 when that song is removed.
     void DeleteRow(int index);
@@ -32,6 +38,9 @@ public:
     // A row's text; empty outside the rows or columns.
     QString Text(int row, int column) const;
     Row RowAt(int row) const;
+    // Every row as it is now. The copy shares the rows until either side
+    // changes, so taking it costs nothing however long the list is.
+    QList<Row> Snapshot() const { return rows_; }
 
     // The current song's row; -1 for none.
     int currentItem() const { return current_; }
@@ -46,6 +55,6 @@ public:
     static constexpr int kCurrentRole = Qt::UserRole + 1;
 
 private:
-    std::vector<Row> rows_;
+    QList<Row> rows_;
     int current_ = -1;
 };

@@ -11,6 +11,17 @@ bool IsEndWhilePlaying(const PlaybinTransport& player, const EngineEvent& event)
            code == EC_COMPLETE;
 }
 
+GstElement* AudioSinkElement(GstElement* pipeline, const char* name)
+{
+    GstElement* sinkBin = nullptr;
+    g_object_get(pipeline, "audio-sink", &sinkBin, nullptr);
+    if (!sinkBin)
+        return nullptr;
+    GstElement* element = GST_IS_BIN(sinkBin) ? gst_bin_get_by_name(GST_BIN(sinkBin), name) : nullptr;
+    gst_object_unref(sinkBin);
+    return element;
+}
+
 void ExpectClosedTransportRefuses(PlaybinTransport& player)
 {
     EXPECT_EQ(player.state, kPlayerClosed);

@@ -12,5 +12,9 @@
 // pipeline posted while it plays.
 bool IsEndWhilePlaying(const PlaybinTransport& player, const EngineEvent& event);
 
+// The element named `name` in the sound sink a playbin `pipeline` was given
+// (SetAudioSink); null when there is none. The caller unrefs it.
+GstElement* AudioSinkElement(GstElement* pipeline, const char* name);
+
 // The checks every playbin player passes with nothing open.
 void ExpectClosedTransportRefuses(PlaybinTransport& player);

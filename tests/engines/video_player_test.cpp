@@ -295,10 +295,7 @@ protected:
         ASSERT_TRUE(player.CreateGraph());
         ASSERT_EQ(player.Open(&picture, &kWindow), S_OK);
         ASSERT_EQ(player.Pause(), 1);
-        GstElement* sinkBin = nullptr;
-        g_object_get(player.Pipeline(), "audio-sink", &sinkBin, nullptr);
-        ASSERT_NE(sinkBin, nullptr);
-        GstElement* ears = gst_bin_get_by_name(GST_BIN(sinkBin), "ears");
+        GstElement* ears = AudioSinkElement(player.Pipeline(), "ears");
         ASSERT_NE(ears, nullptr);
         meter = std::make_unique<SoundMeter>();
         meter->from = from;
@@ -311,7 +308,6 @@ protected:
         player.Stop();
         g_signal_handler_disconnect(ears, handler);
         gst_object_unref(ears);
-        gst_object_unref(sinkBin);
         ASSERT_GE(meter->frames.load(), frameCount);
     }
     std::unique_ptr<SoundMeter> meter;

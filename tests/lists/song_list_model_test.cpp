@@ -1,4 +1,5 @@
 #include "lists/song_list_model.h"
+#include "lists/search_list_model.h"
 #include "lists/song_list_row.h"
 
 #include <gtest/gtest.h>
@@ -72,6 +73,37 @@ TEST(SongListModel, RowsInsertReadAndDeleteWithTheCurrentRowFollowing)
     model.Clear();
     EXPECT_EQ(model.Count(), 0);
     EXPECT_EQ(model.headerData(1, Qt::Horizontal).toString(), "Title");
+}
+
+}  // namespace
+
+namespace {
+
+// A search that finds most of a long list hands the view its rows a batch
+// at a time, while every row found stays readable.
+TEST(SearchListModel, HandsTheViewItsRowsABatchAtATime)
+{
+    QList<SongListModel::Row> rows;
+    std::vector<int> found;
+    for (int i = 0; i < 1000; ++i) {
+        rows.append({QString(), NumberedRowText(i + 1, QString("Bài %1").arg(i)), QString("/m/%1.mp3").arg(i)});
+        if (i % 2 == 0)
+            found.push_back(i);
+    }
+    SearchListModel model;
+    model.SetResults(rows, found);
+    EXPECT_EQ(model.Count(), 500);
+    EXPECT_EQ(model.rowCount(), SearchListModel::kBatchRows);
+    EXPECT_EQ(model.Text(499, SongListModel::kColumnPath), "/m/998.mp3");
+
+    while (model.canFetchMore(QModelIndex()))
+        model.fetchMore(QModelIndex());
+    EXPECT_EQ(model.rowCount(), 500);
+    EXPECT_EQ(model.index(499, 1).data().toString(), NumberedRowText(999, "Bài 998"));
+
+    model.SetResults(rows, {3});
+    EXPECT_EQ(model.rowCount(), 1);
+    EXPECT_FALSE(model.canFetchMore(QModelIndex()));
 }
 
 }  // namespace

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+// The play-list search compares lower-cased titles, and titles with their
+// Vietnamese accents folded away, with the lower-cased query.
+
+// The search's lower-casing of titles and queries: Unicode's own, so
+// accented capitals ("NGÀY") lower as well as plain ones.
+QString LowerForSearch(const QString& text);
+
+// Every Vietnamese letter, capital or small, becomes its unaccented
+// lower-case base letter (đ → d, ệ → e, í → i, ơ → o, ...); 'Æ' and 'æ',
+// which stand for 'Ô' and 'ô' in the legacy tables, become o. Other
+// characters stay. The length never changes.
+void FoldVietnameseAccents(QString& text);
+
+// A folded copy of `text`.
+QString FoldedVietnameseAccents(QString text);

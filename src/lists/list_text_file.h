@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+// The text of list files. They are written as UTF-16LE with a byte-order
+// mark and CR LF line ends. They are read as UTF-16LE when they start with
+// that mark or their bytes show UTF-16's zero high bytes, else as UTF-8 (a
+// UTF-8 mark is skipped); CR LF, LF and a lone CR each end a line.
+
+// Files larger than this are not list files and are not read.
+inline constexpr qint64 kMaxListFileBytes = qint64{128} << 20;
+
+// The text of a list file's bytes.
+QString DecodeListText(const QByteArray& bytes);
+// The bytes of a list file holding `lines`, each ended by CR LF.
+QByteArray EncodeListLines(const QStringList& lines);
+
+// The text of the file at `path`; nothing when it cannot be opened or
+// read, or is too large.
+std::optional<QString> ReadListText(const QString& path);
+// Writes `lines` to `path` as a whole: the old file stays untouched until
+// the new one is complete. False when it could not be written.
+bool WriteListLines(const QString& path, const QStringList& lines);
+
+// One line of a list file and whether a line end followed it (the last
+// line may have none).
+struct ListLine {
+    QString text;
+    bool ended = false;
+};
+std::vector<ListLine> SplitListLines(const QString& text);
+
+// Reads a song-list record's fields: each ends at the delimiter or at a
+// line end (CR LF, LF CR, or a doubled LF or CR counts as one), and is
+// read whole.
+class ListFieldReader {
+public:
+    explicit ListFieldReader(const QString& text) : text_(text) {}
+    bool AtEnd() const { return position_ >= text_.size(); }
+    // The next field, without its delimiter; empty at the end of the text.
+    QString ReadField(QChar delimiter);
+    // The rest of the current line, without its end.
+    QString ReadLine();
+
+private:
+    QString text_;
+    qsizetype position_ = 0;
+};

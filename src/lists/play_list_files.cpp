@@ -1,0 +1,122 @@
+// The play-list window's list files: the menu icon's commands and the
+// readers and writers they use.
+
+#include "lists/list_files.h"
+#include "lists/list_text_file.h"
+#include "lists/list_window_hosts.h"
+#include "lists/play_list_dlg.h"
+#include "lists/song_list_row.h"
+#include "platform/desktop.h"
+#include "platform/dialogs.h"
+#include "platform/private_temp_folder.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+const QString kListFileFilter = QStringLiteral("M3U Danh Sách (*.m3u)");
+
+bool IsPlayListFile(const QString& path)
+{
+    return QFileInfo(path).fileName().toUpper().contains(QStringLiteral(".M3U"));
+}
+
+}  // namespace
+
+bool PlayListDlg::LoadPlayListM3U(const QString& path)
+{
+    const std::optional<std::vector<ListEntry>> entries = ReadPlayListFile(path);
+    if (!entries)
+        return false;
+    listName_ = ListNameOf(path);
+    std::vector<SongListModel::Row> rows;
+    rows.reserve(entries->size());
+    for (const ListEntry& entry : *entries)
+        rows.push_back({QString(), NumberedRowText(static_cast<int>(rows.size()) + 1, entry.title), entry.path});
+    mainRows_.InsertRows(0, std::move(rows));
+    update();
+    return true;
+}
+
+bool PlayListDlg::SavePlayListM3U(const QString& path)
+{
+    return WriteListLines(path, PlayListFileLines(mainRows_));
+}
+
+bool PlayListDlg::LoadSongListFile(const QString& path)
+{
+    std::optional<std::vector<SongListModel::Row>> rows = ReadSongListFile(path);
+    if (!rows)
+        return false;
+    listName_ = EntryFileTitle(path);
+    mainRows_.InsertRows(0, std::move(*rows));
+    update();
+    return true;
+}
+
+bool PlayListDlg::SaveSongListFile(const QString& path)
+{
+    return WriteListLines(path, SongListFileLines(mainRows_));
+}
+
+void PlayListDlg::OnLoadList()
+{
+    Dialogs::FileRequest request;
+    request.title = QStringLiteral("Nạp Danh Sách Nhạc");
+    request.filters = {kListFileFilter, QStringLiteral("KSL Danh Sách (*.ksl)")};
+    request.initialName = QStringLiteral("*.m3u;*.ksl");
+    const QStringList chosen = dialogs_.OpenFiles(this, request, false);
+    if (chosen.isEmpty())
+        return;
+    const QString& path = chosen.first();
+    // A file that cannot be read leaves the list as it is rather than empty
+    // (the empty list would replace the default list at exit).
+    if (!ReadListText(path))
+        return;
+    mainRows_.Clear();
+    if (IsPlayListFile(path))
+        LoadPlayListM3U(path);
+    else
+        LoadSongListFile(path);
+    update();
+}
+
+void PlayListDlg::OnSaveList()
+{
+    Dialogs::FileRequest request;
+    request.title = QStringLiteral("Lưu Danh Sách Nhạc");
+    request.filters = {kListFileFilter};
+    request.initialName = QStringLiteral("*.m3u");
+    const QString path = dialogs_.SaveFile(this, request);
+    if (!path.isEmpty())
+        SavePlayListM3U(path);
+}
+
+void PlayListDlg::OnExportText()
+{
+    Dialogs::FileRequest request;
+    request.title = QStringLiteral("Xuất Ra Danh Sách Nhạc");
+    request.filters = {QStringLiteral("Text Files (*.txt)")};
+    request.initialName = QStringLiteral("*.txt");
+    const QString path = dialogs_.SaveFile(this, request);
+    if (!path.isEmpty())
+        WriteListLines(path, ExportTextLines(mainRows_));
+}
+
+void PlayListDlg::OnPrintList()
+{
+    // The song list goes to the program's own temporary folder, which no
+    // other user can write to or swap.
+    const std::filesystem::path folder = PrivateTempFolder();
+    if (folder.empty())
+        return;
+    const QString listPath = QFile::decodeName((folder / "sonadrisonglist.ksl").c_str());
+    if (!SaveSongListFile(listPath))
+        return;  // the song book would print an older list
+    const QString program = host_.ProgramFolder() + QStringLiteral("/SonadriSongBook");
+    const QFileInfo programFile(program);
+    if (!programFile.isFile() || !programFile.isExecutable())
+        return;
+    desktop_.StartDetached(program, {listPath, QStringLiteral("sonadri")});
+}

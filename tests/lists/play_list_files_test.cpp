@@ -1,0 +1,194 @@
+#include "lists/open_song_file.h"
+#include "platform/desktop.h"
+#include "platform/private_temp_folder.h"
+#include "play_list_test_fixture.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTest>
+
+#include <fstream>
+
+namespace {
+
+TEST_F(PlayListTest, TheDefaultListLoadsAtStartAndIsSavedAtExit)
+{
+    const std::filesystem::path path = dir.Write(
+        "sonadri.m3u", Utf16LeWithMark(QStringLiteral("#EXTM3U\r\n/nhạc/Ngày Xưa.mp3\r\n/nhạc/Đêm Đông.kar\r\n")));
+    EXPECT_EQ(window->SetPlayListPath(QPath(path)), QPath(path));
+    window->LoadDefaultPlayList();
+    EXPECT_EQ(Titles(), (QStringList{"000001 - Ngày Xưa", "000002 - Đêm Đông"}));
+    EXPECT_EQ(window->Caption(), QStringLiteral("PLAYLIST - DEFAULT"));
+    window->AddItem(QStringLiteral("Mới"), QStringLiteral("/nhạc/Mới.mp3"), 2);
+    window->move(417, 12);
+    window.reset();  // the window closes with the program
+    EXPECT_EQ(ReadBytes(path), Utf16LeWithMark(QStringLiteral(
+                                   "#EXTM3U\r\n/nhạc/Ngày Xưa.mp3\r\n/nhạc/Đêm Đông.kar\r\n/nhạc/Mới.mp3\r\n")));
+    EXPECT_EQ(profile.GetInt("Setup", "PlayList_Left", -1), 417);
+    EXPECT_EQ(profile.GetInt("Setup", "PlayList_Top", -1), 12);
+}
+
+TEST_F(PlayListTest, ADefaultListThatCannotBeReadIsKeptAtExit)
+{
+    const std::filesystem::path path = dir.Write("sonadri.m3u", "");
+    std::filesystem::resize_file(path, (std::uintmax_t{128} << 20) + 1);  // too large to be a list
+    window->SetPlayListPath(QPath(path));
+    window->LoadDefaultPlayList();
+    EXPECT_EQ(window->mainList().Count(), 0);
+    window->OnDestroy();
+    EXPECT_EQ(std::filesystem::file_size(path), (std::uintmax_t{128} << 20) + 1);
+}
+
+TEST_F(PlayListTest, AMissingDefaultListIsWrittenAtExit)
+{
+    const std::filesystem::path path = dir.path() / "sonadri.m3u";
+    window->SetPlayListPath(QPath(path));
+    window->LoadDefaultPlayList();
+    window->OnDestroy();
+    window->OnDestroy();  // once only
+    EXPECT_EQ(ReadBytes(path), Utf16LeWithMark(QStringLiteral("#EXTM3U\r\n")));
+}
+
+TEST_F(PlayListTest, LoadReplacesTheList)
+{
+    AddSongs({u"Cũ"});
+    const std::filesystem::path ksl = dir.Write(
+        "Karaoke.ksl", Utf16LeWithMark(QStringLiteral("#SonadriPro VERSION 1.0\r\n000123\t/k/song.kar\r\n")));
+    dialogs.openAnswers = {{QPath(ksl)}};
+    window->OnCommand(PlayListDlg::kLoadList);
+    EXPECT_EQ(dialogs.calls.at(0).text, QStringLiteral("Nạp Danh Sách Nhạc"));
+    EXPECT_FALSE(dialogs.calls.at(0).multiple);
+    EXPECT_EQ(dialogs.calls.at(0).request.filters.first(), QStringLiteral("M3U Danh Sách (*.m3u)"));
+    EXPECT_EQ(Titles(), (QStringList{"000123 - song"}));
+    EXPECT_EQ(window->listName(), QStringLiteral("Karaoke"));
+
+    const std::filesystem::path m3u = dir.Write("Vui.M3U", Utf8(QStringLiteral("/a/x.mp3\n/a/y.mp3\n")));
+    dialogs.openAnswers = {{QPath(m3u)}};
+    window->OnCommand(PlayListDlg::kLoadList);
+    EXPECT_EQ(Titles(), (QStringList{"000001 - x", "000002 - y"}));
+    EXPECT_EQ(window->listName(), QStringLiteral("Vui"));
+
+    dialogs.openAnswers = {{QPath(dir.path() / "gone.m3u")}};  // removed since it was chosen
+    window->OnCommand(PlayListDlg::kLoadList);
+    EXPECT_EQ(Titles(), (QStringList{"000001 - x", "000002 - y"}));
+}
+
+TEST_F(PlayListTest, SaveUsesTheNameAsTypedAndExportWritesTitles)
+{
+    AddSongs({u"Ngày Xưa", u"Đêm Đông"});
+    dialogs.saveAnswers = {QPath(dir.path() / "tối nay"), QPath(dir.path() / "sách.txt")};
+    window->OnCommand(PlayListDlg::kSaveList);
+    window->OnCommand(PlayListDlg::kExportText);
+    EXPECT_EQ(dialogs.calls.at(0).text, QStringLiteral("Lưu Danh Sách Nhạc"));
+    EXPECT_EQ(dialogs.calls.at(1).text, QStringLiteral("Xuất Ra Danh Sách Nhạc"));
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "tối nay.m3u"));
+    EXPECT_EQ(ReadBytes(dir.path() / "tối nay"),
+              Utf16LeWithMark(QStringLiteral("#EXTM3U\r\n/songs/Ngày Xưa.mp3\r\n/songs/Đêm Đông.mp3\r\n")));
+    EXPECT_EQ(ReadBytes(dir.path() / "sách.txt"),
+              Utf16LeWithMark(QStringLiteral("000001\t Ngày Xưa\r\n000002\t Đêm Đông\r\n")));
+}
+
+// A song-book program that writes down its arguments and the list it got.
+std::filesystem::path WriteSongBook(const std::filesystem::path& folder)
+{
+    const std::filesystem::path program = folder / "SonadriSongBook";
+    std::ofstream(program) << "#!/bin/sh\n"
+                              "out=\"$(dirname \"$0\")/args\"\n"
+                              "printf '%s\\n' \"$@\" > \"$out.part\"\n"
+                              "cp \"$1\" \"$out.list\"\n"
+                              "mv \"$out.part\" \"$out\"\n";
+    std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+    return program;
+}
+
+// Each test process has a temporary folder of its own, kept until it ends
+// (the program makes its folder once), so tests run side by side never
+// share the song list they print.
+void OwnTemporaryFolder()
+{
+    static const TempDir runtime;
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(QPath(runtime.path())));
+}
+
+TEST_F(PlayListTest, PrintHandsASongListToTheSongBook)
+{
+    OwnTemporaryFolder();
+    AddSongs({u"Ngày Xưa"});
+    window->mainList().AddRow(QStringLiteral("12 - Ngắn"), QStringLiteral("/k/Ngắn.kar"), 1);
+    hosts.programFolder = QPath(dir.path());
+    window->OnCommand(PlayListDlg::kPrintList);
+    EXPECT_TRUE(desktop.started.empty());  // no song book beside the program: nothing happens
+
+    WriteSongBook(dir.path());
+    window->OnCommand(PlayListDlg::kPrintList);
+    ASSERT_EQ(desktop.started.size(), 1u);
+    const QString listPath = QPath(PrivateTempFolder() / "sonadrisonglist.ksl");
+    EXPECT_EQ(desktop.started[0].program, QPath(dir.path() / "SonadriSongBook"));
+    EXPECT_EQ(desktop.started[0].arguments, (QStringList{listPath, QStringLiteral("sonadri")}));
+    EXPECT_EQ(ReadBytes(PrivateTempFolder() / "sonadrisonglist.ksl"),
+              Utf16LeWithMark(QStringLiteral("#SonadriPro VERSION 1.0\r\n000001\t/songs/Ngày Xưa.mp3\r\n"
+                                             "12\t/k/Ngắn.kar\r\n")));
+
+    // A list that cannot be written is not handed on: the song book would
+    // print an older one.
+    std::filesystem::remove(PrivateTempFolder() / "sonadrisonglist.ksl");
+    std::filesystem::create_directory(PrivateTempFolder() / "sonadrisonglist.ksl");
+    window->OnCommand(PlayListDlg::kPrintList);
+    std::filesystem::remove(PrivateTempFolder() / "sonadrisonglist.ksl");
+    EXPECT_EQ(desktop.started.size(), 1u);
+}
+
+TEST(PlayListSongBook, StartsForRealWithItsArguments)
+{
+    ListWindowWorld world;
+    TempDir& dir = world.dir;
+    OwnTemporaryFolder();
+    RecordingHosts& hosts = world.hosts;
+    SystemDesktop desktop;
+    PlayListDlg window(hosts, world.settings, world.profile, world.dialogs, desktop);
+    window.AddItem(QStringLiteral("Bài Ca"), QStringLiteral("/songs/Bài Ca.mp3"), 0);
+    WriteSongBook(dir.path());
+    hosts.programFolder = QPath(dir.path());
+    window.OnCommand(PlayListDlg::kPrintList);
+    const std::filesystem::path args = dir.path() / "args";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(args); }, 10000));
+    EXPECT_EQ(QString::fromUtf8(ReadBytes(args)),
+              QPath(PrivateTempFolder() / "sonadrisonglist.ksl") + QStringLiteral("\nsonadri\n"));
+    EXPECT_EQ(ReadBytes(dir.path() / "args.list"),
+              Utf16LeWithMark(QStringLiteral("#SonadriPro VERSION 1.0\r\n000001\t/songs/Bài Ca.mp3\r\n")));
+}
+
+TEST_F(PlayListTest, OpenSongFileFillsTheListAndPlaysItsFirstRow)
+{
+    AddSongs({u"Cũ"});
+    const std::filesystem::path a = dir.Write("A.M3U", Utf8(QStringLiteral("#EXTM3U\nmột.mp3\nhai.kar\nba.mpg\n")));
+    const std::filesystem::path b = dir.path() / "B.MP3";
+    dialogs.openAnswers = {{QPath(a), QPath(b)}};
+    EXPECT_TRUE(OpenSongFile(nullptr, dialogs, *window));
+    const ScriptedDialogs::Call& call = dialogs.calls.at(0);
+    EXPECT_EQ(call.text, QStringLiteral("Select Karaoke file"));
+    EXPECT_TRUE(call.multiple);
+    EXPECT_EQ(call.request.selectedFilter, 0);
+    EXPECT_EQ(call.request.filters,
+              (QStringList{"Karaoke Files (*.kar *.mid)", "MP3 and WMA Files (*.mp3 *.wma)", "Video Files (*.mpg)",
+                           "Shockwave (*.swf)", "Play List (*.m3u)", "Zip File (*.zip)"}));
+    // B goes to place 0 of the files, above the list's entries at 0 to 2; a name
+    // of five characters keeps its extension.
+    EXPECT_EQ(Titles(), (QStringList{"000001 - B.MP3", "000001 - một", "000002 - hai", "000003 - ba"}));
+    EXPECT_EQ(window->mainList().Text(1, SongListModel::kColumnPath), QPath(dir.path() / "một.mp3"));
+    EXPECT_EQ(hosts.calls, (QStringList{"title[ B.MP3]", QStringLiteral("play %1").arg(QPath(b))}));
+    EXPECT_EQ(window->mainList().currentItem(), 0);
+}
+
+TEST_F(PlayListTest, OpenSongFileCancelledOrEmpty)
+{
+    AddSongs({u"Cũ"});
+    EXPECT_FALSE(OpenSongFile(nullptr, dialogs, *window));
+    EXPECT_EQ(window->mainList().Count(), 1);
+    dialogs.openAnswers = {{QPath(dir.Write("empty.m3u", "#EXTM3U\n"))}};
+    EXPECT_TRUE(OpenSongFile(nullptr, dialogs, *window));
+    EXPECT_EQ(window->mainList().Count(), 0);
+    EXPECT_TRUE(hosts.calls.isEmpty());  // nothing to play
+}
+
+}  // namespace
