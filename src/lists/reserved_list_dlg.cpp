@@ -11,6 +11,7 @@
 #include "screen/skin_primitives.h"
 
 #include <QCursor>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -166,6 +167,27 @@ void ReservedListDlg::mouseDoubleClickEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton)
         OnLButtonDblClk(event->position().toPoint());
+}
+
+void ReservedListDlg::keyPressEvent(QKeyEvent* event)
+{
+    const int key = event->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        if (enterKey)
+            enterKey();
+        return;
+    }
+    if (key == Qt::Key_Escape) {
+        if (escapeKey)
+            escapeKey();
+        return;
+    }
+    const QString text = event->text();
+    if (!text.isEmpty() && songNumberChar) {
+        songNumberChar(text.at(0));
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void ReservedListDlg::resizeEvent(QResizeEvent*)
