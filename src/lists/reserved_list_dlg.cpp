@@ -7,11 +7,11 @@
 #include "platform/dialogs.h"
 #include "platform/profile.h"
 #include "platform/windows_font.h"
+#include "screen/number_entry_keys.h"
 #include "screen/program_state.h"
 #include "screen/skin_primitives.h"
 
 #include <QCursor>
-#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -171,23 +171,8 @@ void ReservedListDlg::mouseDoubleClickEvent(QMouseEvent* event)
 
 void ReservedListDlg::keyPressEvent(QKeyEvent* event)
 {
-    const int key = event->key();
-    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-        if (enterKey)
-            enterKey();
-        return;
-    }
-    if (key == Qt::Key_Escape) {
-        if (escapeKey)
-            escapeKey();
-        return;
-    }
-    const QString text = event->text();
-    if (!text.isEmpty() && songNumberChar) {
-        songNumberChar(text.at(0));
-        return;
-    }
-    QWidget::keyPressEvent(event);
+    if (!RouteNumberEntryKey(*event, songNumberChar, enterKey, escapeKey))
+        QWidget::keyPressEvent(event);
 }
 
 void ReservedListDlg::resizeEvent(QResizeEvent*)
