@@ -20,28 +20,32 @@ constexpr int kEnterKey = 13;
 
 }  // namespace
 
-// The karaoke screen's queue fields; nothing before the screen is made.
+// The karaoke screen's queue fields; nothing before the screen is made or
+// once the shut-down destroyed it.
 class FrameLists::Screen final : public ReservedScreen {
 public:
-    explicit Screen(FramePlayback& playback) : playback_(playback) {}
+    Screen(CMainFrame& frame, FramePlayback& playback) : frame_(frame), playback_(playback) {}
 
     void SetQueueCount(int count) override
     {
-        if (CKaraokeScreen* screen = playback_.screen())
+        if (CKaraokeScreen* screen = Get())
             screen->SetQueueCount(count);
     }
     void SetQueuedNumbers(const QString& numbers) override
     {
-        if (CKaraokeScreen* screen = playback_.screen())
+        if (CKaraokeScreen* screen = Get())
             screen->SetQueuedNumbers(numbers);
     }
     void SetNextSongTitle(const QString& title) override
     {
-        if (CKaraokeScreen* screen = playback_.screen())
+        if (CKaraokeScreen* screen = Get())
             screen->SetNextSongTitle(title);
     }
 
 private:
+    CKaraokeScreen* Get() const { return frame_.karaokeScreen() ? playback_.screen() : nullptr; }
+
+    CMainFrame& frame_;
     FramePlayback& playback_;
 };
 
@@ -51,7 +55,7 @@ FrameLists::FrameLists(CMainFrame& frame, FramePlayback& playback, Dialogs& dial
       dialogs_(dialogs),
       ownDesktop_(desktop ? nullptr : std::make_unique<SystemDesktop>()),
       desktop_(desktop ? *desktop : *ownDesktop_),
-      screen_(std::make_unique<Screen>(playback)),
+      screen_(std::make_unique<Screen>(frame, playback)),
       queue_(playback.context(), playback.opener(), *screen_)
 {
     InstallHooks();
