@@ -1,6 +1,7 @@
 #include "app/main_frame.h"
 
 #include "app/accelerators.h"
+#include "app/frame_lists.h"
 #include "app/frame_playback.h"
 #include "app/mpris_player.h"
 #include "app/program_paths.h"
@@ -314,10 +315,16 @@ void CMainFrame::Destroy()
     CloseAndDelete(playerWindow_);
     CloseAndDelete(playListWindow_);
     CloseAndDelete(reservedListWindow_);
+    lists_.reset();
     playback_.reset();
 }
 
 void CMainFrame::SetPlayback(std::unique_ptr<FramePlayback> playback)
 {
     playback_ = std::move(playback);
+}
+
+void CMainFrame::SetLists(std::unique_ptr<FrameLists> lists)
+{
+    lists_ = std::move(lists);
 }

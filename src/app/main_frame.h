@@ -22,6 +22,7 @@
 class AcceleratorFilter;
 class CDirectMusicPlayer;
 class FluidMidiEngine;
+class FrameLists;
 class FramePlayback;
 class MprisService;
 struct LyricTable;
@@ -119,6 +120,10 @@ public:
     // window); null until it is installed.
     FramePlayback* playback() const { return playback_.get(); }
     void SetPlayback(std::unique_ptr<FramePlayback> playback);
+    // The list side (the reserved-song queue, the play list, the reserved
+    // list); null until it is installed.
+    FrameLists* lists() const { return lists_.get(); }
+    void SetLists(std::unique_ptr<FrameLists> lists);
     const std::array<MidiPortInfo, kMidiPortSlots>& midiPorts() const { return midiPorts_; }
 
     QWidget* playerWindow() const { return playerWindow_.get(); }
@@ -178,6 +183,7 @@ private:
     std::unique_ptr<CDirectMusicPlayer> midiPlayer_;
     std::unique_ptr<FluidMidiEngine> midiEngine_;
     std::unique_ptr<FramePlayback> playback_;
+    std::unique_ptr<FrameLists> lists_;
     MidiInitInBackground midiInit_;
     std::array<MidiPortInfo, kMidiPortSlots> midiPorts_{};
 
