@@ -2,6 +2,7 @@
 
 #include "app/frame_lists.h"
 #include "app/frame_playback.h"
+#include "app/frame_setup.h"
 #include "app/frame_splash.h"
 #include "app/main_frame.h"
 
@@ -14,5 +15,6 @@ void InstallFrameParts(CMainFrame& frame, Dialogs& dialogs)
 {
     InstallPlayback(frame, dialogs);
     InstallLists(frame, dialogs);
+    InstallSetup(frame, dialogs);
     InstallSplash(frame.hooks());
 }

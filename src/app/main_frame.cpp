@@ -3,6 +3,7 @@
 #include "app/accelerators.h"
 #include "app/frame_lists.h"
 #include "app/frame_playback.h"
+#include "app/frame_setup.h"
 #include "app/mpris_player.h"
 #include "app/program_paths.h"
 #include "app/setup_command.h"
@@ -315,6 +316,7 @@ void CMainFrame::Destroy()
     CloseAndDelete(playerWindow_);
     CloseAndDelete(playListWindow_);
     CloseAndDelete(reservedListWindow_);
+    setup_.reset();
     lists_.reset();
     playback_.reset();
 }
@@ -327,4 +329,9 @@ void CMainFrame::SetPlayback(std::unique_ptr<FramePlayback> playback)
 void CMainFrame::SetLists(std::unique_ptr<FrameLists> lists)
 {
     lists_ = std::move(lists);
+}
+
+void CMainFrame::SetSetup(std::unique_ptr<FrameSetup> setup)
+{
+    setup_ = std::move(setup);
 }

@@ -23,6 +23,7 @@ class AcceleratorFilter;
 class CDirectMusicPlayer;
 class FluidMidiEngine;
 class FrameLists;
+class FrameSetup;
 class FramePlayback;
 class MprisService;
 struct LyricTable;
@@ -124,6 +125,9 @@ public:
     // list); null until it is installed.
     FrameLists* lists() const { return lists_.get(); }
     void SetLists(std::unique_ptr<FrameLists> lists);
+    // The setup command over the running program; null until it is installed.
+    FrameSetup* setup() const { return setup_.get(); }
+    void SetSetup(std::unique_ptr<FrameSetup> setup);
     const std::array<MidiPortInfo, kMidiPortSlots>& midiPorts() const { return midiPorts_; }
 
     QWidget* playerWindow() const { return playerWindow_.get(); }
@@ -184,6 +188,7 @@ private:
     std::unique_ptr<FluidMidiEngine> midiEngine_;
     std::unique_ptr<FramePlayback> playback_;
     std::unique_ptr<FrameLists> lists_;
+    std::unique_ptr<FrameSetup> setup_;
     MidiInitInBackground midiInit_;
     std::array<MidiPortInfo, kMidiPortSlots> midiPorts_{};
 
