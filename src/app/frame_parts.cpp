@@ -1,7 +1,9 @@
 #include "app/frame_parts.h"
 
+#include "app/frame_lists.h"
 #include "app/frame_playback.h"
 #include "app/frame_player_window.h"
+#include "app/frame_setup.h"
 #include "app/frame_splash.h"
 #include "app/main_frame.h"
 
@@ -14,5 +16,7 @@ void InstallFrameParts(CMainFrame& frame, Dialogs& dialogs)
 {
     InstallPlayerWindow(frame, dialogs);
     InstallPlayback(frame, dialogs);
+    InstallLists(frame, dialogs);
+    InstallSetup(frame, dialogs);
     InstallSplash(frame.hooks());
 }

@@ -1,9 +1,9 @@
 #include "app/frame_player_window.h"
 
 #include "app/frame_playback.h"
-#include "app/frame_setup_target.h"
+#include "app/frame_lists.h"
+#include "app/frame_setup.h"
 #include "app/main_frame.h"
-#include "app/setup_command.h"
 #include "app/update_addresses.h"
 #include "app/update_check.h"
 #include "platform/desktop.h"
@@ -46,6 +46,13 @@ void Install(CMainFrame& frame, std::shared_ptr<InstalledPlayer> installed)
         auto window = std::make_unique<CPlayerDlg>(frame.play(), frame.settings(), frame.profile(),
                                                    installed->dialogs, installed->commands);
         window->SetPlayListShowCode(positions.playListShow);
+        // The play list's close spot turns the switch off.
+        if (FrameLists* lists = frame.lists()) {
+            lists->playListHidden = [player = QPointer<CPlayerDlg>(window.get())] {
+                if (player)
+                    player->SetPlayListShowCode(kPlayListHidden);
+            };
+        }
         return window;
     };
 }
@@ -67,7 +74,13 @@ void FramePlayerCommands::OnKeyShiftDown() { frame_.OnKeyShiftDown(); }
 void FramePlayerCommands::OnKeyShiftUp() { frame_.OnKeyShiftUp(); }
 void FramePlayerCommands::ToggleMelody() { Call(frame_.hooks().ToggleMelody); }
 void FramePlayerCommands::SeekVideo(int ms) { Call(frame_.hooks().SeekVideo, ms); }
-void FramePlayerCommands::OpenSongFile(QWidget* owner) { Call(frame_.hooks().OpenSongFile, owner); }
+
+void FramePlayerCommands::OpenSongFile(QWidget* owner)
+{
+    if (FrameLists* lists = frame_.lists())
+        lists->OpenSongFile(owner);
+}
+
 void FramePlayerCommands::OnSongNumberChar(char16_t character) { frame_.OnSongNumberChar(character); }
 void FramePlayerCommands::OnKey(int virtualKey) { frame_.OnKey(virtualKey); }
 void FramePlayerCommands::OnEscape() { frame_.OnEscape(); }
@@ -88,9 +101,8 @@ void FramePlayerCommands::CloseProgram() { frame_.RequestClose(); }
 
 void FramePlayerCommands::OnSetup(QWidget* owner)
 {
-    FrameSetupTarget program(frame_);
-    SetupCommand command(frame_.settings(), frame_.profile(), dialogs_, program);
-    command.OnSetup(owner);
+    if (FrameSetup* setup = frame_.setup())
+        setup->RunSetup(owner);
 }
 
 void FramePlayerCommands::OnAbout(QWidget* owner)

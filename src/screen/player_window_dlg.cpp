@@ -3,6 +3,7 @@
 #include "platform/profile.h"
 #include "platform/windows_font.h"
 #include "screen/karaoke_screen_rules.h"
+#include "screen/number_entry_keys.h"
 #include "screen/player_commands.h"
 #include "screen/program_state.h"
 #include "screen/skin_primitives.h"
@@ -398,22 +399,11 @@ void CPlayerDlg::mouseReleaseEvent(QMouseEvent* event)
 
 void CPlayerDlg::keyPressEvent(QKeyEvent* event)
 {
-    const int key = event->key();
-    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-        commands_.OnKey(kEnterKey);
-        return;
-    }
-    if (key == Qt::Key_Escape) {
-        commands_.OnEscape();
-        return;
-    }
-    const QString text = event->text();
-    if (text.isEmpty()) {
+    const bool taken = RouteNumberEntryKey(
+        *event, [this](QChar character) { commands_.OnSongNumberChar(character.unicode()); },
+        [this] { commands_.OnKey(kEnterKey); }, [this] { commands_.OnEscape(); });
+    if (!taken)
         QWidget::keyPressEvent(event);
-        return;
-    }
-    for (const QChar character : text)
-        commands_.OnSongNumberChar(character.unicode());
 }
 
 void CPlayerDlg::moveEvent(QMoveEvent*)

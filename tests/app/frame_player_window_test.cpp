@@ -34,9 +34,6 @@ struct PlayerFrame {
         hooks.PausePlayback = note("PausePlayback");
         hooks.ResumePlayback = note("ResumePlayback");
         hooks.SeekVideo = [this](int ms) { log.push_back("SeekVideo " + std::to_string(ms)); };
-        hooks.OpenSongFile = [this](QWidget* owner) {
-            log.push_back(owner == frame.playerWindow() ? "OpenSongFile over the player" : "OpenSongFile");
-        };
         hooks.OnSongNumberChar = [this](char16_t c) { log.push_back("char " + std::string(1, char(c))); };
         frame.SetWhenClosed([this] { log.push_back("closed"); });
     }
@@ -88,13 +85,12 @@ TEST(FramePlayerWindow, ButtonsAndKeysReachTheFrame)
     QTest::mouseClick(player.button(kButtonPlayPause), Qt::LeftButton);
     QTest::mouseClick(player.button(kButtonNext), Qt::LeftButton);
     QTest::mouseClick(player.button(kButtonStop), Qt::LeftButton);
-    QTest::mouseClick(player.button(kButtonOpen), Qt::LeftButton);
     player.SetSeekable(true);
     player.SetTimes(0, 378'000);
     QTest::mouseClick(&player, Qt::LeftButton, Qt::NoModifier, {120, 120});
     QTest::keyClicks(&player, QStringLiteral("7"));
     EXPECT_EQ(filled.log, (std::vector<std::string>{"OnPlayCurrent", "PausePlayback", "ResumePlayback", "OnNextSong",
-                                                    "OnStop", "OpenSongFile over the player", "SeekVideo 100000",
+                                                    "OnStop", "SeekVideo 100000",
                                                     "char 7"}));
 }
 

@@ -5,6 +5,7 @@
 #include "pointer_and_screen.h"
 #include "program_process.h"
 
+#include "support/media_test_support.h"
 #include "support/midi_song_fixtures.h"
 
 #include <QFile>
@@ -139,6 +140,8 @@ struct StartedProgram {
         settings.setValue("Setup/PlayList_Left", kPlayerAt.x() + 417);
         settings.setValue("Setup/PlayList_Top", kPlayerAt.y());
         settings.setValue("Setup/FullScreen", 0);
+        // A play list whose double-click plays its row.
+        settings.setValue("Setup/ReservedListEnable", 0);
         settings.sync();
         started = program.StartAndWaitForCreation();
     }
@@ -203,10 +206,10 @@ TEST(PlayerProgramDesktop, TheSingerWorksThePlayerWindowWithPointerAndKeys)
         const QPoint grip = player + QPoint(200, 35);
         ButtonHeld drag(grip);
         ASSERT_TRUE(drag.pressed());
-        ASSERT_TRUE(Xdotool(At(grip + QPoint(30, 20))));
-        ASSERT_TRUE(drag.ReleaseAt(grip + QPoint(60, 40)));
+        ASSERT_TRUE(Xdotool(At(grip + QPoint(-20, 20))));
+        ASSERT_TRUE(drag.ReleaseAt(grip + QPoint(-40, 40)));
     }
-    player += QPoint(60, 40);
+    player += QPoint(-40, 40);
     ASSERT_TRUE(WaitUntil([&] { return WhiteText(TitleBand(player)) == idle; })) << "the window did not move";
     GrabScreen(QRect(player, kPlayerSize).adjusted(-80, -60, 520, 400), QStringLiteral("program_player_moved"));
 
@@ -218,6 +221,94 @@ TEST(PlayerProgramDesktop, TheSingerWorksThePlayerWindowWithPointerAndKeys)
     EXPECT_EQ(saved.value("Setup/Player_Left").toInt(), player.x());
     EXPECT_EQ(saved.value("Setup/Player_Top").toInt(), player.y());
     EXPECT_EQ(saved.value("Setup/PlayList_Show").toInt(), 5);
+}
+
+// The time text's area of the player window at `player`.
+QImage TimeText(QPoint player)
+{
+    return GrabScreen(QRect(player + QPoint(110, 90), QSize(196, 24)));
+}
+
+// Waits until the time text has changed `changes` times (a second each).
+bool SecondsPass(QPoint player, int changes)
+{
+    QImage last = TimeText(player);
+    for (int i = 0; i < changes; ++i) {
+        if (!WaitUntil([&] { return TimeText(player) != last; }))
+            return false;
+        last = TimeText(player);
+    }
+    return true;
+}
+
+// How many text pixels of `after` are not where those of `before` lie
+// `shift` pixels further right, over the middle of the band.
+int Mismatches(const QImage& before, const QImage& after, int shift)
+{
+    int mismatches = 0;
+    for (int y = 0; y < before.height(); ++y)
+        for (int x = 40; x < before.width() - 40; ++x)
+            if (before.pixelIndex(x + shift, y) != after.pixelIndex(x, y))
+                ++mismatches;
+    return mismatches;
+}
+
+TEST(PlayerProgramSound, ASongFromThePlayListPlaysScrollsFollowsTheVolumeAndExitAsks)
+{
+    REQUIRE_TEST_SINK();
+    StartedProgram run;
+    ASSERT_TRUE(run.started) << run.program.errors().toStdString();
+    const QPoint player = kPlayerAt;
+    ASSERT_TRUE(WaitUntil([&] { return Count(WhiteText(TitleBand(player))) > 150; })) << "no title drawn";
+    const QImage idle = WhiteText(TitleBand(player));
+
+    // A double-click on the play list's first row plays the song with the long title.
+    MonitorRecorder recorder(sink + ".monitor");
+    ASSERT_TRUE(recorder.Start());
+    const QPoint firstRow = kPlayerAt + QPoint(417 + 100, 31);
+    ASSERT_TRUE(Xdotool(At(firstRow) << QStringLiteral("click") << QStringLiteral("--repeat") << QStringLiteral("2")
+                                     << QStringLiteral("1")));
+    ASSERT_TRUE(WaitUntil([&] { return WhiteText(TitleBand(player)) != idle; })) << "the song's title never showed";
+
+    // Wider than the band, the title moves left a pixel a tick.
+    const QImage before = WhiteText(TitleBand(player));
+    ASSERT_TRUE(WaitUntil([&] { return WhiteText(TitleBand(player)) != before; }));
+    const QImage after = WhiteText(TitleBand(player));
+    EXPECT_LT(Mismatches(before, after, 1), Mismatches(before, after, 0) / 4) << "the title did not scroll";
+    GrabScreen(QRect(player, kPlayerSize), QStringLiteral("program_player_playing_long_title"));
+
+    // Heard for three seconds, then the volume thumb dragged off the slider's
+    // left end: three seconds of silence while the song goes on.
+    ASSERT_TRUE(SecondsPass(player, 3)) << "the time does not run";
+    {
+        ButtonHeld thumb(player + QPoint(312, 150));
+        ASSERT_TRUE(thumb.pressed());
+        ASSERT_TRUE(Xdotool(At(player + QPoint(280, 150))));
+        ASSERT_TRUE(thumb.ReleaseAt(player + QPoint(240, 150)));
+    }
+    ASSERT_TRUE(SecondsPass(player, 4)) << "the song stopped";
+    GrabScreen(QRect(player, kPlayerSize), QStringLiteral("program_player_playing_silent"));
+    const std::vector<std::int16_t> heard = recorder.Stop();
+    const std::size_t firstLoud = FirstLoudFrame(heard, 0.02);
+    const std::size_t lastLoud = LastLoudFrame(heard, 0.002);
+    ASSERT_NE(firstLoud, SIZE_MAX) << "nothing was heard";
+    EXPECT_GT(lastLoud - firstLoud, std::size_t{2 * MonitorRecorder::kRate}) << "the song was cut short";
+    EXPECT_LT(lastLoud + 2 * MonitorRecorder::kRate, heard.size() / 2) << "still heard after the volume went to 0";
+
+    // A song is loaded: the close spot asks first. No keeps the program, Yes ends it.
+    const QRect middle(player + QPoint(58, 40), QSize(300, 100));
+    const QImage plain = GrabScreen(middle);
+    ASSERT_TRUE(ClickAt(player + QPoint(395, 9)));
+    ASSERT_TRUE(WaitUntil([&] { return LightShare(GrabScreen(middle)) > LightShare(plain) + 0.3; })) << "no question";
+    GrabScreen(QRect(player, kPlayerSize).adjusted(-100, -60, 100, 60), QStringLiteral("program_exit_question"));
+    ASSERT_TRUE(Xdotool(At(player + QPoint(208, 90)) << QStringLiteral("key") << QStringLiteral("Escape")));
+    ASSERT_TRUE(WaitUntil([&] { return LightShare(GrabScreen(middle)) < LightShare(plain) + 0.1; }))
+        << "the question stayed";
+    EXPECT_TRUE(SecondsPass(player, 1)) << "No ended the song";
+    ASSERT_TRUE(ClickAt(player + QPoint(395, 9)));
+    ASSERT_TRUE(WaitUntil([&] { return LightShare(GrabScreen(middle)) > LightShare(plain) + 0.3; })) << "no question";
+    ASSERT_TRUE(Xdotool(At(player + QPoint(208, 90)) << QStringLiteral("key") << QStringLiteral("Return")));
+    EXPECT_TRUE(run.program.WaitForEnd()) << run.program.errors().toStdString();
 }
 
 }  // namespace
