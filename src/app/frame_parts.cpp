@@ -1,5 +1,6 @@
 #include "app/frame_parts.h"
 
+#include "app/frame_numbers.h"
 #include "app/frame_playback.h"
 #include "app/frame_splash.h"
 #include "app/main_frame.h"
@@ -12,5 +13,6 @@
 void InstallFrameParts(CMainFrame& frame, Dialogs& dialogs)
 {
     InstallPlayback(frame, dialogs);
+    InstallNumberEntry(frame, dialogs);
     InstallSplash(frame.hooks());
 }

@@ -364,21 +364,8 @@ void CVideoDlg::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
-    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-        if (enterKey)
-            enterKey();
-        return;
-    }
-    if (key == Qt::Key_Escape) {
-        if (escapeKey)
-            escapeKey();
-        return;
-    }
-    const QString text = event->text();
-    if (!text.isEmpty() && songNumberChar) {
-        songNumberChar(text.at(0));
-        return;
-    }
+    // Digits, Backspace, Enter and Esc reach the song-number entry through
+    // the program's key filter before they get here.
     QWidget::keyPressEvent(event);
 }
 
