@@ -147,7 +147,7 @@ void NumberEntry::Preview(PreviewForm form)
     }
     const SongFileMatch match = FindInFolders(number);
     if (match.kind == kSongFileMedia || match.kind == kSongFileMp3 || match.kind == kSongFileMidi) {
-        PreviewFolderSong(match);
+        PreviewFolderSong(match, number);
         return;
     }
     if (form == PreviewForm::kBackspace) {
@@ -166,13 +166,16 @@ void NumberEntry::Preview(PreviewForm form)
 
 // The title of the song file found: its LRC side file's title, or the MIDI
 // karaoke file's own; the file's name when that is shorter than 4 characters.
-void NumberEntry::PreviewFolderSong(const SongFileMatch& match)
+void NumberEntry::PreviewFolderSong(const SongFileMatch& match, long number)
 {
+    // The code page the song will be read with once this number is submitted.
+    const int choice = EffectiveCodePageChoice(
+        DetectLyricLanguage(match.path, static_cast<int>(number)), settings_.CodePage);
     QString title;
     if (match.kind == kSongFileMidi)
-        title = PreviewMidiTitle(match.path);
+        title = PreviewMidiTitle(match.path, choice);
     else
-        title = PreviewLrcTitle(match.path).value_or(QString());
+        title = PreviewLrcTitle(match.path, choice).value_or(QString());
     if (title.size() < kShortestTitle)
         title = GetFileTitle(match.path);
     field_.SetLookupText(title);

@@ -67,7 +67,7 @@ private:
     enum class Submit { kEnter, kAtTop };
 
     void Preview(PreviewForm form);
-    void PreviewFolderSong(const SongFileMatch& match);
+    void PreviewFolderSong(const SongFileMatch& match, long number);
     bool PreviewSongInfo(const QString& infoPath);
     void QueueNumber(long number, Submit how);
     void QueueMidiDvdSong(long number, Submit how);

@@ -136,6 +136,12 @@ TEST(NumberEntry, ThePreviewLooksInThePlayListTheSongFoldersAndTheMidiDvd)
         {"an MP3 without an LRC file", "123456",
          [](NumberEntryRig& r) { SongFolderMp3(r, "123456 Anh oi.mp3", nullptr); },
          "File found, but no lyrics", 0, 0},
+        {"an LRC title read through the code page the song will have", "123456",
+         [](NumberEntryRig& r) {
+             r.rig.settings.CodePage = 17;
+             SongFolderMp3(r, "123456.mp3", "Bài Ca Số Một");
+         },
+         "Bài Ca Số Một", 0, 0},
         {"a short LRC title gives way to the file name", "123456",
          [](NumberEntryRig& r) { SongFolderMp3(r, "Song 123456.MP3", "Ab"); }, "Song 123456", 0, 0},
         {"a MIDI karaoke file's own title", "223456",
