@@ -60,23 +60,24 @@ void NumberEntry::OnKey(int virtualKey)
         field_.ResetNumber();
         return;
     }
-    const long number = field_.GetNumberValue();
-    state_.typedValue = static_cast<int>(number);
-    if (number == 0)
-        return;
-    QueueNumber(number, Submit::kEnter);
-    field_.ResetNumber();
+    SubmitField(Submit::kEnter);
 }
 
 void NumberEntry::OnReserveNumberFirst()
 {
     if (field_.GetNumberText().size() != kFieldDigits)
         field_.ResetNumber();
+    SubmitField(Submit::kAtTop);
+}
+
+// The field's number is looked up and queued; "000000" is left as it is.
+void NumberEntry::SubmitField(Submit how)
+{
     const long number = field_.GetNumberValue();
     state_.typedValue = static_cast<int>(number);
     if (number == 0)
         return;
-    QueueNumber(number, Submit::kAtTop);
+    QueueNumber(number, how);
     field_.ResetNumber();
 }
 

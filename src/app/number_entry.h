@@ -66,6 +66,7 @@ private:
     enum class PreviewForm { kTyping, kBackspace };
     enum class Submit { kEnter, kAtTop };
 
+    void SubmitField(Submit how);
     void Preview(PreviewForm form);
     void PreviewFolderSong(const SongFileMatch& match, long number);
     bool PreviewSongInfo(const QString& infoPath);
