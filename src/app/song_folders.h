@@ -26,7 +26,8 @@ bool IsSongSideFile(const QString& fileName);
 // upper-cased name contains `numberText` and that is not a side file. Its
 // path (folder and real name) goes to `outPath`; returns its kind, or
 // kSongFileNone (and `outPath` untouched) when the folder is missing or no
-// file matches. Folders and hidden files are passed over.
+// file matches. Folders, hidden files and anything but a regular file (or
+// a link to one) are passed over.
 int FindSongFiles(const QString& folder, const QString& numberText, QString& outPath);
 
 // A match in the song folders: its kind and path.
