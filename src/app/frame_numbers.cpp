@@ -1,12 +1,11 @@
 #include "app/frame_numbers.h"
 
 #include "app/frame_hooks.h"
+#include "app/frame_lists.h"
 #include "app/frame_playback.h"
 #include "app/main_frame.h"
 #include "app/number_keys.h"
 #include "app/zip_songs.h"
-#include "lists/play_list_dlg.h"
-#include "lists/reserved_list_dlg.h"
 
 #include <QApplication>
 
@@ -18,14 +17,11 @@ FrameNumbers::FrameNumbers(CMainFrame& frame, Dialogs& dialogs)
       dvd_(frame.midiDvdReader()),
       entry_(frame.settings(), frame.play(), field_, dvd_, frame.lyricTable(), dialogs)
 {
-    entry_.playList = [&frame]() -> const SongListModel* {
-        auto* list = dynamic_cast<PlayListDlg*>(frame.playListWindow());
-        return list ? &list->mainList() : nullptr;
-    };
-    entry_.reservedQueue = [&frame]() -> SongListModel* {
-        auto* list = dynamic_cast<ReservedListDlg*>(frame.reservedListWindow());
-        return list ? &list->queue() : nullptr;
-    };
+    if (FrameLists* lists = frame.lists()) {
+        entry_.SetReservations(&lists->reservations());
+        entry_.playList = [lists]() -> const SongListModel* { return lists->playListRows(); };
+        entry_.reservedQueue = [lists] { return lists->reservedRows(); };
+    }
     if (FramePlayback* playback = frame.playback()) {
         zip_ = std::make_unique<ZipSongs>(
             playback->context(), playback->opener(), [&frame] { return frame.temporaryFolder(); },
@@ -56,11 +52,9 @@ bool FrameNumbers::ReachesEntry(const QWidget* widget) const
                                     frame_.lyricsWindow(), frame_.videoWindow()});
 }
 
-std::shared_ptr<FrameNumbers> InstallNumberEntry(CMainFrame& frame, Dialogs& dialogs,
-                                                 SongReservations* reservations)
+std::shared_ptr<FrameNumbers> InstallNumberEntry(CMainFrame& frame, Dialogs& dialogs)
 {
     auto numbers = std::make_shared<FrameNumbers>(frame, dialogs);
-    numbers->entry().SetReservations(reservations);
     FrameHooks& hooks = frame.hooks();
     hooks.OnSongNumberChar = [numbers](char16_t c) { numbers->entry().OnSongNumberChar(c); };
     hooks.OnKey = [numbers](int key) { numbers->entry().OnKey(key); };

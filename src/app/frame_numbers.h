@@ -12,7 +12,6 @@ class CMainFrame;
 class Dialogs;
 class NumberKeyFilter;
 class QWidget;
-class SongReservations;
 class ZipSongs;
 
 // The song-number entry and the zip songs wired into the main frame: the
@@ -23,7 +22,8 @@ class ZipSongs;
 class FrameNumbers {
 public:
     // The frame's playback side, when installed, gives the karaoke screen
-    // and the song opener.
+    // and the song opener; its list side the play list, the reserved queue
+    // and the queue songs found go to.
     FrameNumbers(CMainFrame& frame, Dialogs& dialogs);
     ~FrameNumbers();
     FrameNumbers(const FrameNumbers&) = delete;
@@ -47,7 +47,5 @@ private:
 };
 
 // Makes the frame's number entry and zip songs and fills their hooks; runs
-// after the playback side is installed. Songs found go to `reservations`
-// (none: nothing is queued).
-std::shared_ptr<FrameNumbers> InstallNumberEntry(CMainFrame& frame, Dialogs& dialogs,
-                                                 SongReservations* reservations = nullptr);
+// after the playback and list sides are installed.
+std::shared_ptr<FrameNumbers> InstallNumberEntry(CMainFrame& frame, Dialogs& dialogs);

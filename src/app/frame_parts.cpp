@@ -1,7 +1,9 @@
 #include "app/frame_parts.h"
 
+#include "app/frame_lists.h"
 #include "app/frame_numbers.h"
 #include "app/frame_playback.h"
+#include "app/frame_setup.h"
 #include "app/frame_splash.h"
 #include "app/main_frame.h"
 
@@ -13,6 +15,8 @@
 void InstallFrameParts(CMainFrame& frame, Dialogs& dialogs)
 {
     InstallPlayback(frame, dialogs);
+    InstallLists(frame, dialogs);
     InstallNumberEntry(frame, dialogs);
+    InstallSetup(frame, dialogs);
     InstallSplash(frame.hooks());
 }

@@ -1,13 +1,17 @@
 // Song numbers typed as real key presses on the video window of the real
-// main frame: the preview title shows under the digits, and Enter plays a
-// song from a song folder, a song taken out of a MIDI DVD data file and a
-// song from an encrypted zip archive, each heard at the test sink.
+// main frame: the preview title shows under the digits, and Enter plays (or
+// queues, while a song plays) a song from a song folder, a song taken out of
+// a MIDI DVD data file and a song from an encrypted zip archive, each heard
+// at the test sink.
 
 #include "playing_program.h"
 
-#include "app/frame_numbers.h"
+#include "app/frame_lists.h"
+#include "app/frame_playback.h"
+#include "app/song_opener.h"
 #include "app/song_path.h"
 #include "app/song_reservations.h"
+#include "lists/song_list_model.h"
 #include "platform/profile.h"
 #include "screen/lyrics_layer.h"
 #include "songs/midi_dvd.h"
@@ -30,24 +34,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Stands in for the reserved queue: with nothing queued, every song found
-// plays at once, as the queue does while nothing plays.
-class PlayAtOnce : public SongReservations {
-public:
-    explicit PlayAtOnce(CMainFrame& frame) : frame_(frame) {}
-    void ReserveFile(const QString& path, bool) override { frame_.PlayFile(path); }
-    void ReserveNumberedSong(const QString& path, int, bool) override { frame_.PlayFile(path); }
-    void ReserveTitledSong(const QString& path, const QString& title, bool) override
-    {
-        frame_.play().queuedTitle = title;
-        frame_.PlayFile(path);
-    }
-    void PlayNextReserved() override {}
-    void ShowReservedOnScreen() override {}
-
-private:
-    CMainFrame& frame_;
-};
+// Ends the song that plays, as the Stop command does.
+void StopSong(CMainFrame& frame)
+{
+    SongOpener& opener = frame.playback()->opener();
+    if (frame.play().mediaKind == kMediaMidi)
+        opener.StopMidi();
+    else
+        opener.StopAudio();
+}
 
 fs::path WriteFile(const fs::path& path, const std::string& bytes)
 {
@@ -174,10 +169,8 @@ TEST(NumberEntrySound, TypedNumbersPlayAFolderSongAMidiDvdSongAndAnEncryptedZipS
     ASSERT_TRUE(program.RunUntil([&] { return program.frame().players().midi != nullptr; }))
         << "no MIDI output";
     CMainFrame& frame = program.frame();
-    PlayAtOnce queue(frame);
-    ScriptedDialogs dialogs;
-    const std::shared_ptr<FrameNumbers> numbers = InstallNumberEntry(frame, dialogs, &queue);
     CKaraokeScreen& screen = program.screen();
+    SongListModel& queued = *frame.lists()->reservedRows();
     const fs::path temporary = frame.temporaryFolder();
     const QPoint overVideo = program.video().GetVideoRect().center();
 
@@ -217,7 +210,17 @@ TEST(NumberEntrySound, TypedNumbersPlayAFolderSongAMidiDvdSongAndAnEncryptedZipS
 
         MonitorRecorder recorder(sink + ".monitor");
         ASSERT_TRUE(recorder.Start()) << song.name;
+        const bool afterASong = frame.play().playing == 1;
         ASSERT_TRUE(PressKeys(overVideo, {song.keys.back()})) << song.name;
+        if (afterASong) {
+            // Queued behind the song that plays, which then ends.
+            ASSERT_TRUE(program.RunUntil([&] { return queued.Count() == 1; }, std::chrono::seconds(5)))
+                << song.name;
+            EXPECT_EQ(screen.GetNumberText(), QString("000000")) << song.name;
+            StopSong(frame);
+            frame.lists()->reservations().PlayNextReserved();
+            EXPECT_EQ(queued.Count(), 0) << song.name;
+        }
         ASSERT_TRUE(program.RunUntil([&] {
             return frame.play().playing == 1 && frame.play().currentSongPath == song.playing;
         }, std::chrono::seconds(10)))
@@ -240,5 +243,4 @@ TEST(NumberEntrySound, TypedNumbersPlayAFolderSongAMidiDvdSongAndAnEncryptedZipS
     // files lie in the temporary folder.
     EXPECT_TRUE(fs::exists(temporary / "mua.lrc"));
     EXPECT_TRUE(fs::exists(temporary / "300010.lpd"));
-    EXPECT_TRUE(dialogs.calls.empty());
 }
