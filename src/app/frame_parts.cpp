@@ -1,6 +1,7 @@
 #include "app/frame_parts.h"
 
 #include "app/frame_lists.h"
+#include "app/frame_numbers.h"
 #include "app/frame_playback.h"
 #include "app/frame_setup.h"
 #include "app/frame_splash.h"
@@ -15,6 +16,7 @@ void InstallFrameParts(CMainFrame& frame, Dialogs& dialogs)
 {
     InstallPlayback(frame, dialogs);
     InstallLists(frame, dialogs);
+    InstallNumberEntry(frame, dialogs);
     InstallSetup(frame, dialogs);
     InstallSplash(frame.hooks());
 }
