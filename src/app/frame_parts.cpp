@@ -1,6 +1,7 @@
 #include "app/frame_parts.h"
 
 #include "app/frame_lists.h"
+#include "app/frame_numbers.h"
 #include "app/frame_playback.h"
 #include "app/frame_player_window.h"
 #include "app/frame_setup.h"
@@ -17,6 +18,7 @@ void InstallFrameParts(CMainFrame& frame, Dialogs& dialogs)
     InstallPlayerWindow(frame, dialogs);
     InstallPlayback(frame, dialogs);
     InstallLists(frame, dialogs);
+    InstallNumberEntry(frame, dialogs);
     InstallSetup(frame, dialogs);
     InstallSplash(frame.hooks());
 }

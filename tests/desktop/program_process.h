@@ -54,13 +54,22 @@ public:
     }
     std::filesystem::path TemporaryFolder() const { return home_.path() / "runtime" / "sonadri"; }
 
-    // Starts the program; true once it says it has made everything.
-    bool StartAndWaitForCreation()
+    // Starts the program and returns at once; false when it could not start.
+    bool Start()
     {
         started_.start();
         process_.start(QStringLiteral(SONADRI_PROGRAM), {});
-        if (!process_.waitForStarted(kBoundMs))
-            return false;
+        return process_.waitForStarted(kBoundMs);
+    }
+
+    // Starts the program; true once it says it has made everything.
+    bool StartAndWaitForCreation()
+    {
+        return Start() && WaitForCreation();
+    }
+
+    bool WaitForCreation()
+    {
         const QRegularExpression ready(
             QStringLiteral("sonadri: created in (-?\\d+) ms after the process started, (\\d+) ms of "
                            "it waiting for the splash \\((\\d+) ms after main began\\)"));
