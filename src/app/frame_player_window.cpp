@@ -81,9 +81,6 @@ void FramePlayerCommands::OpenSongFile(QWidget* owner)
         lists->OpenSongFile(owner);
 }
 
-void FramePlayerCommands::OnSongNumberChar(char16_t character) { frame_.OnSongNumberChar(character); }
-void FramePlayerCommands::OnKey(int virtualKey) { frame_.OnKey(virtualKey); }
-void FramePlayerCommands::OnEscape() { frame_.OnEscape(); }
 
 void FramePlayerCommands::StopAudio()
 {

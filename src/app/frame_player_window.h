@@ -28,9 +28,6 @@ public:
     void ToggleMelody() override;
     void SeekVideo(int ms) override;
     void OpenSongFile(QWidget* owner) override;
-    void OnSongNumberChar(char16_t character) override;
-    void OnKey(int virtualKey) override;
-    void OnEscape() override;
     void OnSetup(QWidget* owner) override;
     void OnAbout(QWidget* owner) override;
     void OnCheckUpdate(QWidget* owner) override;

@@ -38,11 +38,6 @@ public:
     // The open dialog over `owner`: the chosen songs fill the play list.
     virtual void OpenSongFile(QWidget* owner) = 0;
 
-    // Keys for the song-number entry: a typed character, Enter (13), Esc.
-    virtual void OnSongNumberChar(char16_t character) = 0;
-    virtual void OnKey(int virtualKey) = 0;
-    virtual void OnEscape() = 0;
-
     // The menu's commands, each over `owner`.
     virtual void OnSetup(QWidget* owner) = 0;
     virtual void OnAbout(QWidget* owner) = 0;

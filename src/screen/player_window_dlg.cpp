@@ -3,7 +3,6 @@
 #include "platform/profile.h"
 #include "platform/windows_font.h"
 #include "screen/karaoke_screen_rules.h"
-#include "screen/number_entry_keys.h"
 #include "screen/player_commands.h"
 #include "screen/program_state.h"
 #include "screen/skin_primitives.h"
@@ -11,7 +10,6 @@
 
 #include <QCloseEvent>
 #include <QFontMetrics>
-#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWindow>
 
@@ -43,8 +41,6 @@ constexpr std::size_t kSkinCutButtons = 6;
 constexpr std::size_t kPlayPauseIndex = 3;
 constexpr std::size_t kKeyDownIndex = 6;
 constexpr std::size_t kKeyUpIndex = 7;
-
-constexpr int kEnterKey = 13;
 
 const QString kSection = QStringLiteral("Setup");
 
@@ -89,7 +85,8 @@ COwnerDrawButton* CPlayerDlg::MakeButton(PlayerButton id, const Edges& place, vo
     auto* button = new COwnerDrawButton(this);
     button->setObjectName(QString::number(id));
     button->setGeometry(place.rect());
-    // Keys belong to the song-number entry, never to a button.
+    // Keys belong to the song-number entry (the program's key filter hands
+    // them over), never to a button: Space is a character, not a click.
     button->setFocusPolicy(Qt::NoFocus);
     QObject::connect(button, &QAbstractButton::clicked, this, [this, handler] { (this->*handler)(); });
     return button;
@@ -395,15 +392,6 @@ void CPlayerDlg::mouseReleaseEvent(QMouseEvent* event)
         return;
     }
     OnLButtonUp(event->position().toPoint());
-}
-
-void CPlayerDlg::keyPressEvent(QKeyEvent* event)
-{
-    const bool taken = RouteNumberEntryKey(
-        *event, [this](QChar character) { commands_.OnSongNumberChar(character.unicode()); },
-        [this] { commands_.OnKey(kEnterKey); }, [this] { commands_.OnEscape(); });
-    if (!taken)
-        QWidget::keyPressEvent(event);
 }
 
 void CPlayerDlg::moveEvent(QMoveEvent*)

@@ -34,7 +34,6 @@ struct PlayerFrame {
         hooks.PausePlayback = note("PausePlayback");
         hooks.ResumePlayback = note("ResumePlayback");
         hooks.SeekVideo = [this](int ms) { log.push_back("SeekVideo " + std::to_string(ms)); };
-        hooks.OnSongNumberChar = [this](char16_t c) { log.push_back("char " + std::string(1, char(c))); };
         frame.SetWhenClosed([this] { log.push_back("closed"); });
     }
 
@@ -74,7 +73,7 @@ TEST(FramePlayerWindow, StepSevenMakesThePlayerWindowWhereTheSettingsSay)
     EXPECT_EQ(profile.GetInt("Setup", "PlayList_Show", -1), 0);
 }
 
-TEST(FramePlayerWindow, ButtonsAndKeysReachTheFrame)
+TEST(FramePlayerWindow, ButtonsReachTheFrame)
 {
     PlayerFrame filled;
     ASSERT_TRUE(filled.frame.Create());
@@ -88,10 +87,8 @@ TEST(FramePlayerWindow, ButtonsAndKeysReachTheFrame)
     player.SetSeekable(true);
     player.SetTimes(0, 378'000);
     QTest::mouseClick(&player, Qt::LeftButton, Qt::NoModifier, {120, 120});
-    QTest::keyClicks(&player, QStringLiteral("7"));
     EXPECT_EQ(filled.log, (std::vector<std::string>{"OnPlayCurrent", "PausePlayback", "ResumePlayback", "OnNextSong",
-                                                    "OnStop", "SeekVideo 100000",
-                                                    "char 7"}));
+                                                    "OnStop", "SeekVideo 100000"}));
 }
 
 TEST(FramePlayerWindow, ExitWithNothingLoadedClosesTheProgramWithoutAQuestion)

@@ -118,9 +118,10 @@ void WriteBytes(const fs::path& path, const std::string& bytes)
 }
 
 // The program with its player window at kPlayerAt and a play list of two
-// generated MIDI songs, the first with a long title.
+// generated MIDI songs, the first with a long title; a double-click plays a
+// row of a play list, a song list (`songList`) takes typed song numbers.
 struct StartedProgram {
-    StartedProgram()
+    explicit StartedProgram(bool songList)
     {
         const fs::path songs = program.FolderPath("data") / "songs";
         fs::create_directories(songs);
@@ -140,8 +141,7 @@ struct StartedProgram {
         settings.setValue("Setup/PlayList_Left", kPlayerAt.x() + 417);
         settings.setValue("Setup/PlayList_Top", kPlayerAt.y());
         settings.setValue("Setup/FullScreen", 0);
-        // A play list whose double-click plays its row.
-        settings.setValue("Setup/ReservedListEnable", 0);
+        settings.setValue("Setup/ReservedListEnable", songList ? 1 : 0);
         settings.sync();
         started = program.StartAndWaitForCreation();
     }
@@ -150,9 +150,27 @@ struct StartedProgram {
     bool started = false;
 };
 
+// The time text's area of the player window at `player`.
+QImage TimeText(QPoint player)
+{
+    return GrabScreen(QRect(player + QPoint(110, 90), QSize(196, 24)));
+}
+
+// Waits until the time text has changed `changes` times (a second each).
+bool SecondsPass(QPoint player, int changes)
+{
+    QImage last = TimeText(player);
+    for (int i = 0; i < changes; ++i) {
+        if (!WaitUntil([&] { return TimeText(player) != last; }))
+            return false;
+        last = TimeText(player);
+    }
+    return true;
+}
+
 TEST(PlayerProgramDesktop, TheSingerWorksThePlayerWindowWithPointerAndKeys)
 {
-    StartedProgram run;
+    StartedProgram run(true);
     ASSERT_TRUE(run.started) << run.program.errors().toStdString();
     QPoint player = kPlayerAt;
 
@@ -213,32 +231,25 @@ TEST(PlayerProgramDesktop, TheSingerWorksThePlayerWindowWithPointerAndKeys)
     ASSERT_TRUE(WaitUntil([&] { return WhiteText(TitleBand(player)) == idle; })) << "the window did not move";
     GrabScreen(QRect(player, kPlayerSize).adjusted(-80, -60, 520, 400), QStringLiteral("program_player_moved"));
 
-    // The close spot ends the program when nothing is loaded, without a
-    // question, and the window's place is kept.
+    // Keys typed on the player window: the song number 2 and Enter play the
+    // list's second song, whose title then shows in the band.
+    ASSERT_TRUE(ClickAt(player + QPoint(200, 35)));
+    ASSERT_TRUE(Xdotool({QStringLiteral("key"), QStringLiteral("2"), QStringLiteral("Return")}));
+    ASSERT_TRUE(WaitUntil([&] { return WhiteText(TitleBand(player)) != idle; })) << "the typed song did not start";
+    ASSERT_TRUE(SecondsPass(player, 1)) << "the time does not run";
+    GrabScreen(QRect(player, kPlayerSize), QStringLiteral("program_player_typed_song"));
+
+    // A song is loaded: the close spot asks first, and Yes ends the program,
+    // which keeps the window's place.
     ASSERT_TRUE(ClickAt(player + QPoint(395, 9)));
+    const QRect question(player + QPoint(58, 40), QSize(300, 100));
+    ASSERT_TRUE(WaitUntil([&] { return LightShare(GrabScreen(question)) > 0.3; })) << "no question";
+    ASSERT_TRUE(Xdotool(At(player + QPoint(208, 90)) << QStringLiteral("key") << QStringLiteral("Return")));
     ASSERT_TRUE(run.program.WaitForEnd()) << run.program.errors().toStdString();
     QSettings saved(run.program.SettingsFile(), QSettings::IniFormat);
     EXPECT_EQ(saved.value("Setup/Player_Left").toInt(), player.x());
     EXPECT_EQ(saved.value("Setup/Player_Top").toInt(), player.y());
     EXPECT_EQ(saved.value("Setup/PlayList_Show").toInt(), 5);
-}
-
-// The time text's area of the player window at `player`.
-QImage TimeText(QPoint player)
-{
-    return GrabScreen(QRect(player + QPoint(110, 90), QSize(196, 24)));
-}
-
-// Waits until the time text has changed `changes` times (a second each).
-bool SecondsPass(QPoint player, int changes)
-{
-    QImage last = TimeText(player);
-    for (int i = 0; i < changes; ++i) {
-        if (!WaitUntil([&] { return TimeText(player) != last; }))
-            return false;
-        last = TimeText(player);
-    }
-    return true;
 }
 
 // How many text pixels of `after` are not where those of `before` lie
@@ -256,7 +267,7 @@ int Mismatches(const QImage& before, const QImage& after, int shift)
 TEST(PlayerProgramSound, ASongFromThePlayListPlaysScrollsFollowsTheVolumeAndExitAsks)
 {
     REQUIRE_TEST_SINK();
-    StartedProgram run;
+    StartedProgram run(false);
     ASSERT_TRUE(run.started) << run.program.errors().toStdString();
     const QPoint player = kPlayerAt;
     ASSERT_TRUE(WaitUntil([&] { return Count(WhiteText(TitleBand(player))) > 150; })) << "no title drawn";

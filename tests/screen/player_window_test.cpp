@@ -368,19 +368,6 @@ TEST(PlayerWindow, TheStripLightsTheChannelAndTrackAndNoFaceOutsideItsRange)
         EXPECT_EQ(picture.pixelColor(channel.rect().center()), test_skin::kStrip);
 }
 
-TEST(PlayerWindow, KeysGoToTheSongNumberEntry)
-{
-    PlayerWindowRig rig;
-    CPlayerDlg& window = *rig.window;
-    QTest::keyClicks(&window, QStringLiteral("12"));
-    QTest::keyClick(&window, Qt::Key_Return);
-    QTest::keyClick(&window, Qt::Key_Enter);
-    QTest::keyClick(&window, Qt::Key_Escape);
-    QTest::keyClick(&window, Qt::Key_Space);
-    EXPECT_EQ(rig.commands.calls, (std::vector<std::string>{"OnSongNumberChar(1)", "OnSongNumberChar(2)", "OnKey(13)",
-                                                            "OnKey(13)", "OnEscape", "OnSongNumberChar( )"}));
-}
-
 TEST(PlayerWindow, ThePlayListSwitchShowsAndHidesThePlayList)
 {
     PlayerWindowRig rig;

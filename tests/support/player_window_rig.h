@@ -32,12 +32,6 @@ public:
     void ToggleMelody() override { Note("ToggleMelody"); }
     void SeekVideo(int ms) override { Note("SeekVideo(" + std::to_string(ms) + ")"); }
     void OpenSongFile(QWidget* owner) override { Note(Owned("OpenSongFile", owner)); }
-    void OnSongNumberChar(char16_t character) override
-    {
-        Note("OnSongNumberChar(" + QString(QChar(character)).toStdString() + ")");
-    }
-    void OnKey(int virtualKey) override { Note("OnKey(" + std::to_string(virtualKey) + ")"); }
-    void OnEscape() override { Note("OnEscape"); }
     void OnSetup(QWidget* owner) override { Note(Owned("OnSetup", owner)); }
     void OnAbout(QWidget* owner) override { Note(Owned("OnAbout", owner)); }
     void OnCheckUpdate(QWidget* owner) override { Note(Owned("OnCheckUpdate", owner)); }
