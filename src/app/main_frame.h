@@ -63,6 +63,10 @@ public:
     // saves what it keeps. Runs once; later calls do nothing.
     void Destroy();
 
+    // Plays a song of any kind (the play list, the queue and the open dialog
+    // call it); always 1. Nothing plays before the playback side is installed.
+    int PlayFile(const QString& path);
+
     // Runs a command of the accelerator table; false for one without a handler.
     bool OnCommand(int command);
     void OnNextSong();

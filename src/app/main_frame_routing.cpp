@@ -3,6 +3,7 @@
 #include "app/main_frame.h"
 
 #include "app/command_ids.h"
+#include "app/frame_playback.h"
 #include "engines/midi_player.h"
 #include "platform/engine_event.h"
 
@@ -35,6 +36,13 @@ bool CMainFrame::OnCommand(int command)
     case kCmdKeyShiftDown: OnKeyShiftDown(); return true;
     default: return false;  // Ctrl+F9 (32801) among them
     }
+}
+
+int CMainFrame::PlayFile(const QString& path)
+{
+    if (playback_)
+        playback_->opener().PlayFile(path);
+    return 1;
 }
 
 void CMainFrame::OnNextSong() { Call(hooks_.OnNextSong); }

@@ -284,7 +284,12 @@ void SongOpener::SongFailed(const char16_t* text)
     state.playing = 0;
     context_.table.count = 0;
     state.lyricDisplayMode = 0;
+    if (context_.playerWindow)
+        context_.playerWindow->ResetPosition();
     if (SongScreen* screen = context_.screen) {
+        // Nothing of the song that never played stays: not even its title.
+        screen->ResetLyrics();
+        screen->SetState(0);
         screen->SetDisplayMode(0);
         screen->ShowStatusText(QString::fromUtf16(text));
     }

@@ -89,6 +89,12 @@ bool SongOpener::StartVideo(bool background)
         return false;
     }
     state.videoStarted = 1;
+    // The streams are known once paused: the karaoke or music track is chosen
+    // before a sound of the other is heard, and what the other left queued
+    // while pausing is flushed.
+    sound_.ApplyAudioTrack();
+    if (!background && video->GetAudioStreamCount() > 1)
+        video->Seek(0);
     if (!video->Run()) {
         video->Close();
         return false;
@@ -106,7 +112,6 @@ bool SongOpener::StartVideo(bool background)
         window->SetVolume(state.volume);
     else
         sound_.SetVolume(state.volume);
-    sound_.ApplyAudioTrack();
     timers_.Start();
     return true;
 }

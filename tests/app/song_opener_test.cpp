@@ -31,11 +31,11 @@ Calls BackgroundStart(bool audioExists = false, bool afterVideoSong = false)
                    "video.CreateGraph"};
     if (audioExists)
         calls.push_back("audio.Channel(0)");
-    for (const char* call : {"video.Channel(0)", "video.Open", "video.Pause", "video.Run"})
+    for (const char* call : {"video.Channel(0)", "video.Open", "video.Pause",
+                             "video.SelectDefaultAudioTrack(0)", "video.Run"})
         calls.push_back(call);
     if (afterVideoSong)
         calls.push_back("video.SetVolume(0)");
-    calls.push_back("video.SelectDefaultAudioTrack(0)");
     return calls;
 }
 
@@ -64,9 +64,9 @@ Calls VideoSongStart(const std::string& file)
             "video.Open",
             "video.SetVolume(0)",
             "video.Pause",
+            "video.SelectDefaultAudioTrack(0)",
             "video.Run",
-            "video.SetVolume(0)",
-            "video.SelectDefaultAudioTrack(0)"};
+            "video.SetVolume(0)"};
 }
 
 const Calls kAudioStop = {"audio.Stop", "audio.Close"};
@@ -117,6 +117,26 @@ TEST(SongOpener, SwitchingKindsStopsWhatPlayedAndStartsTheNextEngineInOrder)
     }
     EXPECT_EQ(rig.factory.audioMade, 1);
     EXPECT_EQ(rig.factory.videoMade, 1);
+}
+
+TEST(SongOpener, AVideoWithSeveralTracksStartsOnTheChosenOneWithNothingOfTheOther)
+{
+    ControllerRig rig;
+    rig.opener.EnsureBackgroundVideo();
+    rig.factory.video->streamCount = 2;
+    rig.settings.AudioTrack = 1;
+    rig.Take();
+    rig.opener.PlayFile("/s/two.mkv");
+    const Calls calls = rig.Take();
+    const auto at = [&](const std::string& call) {
+        return std::find(calls.begin(), calls.end(), call) - calls.begin();
+    };
+    // Chosen while paused, the paused sound flushed, then run.
+    EXPECT_LT(at("video.Pause"), at("video.SelectDefaultAudioTrack(1)"));
+    EXPECT_LT(at("video.SelectDefaultAudioTrack(1)"), at("video.Seek(0)"));
+    EXPECT_LT(at("video.Seek(0)"), at("video.Run"));
+    EXPECT_EQ(rig.factory.video->currentStream, 2);
+    EXPECT_EQ(rig.window.track, 1);
 }
 
 TEST(SongOpener, EverySongStartTellsThePlayerWindowWhatItCanControl)
@@ -179,7 +199,7 @@ TEST(SongOpener, TheBackgroundRestartsOnlyBehindAudioAndMidiSongs)
             expected = Concat({kVideoStop, BackgroundStart()});
         // The volume handed back goes to the MIDI player when MIDI plays.
         if (kind == 2)
-            expected.insert(expected.end() - 1, "midi.SetVolume(0)");
+            expected.push_back("midi.SetVolume(0)");
         EXPECT_EQ(rig.Take(), expected) << "kind " << kind;
     }
 }
@@ -322,6 +342,8 @@ TEST(SongOpener, ASongThatCannotStartSaysSoAndMovesOnLater)
         EXPECT_EQ(rig.state.mediaKind, c.kindAfter) << c.what;
         EXPECT_EQ(rig.state.lyricDisplayMode, 0) << c.what;
         EXPECT_EQ(rig.table->count, 0) << c.what;
+        EXPECT_TRUE(rig.screen.title.isEmpty()) << c.what;
+        EXPECT_EQ(rig.screen.state, 0) << c.what;
         EXPECT_TRUE(rig.timers.PositionTickRunning()) << c.what;
         // Posted, not called.
         EXPECT_EQ(nextSongs, 0) << c.what;

@@ -1,0 +1,83 @@
+#pragma once
+
+// The real main frame in the test process, on the test X server and the test
+// sound server, with its own settings, folders and program media (a plain
+// coloured background video and an applause), playing songs made by the test.
+
+#include "app/frame_environment.h"
+#include "app/frame_parts.h"
+#include "app/frame_playback.h"
+#include "app/main_frame.h"
+#include "platform/profile.h"
+#include "screen/karaoke_screen.h"
+#include "screen/video_window.h"
+#include "support/scripted_dialogs.h"
+#include "support/temp_dir.h"
+
+#include <QImage>
+#include <QString>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+// The background video's colour, which shows wherever the screen is clear.
+inline constexpr QRgb kBackgroundColour = 0xFF286428;  // RGB(40,100,40)
+
+class PlayingProgram {
+public:
+    PlayingProgram();
+    ~PlayingProgram();
+
+    // Whether the program's own media could be made.
+    bool ready() const { return ready_; }
+    // A setting of section "Setup" for the next Start.
+    void WriteSetting(const char* key, int value);
+
+    // Makes the frame and runs its creation; true once it has run.
+    bool Start();
+
+    CMainFrame& frame() { return *frame_; }
+    FramePlayback& playback() { return *frame_->playback(); }
+    CVideoDlg& video() { return *playback().videoWindow(); }
+    CKaraokeScreen& screen() { return *playback().screen(); }
+    // Where the test keeps its songs.
+    std::filesystem::path songs() const { return home_.path() / "songs"; }
+
+    // The song time of the engine of the current kind, in ms.
+    long Position();
+    // Runs the event loop until the song has played to `ms` of its time;
+    // false after `bound`.
+    bool PlayTo(long ms, std::chrono::milliseconds bound = std::chrono::seconds(20));
+    // Runs the event loop until `done`; false after `bound`.
+    bool RunUntil(const std::function<bool()>& done,
+                  std::chrono::milliseconds bound = std::chrono::seconds(20));
+
+    // What the X server shows over the video picture, also written as
+    // screenshots/<name>.png beside the test program.
+    QImage GrabPicture(const char* name);
+
+private:
+    TempDir home_;
+    ScriptedDialogs dialogs_;
+    std::unique_ptr<CMainFrame> frame_;
+    bool ready_ = false;
+};
+
+// Bounds of the pixels of an image that pass a test.
+struct PixelExtent {
+    int left = -1;
+    int right = -1;
+    int top = -1;
+    int bottom = -1;
+    int count = 0;
+};
+PixelExtent ExtentOf(const QImage& image, const std::function<bool(QRgb)>& matches);
+
+// The colours the screen draws a line in: the unsung line's light fill, the
+// male singer's blue (COLORREF 0xEE0000) of the sung part.
+bool IsLight(QRgb pixel);
+bool IsSungBlue(QRgb pixel);
+// Near `colour` in each channel.
+bool IsNear(QRgb pixel, QRgb colour, int tolerance = 40);
