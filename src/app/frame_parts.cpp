@@ -2,6 +2,7 @@
 
 #include "app/frame_playback.h"
 #include "app/frame_splash.h"
+#include "app/frame_transport.h"
 #include "app/main_frame.h"
 
 // Each window and each concern that plugs into the frame adds its installer
@@ -12,5 +13,6 @@
 void InstallFrameParts(CMainFrame& frame, Dialogs& dialogs)
 {
     InstallPlayback(frame, dialogs);
+    InstallTransport(frame);
     InstallSplash(frame.hooks());
 }

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "app/play_list_cursor.h"
+#include "app/song_end.h"
+#include "app/transport_commands.h"
+
+class CMainFrame;
+
+// The frame's transport: the playback commands and the end of a song over
+// the frame's playback side, walking the frame's play-list window.
+struct FrameTransport {
+    explicit FrameTransport(CMainFrame& frame);
+
+    PlayListWindowCursor playList;
+    TransportCommands commands;
+    SongEnd songEnd;
+};
+
+// Fills the frame's command hooks (next, previous, stop, replay, tempo,
+// volume, key, audio track, background) and its engine-notification hooks
+// (audio graph events, the MIDI and Flash ends, the video's end and abort)
+// with the frame's transport. Needs the playback side installed first.
+// Returns the transport, which the hooks keep alive.
+FrameTransport& InstallTransport(CMainFrame& frame);
