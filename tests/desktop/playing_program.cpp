@@ -77,6 +77,8 @@ bool PlayingProgram::Start()
     environment.publishMpris = false;
     frame_ = std::make_unique<CMainFrame>(std::move(environment));
     InstallFrameParts(*frame_, dialogs_);
+    if (beforeCreate)
+        beforeCreate(*frame_);
     if (!frame_->Create())
         return false;
     return RunUntil([this] { return frame_->created() && video().isVisible(); });

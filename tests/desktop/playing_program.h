@@ -37,6 +37,8 @@ public:
 
     // Makes the frame and runs its creation; true once it has run.
     bool Start();
+    // Runs on the frame once its parts are installed, before its creation.
+    std::function<void(CMainFrame&)> beforeCreate;
 
     CMainFrame& frame() { return *frame_; }
     FramePlayback& playback() { return *frame_->playback(); }
@@ -44,6 +46,8 @@ public:
     CKaraokeScreen& screen() { return *playback().screen(); }
     // Where the test keeps its songs.
     std::filesystem::path songs() const { return home_.path() / "songs"; }
+    // The folder the frame finds its applause and background video in.
+    std::filesystem::path programFolder() const { return home_.path() / "program"; }
 
     // The song time of the engine of the current kind, in ms.
     long Position();
