@@ -32,6 +32,13 @@ LyricsLayer::LyricsLayer(QWidget* parent) : QWidget(parent)
     setFocusPolicy(Qt::NoFocus);
 }
 
+void LyricsLayer::resizeEvent(QResizeEvent*)
+{
+    // A frame of another size would show out of place until the next tick.
+    firstRow_ = 0;
+    lastRow_ = -1;
+}
+
 void LyricsLayer::Draw(int part)
 {
     if (!draw || size().isEmpty())

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QWindow>
 
 #include <sys/stat.h>
 
@@ -61,14 +62,18 @@ PlayingProgram::~PlayingProgram()
 
 void PlayingProgram::WriteSetting(const char* key, int value)
 {
-    Profile(QString::fromStdString((home_.path() / "config" / "Sonadri.ini").string()))
-        .WriteInt(QStringLiteral("Setup"), QString::fromLatin1(key), value);
+    Profile(settingsPath()).WriteInt(QStringLiteral("Setup"), QString::fromLatin1(key), value);
 }
 
-bool PlayingProgram::Start()
+QString PlayingProgram::settingsPath() const
+{
+    return QString::fromStdString((home_.path() / "config" / "Sonadri.ini").string());
+}
+
+bool PlayingProgram::Start(const std::function<void(FrameHooks&)>& beforeCreate)
 {
     FrameEnvironment environment = SystemFrameEnvironment();
-    environment.profilePath = QString::fromStdString((home_.path() / "config" / "Sonadri.ini").string());
+    environment.profilePath = settingsPath();
     environment.controlKeyDown = [] { return false; };
     environment.midiOutput.soundFont = TestSoundFont();
     environment.programFolder = home_.path() / "program";
@@ -78,10 +83,12 @@ bool PlayingProgram::Start()
     frame_ = std::make_unique<CMainFrame>(std::move(environment));
     InstallFrameParts(*frame_, dialogs_);
     if (beforeCreate)
-        beforeCreate(*frame_);
+        beforeCreate(frame_->hooks());
     if (!frame_->Create())
         return false;
-    return RunUntil([this] { return frame_->created() && video().isVisible(); });
+    return RunUntil([this] {
+        return frame_->created() && video().windowHandle() && video().windowHandle()->isExposed();
+    });
 }
 
 long PlayingProgram::Position()

@@ -36,9 +36,12 @@ public:
     void WriteSetting(const char* key, int value);
 
     // Makes the frame and runs its creation; true once it has run.
-    bool Start();
-    // Runs on the frame once its parts are installed, before its creation.
-    std::function<void(CMainFrame&)> beforeCreate;
+    // `beforeCreate` may fill more of the frame's hooks (other windows).
+    bool Start(const std::function<void(FrameHooks&)>& beforeCreate = {});
+    // Ends the program as the user's exit does (each window saves its place).
+    void Stop() { frame_.reset(); }
+    // The settings file the program reads and writes.
+    QString settingsPath() const;
 
     CMainFrame& frame() { return *frame_; }
     FramePlayback& playback() { return *frame_->playback(); }
@@ -46,8 +49,6 @@ public:
     CKaraokeScreen& screen() { return *playback().screen(); }
     // Where the test keeps its songs.
     std::filesystem::path songs() const { return home_.path() / "songs"; }
-    // The folder the frame finds its applause and background video in.
-    std::filesystem::path programFolder() const { return home_.path() / "program"; }
 
     // The song time of the engine of the current kind, in ms.
     long Position();

@@ -187,7 +187,7 @@ TEST(SongEndSound, ThreeSongsPlayToTheirEndsWithScoreAndApplauseBetweenThem)
     // The program's own applause, as the build puts it beside the program.
     const fs::path applause = fs::path(SONADRI_PROGRAM).parent_path() / "applause.mp3";
     ASSERT_TRUE(fs::is_regular_file(applause)) << applause;
-    fs::copy_file(applause, program.programFolder() / "applause.mp3", fs::copy_options::overwrite_existing);
+    fs::copy_file(applause, program.songs().parent_path() / "program" / "applause.mp3", fs::copy_options::overwrite_existing);
     program.WriteSetting("CodePage", 17);
     program.WriteSetting("HasScore", 1);
     program.WriteSetting("ReservedListEnable", 0);
@@ -199,15 +199,16 @@ TEST(SongEndSound, ThreeSongsPlayToTheirEndsWithScoreAndApplauseBetweenThem)
     ScriptedDialogs dialogs;
     RecordingDesktop desktop;
     PlayListDlg* playList = nullptr;
-    program.beforeCreate = [&](CMainFrame& frame) {
-        host.frame = &frame;
-        frame.hooks().createPlayListWindow = [&](const WindowPositions&) -> std::unique_ptr<QWidget> {
+    auto withPlayList = [&](FrameHooks& hooks) {
+        host.frame = &program.frame();
+        hooks.createPlayListWindow = [&](const WindowPositions&) -> std::unique_ptr<QWidget> {
+            CMainFrame& frame = program.frame();
             auto window = std::make_unique<PlayListDlg>(host, frame.settings(), frame.profile(), dialogs, desktop);
             playList = window.get();
             return window;
         };
     };
-    ASSERT_TRUE(program.Start());
+    ASSERT_TRUE(program.Start(withPlayList));
     ASSERT_NE(playList, nullptr);
     ASSERT_TRUE(program.RunUntil([&] { return program.frame().players().midi != nullptr; })) << "no MIDI output";
 
