@@ -184,10 +184,12 @@ TEST(SongEndSound, ThreeSongsPlayToTheirEndsWithScoreAndApplauseBetweenThem)
     REQUIRE_TEST_SINK();
     PlayingProgram program;
     ASSERT_TRUE(program.ready());
-    // The program's own applause, as the build puts it beside the program.
+    // The program's own applause, as the build puts it beside the program,
+    // in the folder the frame takes as its program folder (beside the songs).
     const fs::path applause = fs::path(SONADRI_PROGRAM).parent_path() / "applause.mp3";
     ASSERT_TRUE(fs::is_regular_file(applause)) << applause;
-    fs::copy_file(applause, program.songs().parent_path() / "program" / "applause.mp3", fs::copy_options::overwrite_existing);
+    fs::copy_file(applause, program.songs().parent_path() / "program" / "applause.mp3",
+                  fs::copy_options::overwrite_existing);
     program.WriteSetting("CodePage", 17);
     program.WriteSetting("HasScore", 1);
     program.WriteSetting("ReservedListEnable", 0);
