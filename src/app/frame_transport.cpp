@@ -14,8 +14,10 @@ FrameTransport::FrameTransport(CMainFrame& frame)
     songEnd.playList = &playList;
 }
 
-FrameTransport& InstallTransport(CMainFrame& frame)
+void InstallTransport(CMainFrame& frame)
 {
+    if (!frame.playback())
+        return;
     auto transport = std::make_shared<FrameTransport>(frame);
     FrameHooks& hooks = frame.hooks();
     // Each hook holds the transport, so it lives as long as the frame's hooks.
@@ -45,5 +47,4 @@ FrameTransport& InstallTransport(CMainFrame& frame)
     hooks.OnAudioGraphEvent = [transport](long code, long param1, long param2) {
         transport->songEnd.OnAudioGraphEvent(code, param1, param2);
     };
-    return *transport;
 }

@@ -19,6 +19,6 @@ struct FrameTransport {
 // Fills the frame's command hooks (next, previous, stop, replay, tempo,
 // volume, key, audio track, background) and its engine-notification hooks
 // (audio graph events, the MIDI and Flash ends, the video's end and abort)
-// with the frame's transport. Needs the playback side installed first.
-// Returns the transport, which the hooks keep alive.
-FrameTransport& InstallTransport(CMainFrame& frame);
+// with the frame's transport, which the hooks keep alive. Nothing without the
+// playback side, which must be installed first.
+void InstallTransport(CMainFrame& frame);
