@@ -110,6 +110,20 @@ TEST(TransportCommands, PauseAndResumeActOnThePlayerOfTheKind)
     }
 }
 
+TEST(TransportCommands, WithoutAFlashPlayerTheFlashBranchesDoNothing)
+{
+    TransportRig rig;
+    StartKind(rig, kMediaFlash);
+    rig.context.flash = FlashHooks{};
+    rig.commands.PausePlayback();
+    rig.commands.ResumePlayback();
+    rig.commands.SetVolume(50);
+    rig.commands.OnStop();
+    EXPECT_EQ(rig.state.mediaKind, kMediaAudio);
+    for (const std::string& call : rig.Take())
+        EXPECT_EQ(call.rfind("flash.", 0), std::string::npos) << call;
+}
+
 TEST(TransportCommands, StopByKind)
 {
     struct Case {
