@@ -1,6 +1,8 @@
 #include "app/frame_parts.h"
 
+#include "app/frame_lists.h"
 #include "app/frame_playback.h"
+#include "app/frame_setup.h"
 #include "app/frame_splash.h"
 #include "app/frame_transport.h"
 #include "app/main_frame.h"
@@ -13,6 +15,8 @@
 void InstallFrameParts(CMainFrame& frame, Dialogs& dialogs)
 {
     InstallPlayback(frame, dialogs);
+    InstallLists(frame, dialogs);
     InstallTransport(frame);
+    InstallSetup(frame, dialogs);
     InstallSplash(frame.hooks());
 }

@@ -1,17 +1,19 @@
 #include "app/frame_transport.h"
 
+#include "app/frame_lists.h"
 #include "app/frame_playback.h"
 #include "app/main_frame.h"
-#include "lists/play_list_dlg.h"
 
 #include <memory>
 
 FrameTransport::FrameTransport(CMainFrame& frame)
-    : playList([&frame] { return dynamic_cast<PlayListDlg*>(frame.playListWindow()); }),
+    : playList([&frame] { return frame.lists() ? frame.lists()->playList() : nullptr; }),
       commands(frame.playback()->context(), frame.playback()->opener(), frame.playback()->sound()),
       songEnd(frame.playback()->context(), frame.playback()->opener(), commands)
 {
     songEnd.playList = &playList;
+    if (FrameLists* lists = frame.lists())
+        songEnd.reservations = &lists->reservations();
 }
 
 void InstallTransport(CMainFrame& frame)

@@ -7,7 +7,8 @@
 class CMainFrame;
 
 // The frame's transport: the playback commands and the end of a song over
-// the frame's playback side, walking the frame's play-list window.
+// the frame's playback side, taking the next song from the frame's queue or
+// its play-list window.
 struct FrameTransport {
     explicit FrameTransport(CMainFrame& frame);
 
@@ -20,5 +21,5 @@ struct FrameTransport {
 // volume, key, audio track, background) and its engine-notification hooks
 // (audio graph events, the MIDI and Flash ends, the video's end and abort)
 // with the frame's transport, which the hooks keep alive. Nothing without the
-// playback side, which must be installed first.
+// playback side; the list side, when there is one, must be installed first.
 void InstallTransport(CMainFrame& frame);

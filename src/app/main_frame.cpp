@@ -1,7 +1,9 @@
 #include "app/main_frame.h"
 
 #include "app/accelerators.h"
+#include "app/frame_lists.h"
 #include "app/frame_playback.h"
+#include "app/frame_setup.h"
 #include "app/mpris_player.h"
 #include "app/program_paths.h"
 #include "app/setup_command.h"
@@ -314,10 +316,22 @@ void CMainFrame::Destroy()
     CloseAndDelete(playerWindow_);
     CloseAndDelete(playListWindow_);
     CloseAndDelete(reservedListWindow_);
+    setup_.reset();
+    lists_.reset();
     playback_.reset();
 }
 
 void CMainFrame::SetPlayback(std::unique_ptr<FramePlayback> playback)
 {
     playback_ = std::move(playback);
+}
+
+void CMainFrame::SetLists(std::unique_ptr<FrameLists> lists)
+{
+    lists_ = std::move(lists);
+}
+
+void CMainFrame::SetSetup(std::unique_ptr<FrameSetup> setup)
+{
+    setup_ = std::move(setup);
 }

@@ -22,6 +22,8 @@
 class AcceleratorFilter;
 class CDirectMusicPlayer;
 class FluidMidiEngine;
+class FrameLists;
+class FrameSetup;
 class FramePlayback;
 class MprisService;
 struct LyricTable;
@@ -119,6 +121,13 @@ public:
     // window); null until it is installed.
     FramePlayback* playback() const { return playback_.get(); }
     void SetPlayback(std::unique_ptr<FramePlayback> playback);
+    // The list side (the reserved-song queue, the play list, the reserved
+    // list); null until it is installed.
+    FrameLists* lists() const { return lists_.get(); }
+    void SetLists(std::unique_ptr<FrameLists> lists);
+    // The setup command over the running program; null until it is installed.
+    FrameSetup* setup() const { return setup_.get(); }
+    void SetSetup(std::unique_ptr<FrameSetup> setup);
     const std::array<MidiPortInfo, kMidiPortSlots>& midiPorts() const { return midiPorts_; }
 
     QWidget* playerWindow() const { return playerWindow_.get(); }
@@ -178,6 +187,8 @@ private:
     std::unique_ptr<CDirectMusicPlayer> midiPlayer_;
     std::unique_ptr<FluidMidiEngine> midiEngine_;
     std::unique_ptr<FramePlayback> playback_;
+    std::unique_ptr<FrameLists> lists_;
+    std::unique_ptr<FrameSetup> setup_;
     MidiInitInBackground midiInit_;
     std::array<MidiPortInfo, kMidiPortSlots> midiPorts_{};
 

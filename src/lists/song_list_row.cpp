@@ -21,6 +21,14 @@ std::optional<QString> RowTitle(const QString& text)
     return text.mid(position + 2);
 }
 
+std::optional<QString> RowNumberText(const QString& text)
+{
+    const int position = RowSeparator(text);
+    if (position < 0)
+        return std::nullopt;
+    return text.left(position);
+}
+
 std::optional<int> RowNumber(const QString& text)
 {
     if (RowSeparator(text) < 0)

@@ -15,6 +15,10 @@ int RowSeparator(const QString& text);
 // stays), when the row has a separator and something follows " -".
 std::optional<QString> RowTitle(const QString& text);
 
+// The song number as the row writes it: the text before the separator,
+// when the row has one.
+std::optional<QString> RowNumberText(const QString& text);
+
 // The song number: the value of the first six characters (leading digits,
 // as _wtol reads them), when the row has a separator.
 std::optional<int> RowNumber(const QString& text);

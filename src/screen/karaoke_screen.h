@@ -122,8 +122,10 @@ public:
     void SetScoreScreen(int on) { scoreScreen_ = on; }
     int ScoreScreen() const { return scoreScreen_; }
     void SetQueueCount(int count) { queueCount_ = count; }
+    int QueueCount() const { return queueCount_; }
     // The queued songs' numbers as one text.
     void SetQueuedNumbers(const QString& numbers) { queuedNumbers_ = BoundedLine(numbers); }
+    QString QueuedNumbers() const { return queuedNumbers_; }
 
     // --- Display state ---
     int GetState() const { return state_; }

@@ -3,27 +3,58 @@
 #include <QPaintEvent>
 #include <QPainter>
 
-std::pair<int, int> KeyOutVideoColour(QImage& image)
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include <algorithm>
+
+namespace {
+
+// Pixels are 0xAARRGGBB; the key is RGB(16,0,16) whatever the alpha.
+constexpr std::uint32_t kColourBits = 0x00FFFFFFu;
+constexpr std::uint32_t kKeyPixel = 0x00100010u;
+
+}  // namespace
+
+bool KeyOutVideoColour(std::uint32_t* row, int width)
 {
-    int first = image.height();
-    int last = -1;
-    for (int y = 0; y < image.height(); ++y) {
-        auto* row = reinterpret_cast<std::uint32_t*>(image.scanLine(y));
-        std::uint32_t visible = 0;
-        for (int x = 0; x < image.width(); ++x) {
-            const std::uint32_t pixel = row[x];
-            // Pixels are 0xAARRGGBB; the key is RGB(16,0,16).
-            const bool key = (pixel & 0x00FFFFFFu) == 0x00100010u;
-            row[x] = key ? 0u : pixel;
-            visible |= key ? 0u : pixel;
-        }
-        if (visible) {
-            first = std::min(first, y);
-            last = y;
-        }
+    std::uint32_t visible = 0;
+    int x = 0;
+#if defined(__SSE2__)
+    // A full-HD frame is keyed at every tick: four pixels a step.
+    const __m128i colourBits = _mm_set1_epi32(static_cast<int>(kColourBits));
+    const __m128i key = _mm_set1_epi32(static_cast<int>(kKeyPixel));
+    __m128i any = _mm_setzero_si128();
+    for (; x + 4 <= width; x += 4) {
+        auto* at = reinterpret_cast<__m128i*>(row + x);
+        const __m128i pixels = _mm_loadu_si128(at);
+        const __m128i isKey = _mm_cmpeq_epi32(_mm_and_si128(pixels, colourBits), key);
+        const __m128i kept = _mm_andnot_si128(isKey, pixels);
+        _mm_storeu_si128(at, kept);
+        any = _mm_or_si128(any, kept);
     }
-    return {first, last};
+    alignas(16) std::uint32_t lanes[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), any);
+    visible = lanes[0] | lanes[1] | lanes[2] | lanes[3];
+#endif
+    for (; x < width; ++x) {
+        const std::uint32_t pixel = row[x];
+        const std::uint32_t kept = (pixel & kColourBits) == kKeyPixel ? 0u : pixel;
+        row[x] = kept;
+        visible |= kept;
+    }
+    return visible != 0;
 }
+
+namespace {
+
+// Marks the first pixel of every row with a value no opaque drawing leaves
+// (colour without alpha): the screen fills each strip it draws across the
+// whole width, so a row that lost its mark was drawn.
+constexpr std::uint32_t kUntouchedMark = 0x00000001u;
+
+}  // namespace
 
 LyricsLayer::LyricsLayer(QWidget* parent) : QWidget(parent)
 {
@@ -47,12 +78,54 @@ void LyricsLayer::Draw(int part)
     if (frame_.size() != size()) {
         frame_ = QImage(size(), QImage::Format_ARGB32_Premultiplied);
         frame_.fill(QColor(16, 0, 16));
+        visibleRows_.assign(static_cast<std::size_t>(frame_.height()), 0);
+        firstColumn_.assign(static_cast<std::size_t>(frame_.height()), 0);
+        firstRow_ = 0;
+        lastRow_ = -1;
     }
+    // One detach for all rows (scanLine would check at every row).
+    uchar* bits = frame_.bits();
+    const qsizetype stride = frame_.bytesPerLine();
+    for (int y = 0; y < frame_.height(); ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(bits + y * stride);
+        firstColumn_[static_cast<std::size_t>(y)] = row[0];
+        row[0] = kUntouchedMark;
+    }
+    const uchar* before = bits;
     draw(frame_, part);
-    // The screen may hand back an opaque image of another size.
-    if (frame_.format() != QImage::Format_ARGB32_Premultiplied)
+    const bool replaced = frame_.constBits() != before || frame_.size() != size() ||
+                          frame_.format() != QImage::Format_ARGB32_Premultiplied;
+    if (replaced) {
+        // The screen made a frame of its own: all of it is new.
         frame_.convertTo(QImage::Format_ARGB32_Premultiplied);
-    std::tie(firstRow_, lastRow_) = KeyOutVideoColour(frame_);
+        visibleRows_.assign(static_cast<std::size_t>(frame_.height()), 0);
+        firstColumn_.assign(static_cast<std::size_t>(frame_.height()), 0);
+    }
+    KeyOutDrawnRows(replaced);
+}
+
+void LyricsLayer::KeyOutDrawnRows(bool all)
+{
+    // Only the rows drawn now change; the others keep what they showed.
+    const int width = frame_.width();
+    uchar* bits = frame_.bits();
+    const qsizetype stride = frame_.bytesPerLine();
+    int first = frame_.height();
+    int last = -1;
+    for (int y = 0; y < frame_.height(); ++y) {
+        const auto index = static_cast<std::size_t>(y);
+        auto* row = reinterpret_cast<std::uint32_t*>(bits + y * stride);
+        if (!all && row[0] == kUntouchedMark)
+            row[0] = firstColumn_[index];
+        else
+            visibleRows_[index] = KeyOutVideoColour(row, width) ? 1 : 0;
+        if (visibleRows_[index]) {
+            first = std::min(first, y);
+            last = y;
+        }
+    }
+    firstRow_ = first;
+    lastRow_ = last;
 }
 
 void LyricsLayer::DrawPositionTick()
@@ -76,9 +149,24 @@ void LyricsLayer::paintEvent(QPaintEvent* event)
 {
     if (lastRow_ < firstRow_)
         return;
-    const QRect visible = QRect(0, firstRow_, width(), lastRow_ - firstRow_ + 1) & event->rect();
-    if (visible.isEmpty())
-        return;
+    // Each run of rows that shows something, blended over the picture: the
+    // split screen's strips lie far apart.
     QPainter painter(this);
-    painter.drawImage(visible.topLeft(), frame_, visible);
+    const QRect asked = event->rect();
+    const int bottom = std::min(lastRow_, asked.bottom());
+    int y = std::max(firstRow_, asked.top());
+    const bool perRow = visibleRows_.size() == static_cast<std::size_t>(frame_.height());
+    while (y <= bottom) {
+        if (perRow && !visibleRows_[static_cast<std::size_t>(y)]) {
+            ++y;
+            continue;
+        }
+        int end = y;
+        while (end < bottom && (!perRow || visibleRows_[static_cast<std::size_t>(end + 1)]))
+            ++end;
+        const QRect run = QRect(asked.left(), y, asked.width(), end - y + 1) & frame_.rect();
+        if (!run.isEmpty())
+            painter.drawImage(run.topLeft(), frame_, run);
+        y = end + 1;
+    }
 }

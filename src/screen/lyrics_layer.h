@@ -5,15 +5,16 @@
 
 #include <cstdint>
 #include <functional>
+#include <utility>
+#include <vector>
 
 // The colour the karaoke screen paints wherever the video should show
 // through: RGB(16,0,16) as a COLORREF.
 inline constexpr std::uint32_t kVideoKeyColorRef = 0x100010;
 
-// Turns every pixel of `image` (32 bits a pixel) whose low 24 bits are the
-// key colour transparent. Returns the rows [first, last] that keep anything
-// visible; first > last when none does.
-std::pair<int, int> KeyOutVideoColour(QImage& image);
+// Turns every pixel of a row of `width` 32-bit pixels whose low 24 bits are
+// the key colour transparent (0); whether any pixel of the row stays.
+bool KeyOutVideoColour(std::uint32_t* row, int width);
 
 // The lyrics layer: a child overlay of the video window, above the video
 // surface and the Flash view, transparent to the mouse. It holds the karaoke
@@ -48,8 +49,12 @@ protected:
 
 private:
     void Draw(int part);
+    void KeyOutDrawnRows(bool all);
 
     QImage frame_;
+    // Per row: whether it keeps a visible pixel, and its first pixel while a draw runs.
+    std::vector<char> visibleRows_;
+    std::vector<std::uint32_t> firstColumn_;
     int firstRow_ = 0;
     int lastRow_ = -1;
     int tickRepaints_ = 0;

@@ -5,6 +5,7 @@
 #include "platform/engine_event.h"
 #include "platform/profile.h"
 #include "screen/lyrics_layer.h"
+#include "screen/number_entry_keys.h"
 #include "screen/skin_primitives.h"
 #include "screen/video_layout.h"
 #include "screen/video_surface.h"
@@ -364,21 +365,8 @@ void CVideoDlg::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
-    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-        if (enterKey)
-            enterKey();
+    if (RouteNumberEntryKey(*event, songNumberChar, enterKey, escapeKey))
         return;
-    }
-    if (key == Qt::Key_Escape) {
-        if (escapeKey)
-            escapeKey();
-        return;
-    }
-    const QString text = event->text();
-    if (!text.isEmpty() && songNumberChar) {
-        songNumberChar(text.at(0));
-        return;
-    }
     QWidget::keyPressEvent(event);
 }
 

@@ -49,13 +49,25 @@ double ShareOf(const CKaraokeScreen& screen, const QString& sung, const QString&
     return metrics.boundingRect(sung).right() / metrics.boundingRect(line).right();
 }
 
-TEST(PlaySongSound, AKarSongShowsItsLineWithTheSungSyllablesAndIsHeard)
-{
-    REQUIRE_TEST_SINK();
+// The program started on the test servers, reading 8-bit lyrics as UTF-8.
+class PlaySongSound : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        sink = TestSink();
+        if (sink.empty())
+            GTEST_SKIP() << "PULSE_SERVER is not set: no sound server to play into";
+        ASSERT_TRUE(program.ready());
+        program.WriteSetting("CodePage", 17);
+        ASSERT_TRUE(program.Start());
+    }
+
+    std::string sink;
     PlayingProgram program;
-    ASSERT_TRUE(program.ready());
-    program.WriteSetting("CodePage", 17);
-    ASSERT_TRUE(program.Start());
+};
+
+TEST_F(PlaySongSound, AKarSongShowsItsLineWithTheSungSyllablesAndIsHeard)
+{
     ASSERT_TRUE(program.RunUntil([&] { return program.frame().players().midi != nullptr; }))
         << "no MIDI output";
     const fs::path song = WriteFile(program.songs() / "thu.kar", KarSong());
@@ -122,13 +134,8 @@ double HeardFrequency(const std::vector<std::int16_t>& heard)
                              MonitorRecorder::kRate, 300, 1000, 1.0);
 }
 
-TEST(PlaySongSound, AnMp3WithAnLrcFileWipesItsLineInTimeAndIsHeard)
+TEST_F(PlaySongSound, AnMp3WithAnLrcFileWipesItsLineInTimeAndIsHeard)
 {
-    REQUIRE_TEST_SINK();
-    PlayingProgram program;
-    ASSERT_TRUE(program.ready());
-    program.WriteSetting("CodePage", 17);
-    ASSERT_TRUE(program.Start());
     const fs::path song = BurstMp3(program.songs(), "bai.mp3", 880, 10000);
     ASSERT_FALSE(song.empty());
     // Found whatever the case of its name.
@@ -170,13 +177,8 @@ TEST(PlaySongSound, AnMp3WithAnLrcFileWipesItsLineInTimeAndIsHeard)
     EXPECT_NEAR(HeardFrequency(heard), 880, 5);
 }
 
-TEST(PlaySongSound, AVideoWithAKaraokeTrackShowsItsPictureAndLyricsAndPlaysTheKaraokeTrack)
+TEST_F(PlaySongSound, AVideoWithAKaraokeTrackShowsItsPictureAndLyricsAndPlaysTheKaraokeTrack)
 {
-    REQUIRE_TEST_SINK();
-    PlayingProgram program;
-    ASSERT_TRUE(program.ready());
-    program.WriteSetting("CodePage", 17);
-    ASSERT_TRUE(program.Start());
     // Ten seconds of a dark red picture with a "Music" track at 440 Hz and a
     // "Karaoke" track at 880 Hz.
     const std::string buffers = std::to_string(BuffersFor(10.0));
@@ -216,12 +218,8 @@ TEST(PlaySongSound, AVideoWithAKaraokeTrackShowsItsPictureAndLyricsAndPlaysTheKa
     EXPECT_LT(ToneLevel(start, MonitorRecorder::kRate, 440), ToneLevel(start, MonitorRecorder::kRate, 880) / 10);
 }
 
-TEST(PlaySongSound, ACdgSongShowsThePictureOfItsTimeOverTheBackground)
+TEST_F(PlaySongSound, ACdgSongShowsThePictureOfItsTimeOverTheBackground)
 {
-    REQUIRE_TEST_SINK();
-    PlayingProgram program;
-    ASSERT_TRUE(program.ready());
-    ASSERT_TRUE(program.Start());
     const fs::path song = BurstMp3(program.songs(), "cdg song.mp3", 880, 9000);
     ASSERT_FALSE(song.empty());
     WriteFile(program.songs() / "cdg song.cdg", CdgSong());
@@ -261,11 +259,8 @@ TEST(PlaySongSound, ACdgSongShowsThePictureOfItsTimeOverTheBackground)
     EXPECT_NEAR(HeardFrequency(heard), 880, 5);
 }
 
-TEST(PlaySongSound, AListOfMissingSongsIsWalkedThroughWithoutRecursion)
+TEST_F(PlaySongSound, AListOfMissingSongsIsWalkedThroughWithoutRecursion)
 {
-    PlayingProgram program;
-    ASSERT_TRUE(program.ready());
-    ASSERT_TRUE(program.Start());
     const QStringList list = {FromFsPath(program.songs() / "gone 1.mp3"),
                               FromFsPath(program.songs() / "gone 2.kar"),
                               FromFsPath(program.songs() / "gone 3.mkv")};

@@ -44,6 +44,8 @@ public:
     QString settingsPath() const;
 
     CMainFrame& frame() { return *frame_; }
+    // The dialogs the program shows, answered by the test.
+    ScriptedDialogs& dialogs() { return dialogs_; }
     FramePlayback& playback() { return *frame_->playback(); }
     CVideoDlg& video() { return *playback().videoWindow(); }
     CKaraokeScreen& screen() { return *playback().screen(); }

@@ -1,19 +1,19 @@
-// A singer's evening in small: three songs of three kinds queued in the play
-// list play to their ends with scoring on, each followed by its score and
-// the program's applause, then the next song's title. The recording of the
+// A singer's evening in small: three songs of three kinds, asked for from the
+// song list and queued, play to their ends with scoring on, each followed by
+// its score and the program's applause, then the next song's title. The recording of the
 // sink shows each song's tone, the applause's noise between them and never
 // the two at once.
 
 #include "playing_program.h"
 
 #include "app/song_path.h"
-#include "lists/list_window_hosts.h"
+#include "app/frame_lists.h"
 #include "lists/play_list_dlg.h"
+#include "lists/song_list_model.h"
 #include "screen/karaoke_screen.h"
 #include "screen/karaoke_screen_palette.h"
 #include "support/media_test_support.h"
 #include "support/media_writer.h"
-#include "support/scripted_dialogs.h"
 #include "support/smf_builder.h"
 #include "support/tone_bursts.h"
 
@@ -56,19 +56,6 @@ std::string KarSong()
     music.Program(0, 0, 73).NoteOn(ticks(500), 0, 64, 110).NoteOff(ticks(3300), 0, 64).EndOfTrack(ticks(700));
     return BuildSmf(1, 480, {tempo, words, music});
 }
-
-// The play-list window's calls, carried to the frame as the program's own
-// play list will: the row's title for the song about to start, then the song.
-class FrameListHost : public PlayListHost {
-public:
-    CMainFrame* frame = nullptr;
-    void SetSongTitle(const QString& title) override { frame->play().queuedTitle = title; }
-    void PlayFile(const QString& path) override { frame->PlayFile(path); }
-    void ReserveNumberedSong(const QString&, int, bool) override {}
-    QString ProgramFolder() const override { return QString(); }
-    std::optional<QRect> PlayerWindowRect() const override { return std::nullopt; }
-    void PlayListHidden() override {}
-};
 
 // What a tenth of a second of the recording holds: silence, a song's tone,
 // the applause's noise, or the applause under a song.
@@ -192,26 +179,18 @@ TEST(SongEndSound, ThreeSongsPlayToTheirEndsWithScoreAndApplauseBetweenThem)
                   fs::copy_options::overwrite_existing);
     program.WriteSetting("CodePage", 17);
     program.WriteSetting("HasScore", 1);
-    program.WriteSetting("ReservedListEnable", 0);
+    // The song list (its double-click queues) and the reserved list, away
+    // from the video window.
+    program.WriteSetting("ReservedListEnable", 1);
     program.WriteSetting("PlayList_Left", 1200);
-    program.WriteSetting("PlayList_Top", 100);
-
-    // The play list, away from the video window.
-    FrameListHost host;
-    ScriptedDialogs dialogs;
-    RecordingDesktop desktop;
-    PlayListDlg* playList = nullptr;
-    auto withPlayList = [&](FrameHooks& hooks) {
-        host.frame = &program.frame();
-        hooks.createPlayListWindow = [&](const WindowPositions&) -> std::unique_ptr<QWidget> {
-            CMainFrame& frame = program.frame();
-            auto window = std::make_unique<PlayListDlg>(host, frame.settings(), frame.profile(), dialogs, desktop);
-            playList = window.get();
-            return window;
-        };
-    };
-    ASSERT_TRUE(program.Start(withPlayList));
-    ASSERT_NE(playList, nullptr);
+    program.WriteSetting("PlayList_Top", 60);
+    program.WriteSetting("Player_Left", 1200);
+    program.WriteSetting("Player_Top", 560);
+    ASSERT_TRUE(program.Start());
+    FrameLists* lists = program.frame().lists();
+    ASSERT_NE(lists, nullptr);
+    PlayListDlg* songList = lists->playList();
+    ASSERT_NE(songList, nullptr);
     ASSERT_TRUE(program.RunUntil([&] { return program.frame().players().midi != nullptr; })) << "no MIDI output";
 
     // Three songs of a few seconds each.
@@ -235,15 +214,19 @@ TEST(SongEndSound, ThreeSongsPlayToTheirEndsWithScoreAndApplauseBetweenThem)
                               QString::fromUtf8("Bài Ba")};
     const fs::path paths[] = {kar, mp3, video};
     for (int row = 0; row < 3; ++row)
-        playList->AddItem(titles[row], FromFsPath(paths[row]), row);
+        songList->AddItem(titles[row], FromFsPath(paths[row]), row);
 
     CMainFrame& frame = program.frame();
     CKaraokeScreen& screen = program.screen();
     MonitorRecorder recorder(sink + ".monitor");
     ASSERT_TRUE(recorder.Start());
-    // As a double-click on the first row.
-    playList->OnDblClkList(0);
+    // A double-click on each row, as the singers ask for them: the first
+    // plays at once, the others wait in the queue.
+    for (int row = 0; row < 3; ++row)
+        songList->OnDblClkList(row);
     ASSERT_EQ(frame.play().mediaKind, kMediaMidi);
+    ASSERT_EQ(lists->reservedRows()->Count(), 2);
+    EXPECT_EQ(screen.QueueCount(), 2);
 
     const int kinds[] = {kMediaMidi, kMediaAudio, kMediaVideo};
     for (int row = 0; row < 3; ++row) {
@@ -253,7 +236,7 @@ TEST(SongEndSound, ThreeSongsPlayToTheirEndsWithScoreAndApplauseBetweenThem)
             return frame.play().mediaKind == kinds[row] && screen.GetState() == 1 && screen.TitleSlide() == 0;
         })) << "song " << n;
         EXPECT_EQ(screen.SongTitle(), titles[row]);
-        EXPECT_EQ(playList->mainList().currentItem(), row);
+        EXPECT_EQ(lists->reservedRows()->Count(), 2 - row) << "song " << n;
         const QImage title = program.GrabPicture(("song_end_" + n + "_title").c_str());
         EXPECT_GT(ExtentOf(title, IsSungBlue).count, 300) << "song " << n << ": no title shown";
         EXPECT_EQ(ExtentOf(title, Near(screen_palette::kOrange)).count, 0) << "song " << n;

@@ -155,7 +155,17 @@ TEST(VideoWindowDesktop, DraggedByItsTitleItDocksToThePlayerAndItsGripResizesIt)
     EXPECT_TRUE(IsNear(shot.pixel(shot.width() / 4, shot.height() / 4), kBackgroundColour, 12));
     EXPECT_TRUE(IsNear(shot.pixel(shot.width() - 3, shot.height() - 3), kBackgroundColour, 12));
 
-    // Its place is kept for the next start.
+    // The whole window: the title strip and the grip from the skin, the
+    // corners cut round.
+    const QRect whole = video.geometry();
+    const QImage window = QGuiApplication::primaryScreen()
+                              ->grabWindow(0, whole.x(), whole.y(), whole.width(), whole.height())
+                              .toImage();
+    window.save(QCoreApplication::applicationDirPath() + "/screenshots/video_window_whole.png");
+    if (!video.titleStrip.isNull()) {
+        EXPECT_NE(window.pixel(whole.width() / 4, 11) & 0xFFFFFF, 0x100010u);
+    }
+    EXPECT_FALSE(video.mask().contains(QPoint(0, 0)));
     const QRect kept = video.geometry();
     program.Stop();
     Profile settings(program.settingsPath());

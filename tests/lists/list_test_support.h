@@ -5,6 +5,7 @@
 #include "lists/song_list_model.h"
 #include "platform/profile.h"
 #include "screen/program_state.h"
+#include "support/qt_printers.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_dir.h"
 
@@ -19,12 +20,6 @@
 #include <iterator>
 #include <string>
 #include <vector>
-
-// Texts in test failures as text.
-inline void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 // The main frame as the list windows see it: every call recorded in order.
 class RecordingHosts : public PlayListHost, public ReservedListHost {

@@ -13,20 +13,22 @@ struct RowCase {
     int separator;
     std::optional<QString> title;
     std::optional<int> number;
+    std::optional<QString> numberText;
 };
 
 TEST(SongListRow, ReadsTitleAndNumberBack)
 {
     const RowCase cases[] = {
-        {u"000012 - Ngày Xưa", 6, QStringLiteral(" Ngày Xưa"), 12},
-        {u"123456 - A - B", 6, QStringLiteral(" A - B"), 123456},
-        {u"000123 - ", 6, QStringLiteral(" "), 123},     // only the blank after " -"
-        {u"000123 -", -1, std::nullopt, std::nullopt},  // no full separator
-        {u"12 - Short", -1, std::nullopt, std::nullopt},  // separator before position 6
-        {u"ab - cdef - Late", -1, std::nullopt, std::nullopt},  // the first one counts
-        {u"Plain File", -1, std::nullopt, std::nullopt},
-        {u"", -1, std::nullopt, std::nullopt},
-        {u"Bài Hát - Ca Sĩ", 7, QStringLiteral(" Ca Sĩ"), 0},
+        {u"000012 - Ngày Xưa", 6, QStringLiteral(" Ngày Xưa"), 12, QStringLiteral("000012")},
+        {u"123456 - A - B", 6, QStringLiteral(" A - B"), 123456, QStringLiteral("123456")},
+        {u"000123 - ", 6, QStringLiteral(" "), 123, QStringLiteral("000123")},  // only the blank after " -"
+        {u"000123 -", -1, std::nullopt, std::nullopt, std::nullopt},  // no full separator
+        {u"12 - Short", -1, std::nullopt, std::nullopt, std::nullopt},  // separator before position 6
+        {u"ab - cdef - Late", -1, std::nullopt, std::nullopt, std::nullopt},  // the first one counts
+        {u"Plain File", -1, std::nullopt, std::nullopt, std::nullopt},
+        {u"", -1, std::nullopt, std::nullopt, std::nullopt},
+        {u"Bài Hát - Ca Sĩ", 7, QStringLiteral(" Ca Sĩ"), 0, QStringLiteral("Bài Hát")},
+        {u"1234567 - Bảy", 7, QStringLiteral(" Bảy"), 123456, QStringLiteral("1234567")},
     };
     for (const RowCase& c : cases) {
         const QString text = QString::fromUtf16(c.text);
@@ -34,6 +36,7 @@ TEST(SongListRow, ReadsTitleAndNumberBack)
         EXPECT_EQ(RowSeparator(text), c.separator);
         EXPECT_EQ(RowTitle(text), c.title);
         EXPECT_EQ(RowNumber(text), c.number);
+        EXPECT_EQ(RowNumberText(text), c.numberText);
     }
 }
 

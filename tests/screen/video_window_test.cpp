@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QScreen>
 
 #include <gtest/gtest.h>
@@ -214,24 +215,63 @@ TEST(VideoWindow, KeysGoToTheNumberEntryAndAltF4DoesNothing)
     EXPECT_TRUE(rig.window->isVisible());
 }
 
-TEST(LyricsLayer, TheKeyColourIsLeftOutAndOnlyVisibleRowsArePainted)
+TEST(LyricsLayer, TheKeyColourIsLeftOutWhateverTheAlpha)
 {
-    QImage image(4, 5, QImage::Format_ARGB32_Premultiplied);
-    image.fill(QColor(16, 0, 16));
-    image.setPixel(1, 2, qRgb(238, 238, 238));
-    image.setPixel(2, 3, qRgb(16, 0, 17));
-    const auto [first, last] = KeyOutVideoColour(image);
-    EXPECT_EQ(first, 2);
-    EXPECT_EQ(last, 3);
-    EXPECT_EQ(image.pixel(0, 0), 0u);
-    EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0);
-    EXPECT_EQ(image.pixel(1, 2), qRgb(238, 238, 238));
-    EXPECT_EQ(image.pixel(2, 3), qRgb(16, 0, 17));
+    // Past a group of four pixels too.
+    std::uint32_t row[7] = {0xFF100010u, 0x00100010u, 0xFFEEEEEEu, 0xFF100011u,
+                            0xFF100010u, 0xFF010203u, 0xFF100010u};
+    EXPECT_TRUE(KeyOutVideoColour(row, 7));
+    const std::uint32_t expected[7] = {0u, 0u, 0xFFEEEEEEu, 0xFF100011u, 0u, 0xFF010203u, 0u};
+    for (int x = 0; x < 7; ++x)
+        EXPECT_EQ(row[x], expected[x]) << x;
+    std::uint32_t keyOnly[5] = {0xFF100010u, 0xFF100010u, 0xFF100010u, 0xFF100010u, 0xFF100010u};
+    EXPECT_FALSE(KeyOutVideoColour(keyOnly, 5));
+}
 
-    QImage empty(3, 3, QImage::Format_ARGB32_Premultiplied);
-    empty.fill(QColor(16, 0, 16));
-    const auto [none, nothing] = KeyOutVideoColour(empty);
-    EXPECT_GT(none, nothing);
+TEST(LyricsLayer, OnlyTheRowsAStripDrawsAreKeyedAgainAndAReplacedFrameWhole)
+{
+    QWidget parent;
+    LyricsLayer layer(&parent);
+    layer.resize(10, 8);
+    bool split = false;
+    layer.splitMode = [&] { return split; };
+    // A whole frame: key colour with a light pixel in rows 1 and 6.
+    layer.draw = [](QImage& frame, int) {
+        frame.fill(QColor(16, 0, 16));
+        frame.setPixel(0, 1, qRgb(238, 238, 238));
+        frame.setPixel(5, 6, qRgb(238, 238, 238));
+    };
+    layer.DrawPositionTick();
+    EXPECT_EQ(layer.Frame().pixel(0, 1), qRgb(238, 238, 238));
+    EXPECT_EQ(qAlpha(layer.Frame().pixel(3, 3)), 0);
+
+    // A strip over rows 5 to 7 only, as the split screen's lyric band.
+    split = true;
+    layer.draw = [](QImage& frame, int part) {
+        EXPECT_EQ(part, 1);
+        QPainter painter(&frame);
+        painter.fillRect(0, 5, frame.width(), 3, QColor(16, 0, 16));
+        painter.fillRect(2, 7, 1, 1, QColor(200, 0, 0));
+    };
+    layer.DrawPositionTick();
+    // Row 1 kept its first pixel; the band lost row 6's pixel and gained row 7's.
+    EXPECT_EQ(layer.Frame().pixel(0, 1), qRgb(238, 238, 238));
+    EXPECT_EQ(qAlpha(layer.Frame().pixel(5, 6)), 0);
+    EXPECT_EQ(layer.Frame().pixel(2, 7), qRgb(200, 0, 0));
+    EXPECT_EQ(qAlpha(layer.Frame().pixel(4, 5)), 0);
+    EXPECT_EQ(layer.Frame().pixel(0, 0), 0u);
+
+    // A frame the screen made anew, opaque: all of it is keyed.
+    split = false;
+    layer.draw = [](QImage& frame, int) {
+        frame = QImage(10, 8, QImage::Format_RGB32);
+        frame.fill(QColor(16, 0, 16));
+        frame.setPixel(9, 4, qRgb(0, 0, 238));
+    };
+    layer.DrawPositionTick();
+    EXPECT_EQ(layer.Frame().format(), QImage::Format_ARGB32_Premultiplied);
+    EXPECT_EQ(layer.Frame().pixel(9, 4), qRgb(0, 0, 238));
+    EXPECT_EQ(qAlpha(layer.Frame().pixel(0, 1)), 0);
 }
 
 TEST(LyricsLayer, OneClockTheTickRepaintsOnlyWhileNoVideoFramesArrive)

@@ -2,10 +2,16 @@
 
 #include <QRect>
 #include <QSize>
+#include <QString>
 
 #include <ostream>
 
-// Readable failure messages for Qt's geometry types.
+// Readable failure messages for Qt's geometry types and texts.
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
 inline void PrintTo(const QSize& size, std::ostream* out)
 {
     *out << size.width() << "x" << size.height();

@@ -1,0 +1,42 @@
+#include "app/song_path.h"
+#include "app/song_preview.h"
+
+#include "support/smf_builder.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(SongPreview, TheLrcTitleOfASongOrWhyThereIsNone)
+{
+    TempDir dir;
+    dir.Write("titled.LRC", "[ti:The Title]\n[00:01.00]words\n");
+    dir.Write("untitled.lrc", "[00:01.00]words\n");
+    dir.Write("empty.lrc", "no tags at all\n");
+    struct Case {
+        const char* song;
+        std::optional<QString> expected;
+    };
+    const Case cases[] = {
+        {"titled.mp3", QString("The Title")},
+        {"untitled.mp3", QString()},
+        // No entries: the look-up text stays as it was.
+        {"empty.mp3", std::nullopt},
+        {"missing.mp3", QString("File found, but no lyrics")},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PreviewLrcTitle(FromFsPath(dir.path() / c.song)), c.expected) << c.song;
+}
+
+TEST(SongPreview, TheMidiTitleComesFromTheFirstTitleTag)
+{
+    TempDir dir;
+    SmfTrack words;
+    words.Text(0, "@TFirst Title").Text(0, "@TThe Singer").Text(480, "\\la").EndOfTrack();
+    const auto song = dir.Write("song.kar", BuildSmf(0, 480, {words}));
+    EXPECT_EQ(PreviewMidiTitle(FromFsPath(song)), QString("First Title"));
+    EXPECT_EQ(PreviewMidiTitle(FromFsPath(dir.path() / "missing.kar")), QString());
+}
+
+}  // namespace
