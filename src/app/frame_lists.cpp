@@ -13,13 +13,6 @@
 #include <QFile>
 #include <QLineEdit>
 
-namespace {
-
-// The key code the number entry's submission takes (VK_RETURN).
-constexpr int kEnterKey = 13;
-
-}  // namespace
-
 // The karaoke screen's queue fields; nothing before the screen is made or
 // once the shut-down destroyed it.
 class FrameLists::Screen final : public ReservedScreen {
@@ -70,9 +63,6 @@ void FrameLists::InstallHooks()
     hooks.createReservedListWindow = [this](const WindowPositions&) -> std::unique_ptr<QWidget> {
         auto window =
             std::make_unique<ReservedListDlg>(*this, frame_.settings(), frame_.profile(), dialogs_);
-        window->songNumberChar = [this](QChar c) { frame_.OnSongNumberChar(c.unicode()); };
-        window->enterKey = [this] { frame_.OnKey(kEnterKey); };
-        window->escapeKey = [this] { frame_.OnEscape(); };
         reservedList_ = window.get();
         queue_.SetRows(&window->queue());
         return window;

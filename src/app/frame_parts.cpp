@@ -1,6 +1,7 @@
 #include "app/frame_parts.h"
 
 #include "app/frame_lists.h"
+#include "app/frame_numbers.h"
 #include "app/frame_playback.h"
 #include "app/frame_setup.h"
 #include "app/frame_splash.h"
@@ -17,6 +18,7 @@ void InstallFrameParts(CMainFrame& frame, Dialogs& dialogs)
     InstallPlayback(frame, dialogs);
     InstallLists(frame, dialogs);
     InstallTransport(frame);
+    InstallNumberEntry(frame, dialogs);
     InstallSetup(frame, dialogs);
     InstallSplash(frame.hooks());
 }

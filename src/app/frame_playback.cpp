@@ -3,6 +3,7 @@
 #include "app/frame_hooks.h"
 #include "app/karaoke_screen_adapter.h"
 #include "app/main_frame.h"
+#include "app/number_entry.h"
 #include "app/song_path.h"
 #include "app/window_placement.h"
 #include "screen/karaoke_screen.h"
@@ -15,9 +16,6 @@
 #include <QScreen>
 
 namespace {
-
-// The key code the number entry's submission takes (VK_RETURN).
-constexpr int kEnterKey = 13;
 
 QSize DesktopSize()
 {
@@ -37,7 +35,7 @@ FramePlayback::FramePlayback(CMainFrame& frame, Dialogs& dialogs, std::string au
       opener_(context_, sound_, feed_, timers_, dialogs, frame.profile())
 {
     timers_.onTimer = [this](int id) { feed_.OnTimer(id); };
-    feed_.submitTypedNumber = [this] { frame_.OnKey(kEnterKey); };
+    feed_.submitTypedNumber = [this] { frame_.OnKey(kVirtualKeyReturn); };
     opener_.nextSong = [this] { frame_.OnNextSong(); };
     InstallHooks();
 }
@@ -66,9 +64,6 @@ void FramePlayback::InstallHooks()
             const QWidget* player = frame_.playerWindow();
             return player && player->isVisible() ? player->frameGeometry() : QRect();
         };
-        window->songNumberChar = [this](QChar c) { frame_.OnSongNumberChar(c.unicode()); };
-        window->enterKey = [this] { frame_.OnKey(kEnterKey); };
-        window->escapeKey = [this] { frame_.OnEscape(); };
         window->screen.setLogicalSize = [this](int width, int height) {
             if (screen_)
                 screen_->SetLogicalSize(width, height);

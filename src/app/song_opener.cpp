@@ -37,6 +37,8 @@ void SongOpener::SetMediaFiles(const QString& applause, const QString& defaultBa
 int SongOpener::PlayFile(const QString& path)
 {
     ++startCount_;
+    if (songStarting)
+        songStarting(path);
     PlayState& state = context_.state;
     PlayerWindow* window = context_.playerWindow;
     if (SongScreen* screen = context_.screen) {

@@ -80,8 +80,15 @@ public:
     // The lyrics layer is always a transparent overlay here: nothing to do.
     void MakeLyricsLayered() {}
 
+    // A song that cannot start: the status line says `text`, what is left
+    // of it stops, and the next song follows (posted, and dropped when
+    // another song starts first).
+    void SongFailed(const char16_t* text);
+
     // A zip song (the zip songs' opener fills it); unset: the song cannot play.
     std::function<void(const QString& path)> playZip;
+    // Told first whenever PlayFile starts a song, with its path.
+    std::function<void(const QString& path)> songStarting;
     // The next song, as the end of a song takes it; run (posted) after a song
     // that could not start.
     std::function<void()> nextSong;
@@ -94,7 +101,6 @@ private:
     void StopForAudioSong();
     void StopForFlashSong();
     void KeepTimersForSong();
-    void SongFailed(const char16_t* text);
     QString BackgroundVideoPath();
 
     PlaybackContext& context_;

@@ -2,17 +2,19 @@
 
 #include "app/song_path.h"
 #include "songs/lyric_table.h"
+#include "songs/vietnamese_encodings.h"
 
 #include <memory>
 
 namespace {
 
 // A lyric table is large: each preview has its own for the call only.
-std::unique_ptr<LyricTable> ScratchTable()
+std::unique_ptr<LyricTable> ScratchTable(int codePageChoice)
 {
     auto table = std::make_unique<LyricTable>();
     table->Init();
     table->Clear();
+    ApplyCodePageChoice(*table, codePageChoice);
     return table;
 }
 
@@ -24,12 +26,12 @@ QString TitleOf(const LyricTable& table)
 
 }  // namespace
 
-std::optional<QString> PreviewLrcTitle(const QString& path)
+std::optional<QString> PreviewLrcTitle(const QString& path, int codePageChoice)
 {
     const auto lrc = FindSideFile(ToFsPath(path), "LRC");
     if (!lrc)
         return QStringLiteral("File found, but no lyrics");
-    auto table = ScratchTable();
+    auto table = ScratchTable(codePageChoice);
     table->LoadLrcAnsi(*lrc);
     if (table->count < 1)
         table->LoadLrc(*lrc);
@@ -38,9 +40,9 @@ std::optional<QString> PreviewLrcTitle(const QString& path)
     return TitleOf(*table);
 }
 
-QString PreviewMidiTitle(const QString& path)
+QString PreviewMidiTitle(const QString& path, int codePageChoice)
 {
-    auto table = ScratchTable();
+    auto table = ScratchTable(codePageChoice);
     table->LoadMidiLyrics(ToFsPath(path));
     return TitleOf(*table);
 }

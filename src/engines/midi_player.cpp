@@ -236,9 +236,16 @@ HRESULT CDirectMusicPlayer::SelectPort(const MidiPortInfo* info)
         return E_INVALIDARG;
 
     StopAudioDriver();
+    selectedOutput_.clear();
     fluid_settings_setstr(settings_, "audio.driver", driver.c_str());
-    driver_ = new_fluid_audio_driver2(settings_, RenderCallback, this);
-    return driver_ ? S_OK : E_FAIL;
+    fluid_audio_driver_t* opened = new_fluid_audio_driver2(settings_, RenderSilence, nullptr);
+    if (!opened)
+        return E_FAIL;
+    // The output runs only while a song plays: an idle synthesiser would
+    // render silence to the sound server all evening.
+    delete_fluid_audio_driver(opened);
+    selectedOutput_ = driver;
+    return S_OK;
 }
 
 HRESULT CDirectMusicPlayer::LoadMidiFile(const std::filesystem::path& path)
@@ -265,6 +272,8 @@ HRESULT CDirectMusicPlayer::LoadMidiFile(const std::filesystem::path& path)
 HRESULT CDirectMusicPlayer::Play()
 {
     if (!synth_ || !loaded_)
+        return E_FAIL;
+    if (!StartAudioDriver())
         return E_FAIL;
 
     {
@@ -299,15 +308,18 @@ HRESULT CDirectMusicPlayer::Play()
 
 HRESULT CDirectMusicPlayer::Pause()
 {
-    std::lock_guard lock(renderLock_);
-    if (!player_)
-        return S_OK;
-    const std::uint32_t tick = CurrentTickLocked();
-    fluid_player_stop(player_);
-    fluid_synth_all_sounds_off(synth_, -1);
-    keyShift_.Reset();
-    startTick_ = tick;
-    state_ = 2;
+    {
+        std::lock_guard lock(renderLock_);
+        if (!player_)
+            return S_OK;
+        const std::uint32_t tick = CurrentTickLocked();
+        fluid_player_stop(player_);
+        fluid_synth_all_sounds_off(synth_, -1);
+        keyShift_.Reset();
+        startTick_ = tick;
+        state_ = 2;
+    }
+    StopAudioDriver();
     return S_OK;
 }
 
@@ -321,6 +333,7 @@ int CDirectMusicPlayer::Stop()
         keyShift_.Reset();
         startTick_ = 0;
     }
+    StopAudioDriver();
     state_ = 1;
     return 1;
 }
@@ -461,6 +474,7 @@ void CDirectMusicPlayer::UnloadSegment()
             fluid_synth_all_sounds_off(synth_, -1);
         }
     }
+    StopAudioDriver();
     tempoMap_.reset();
     song_.clear();
     loaded_ = false;
@@ -487,10 +501,24 @@ void CDirectMusicPlayer::Release()
         settings_ = nullptr;
     }
     outputs_.clear();
+    selectedOutput_.clear();
+}
+
+bool CDirectMusicPlayer::StartAudioDriver()
+{
+    if (driver_)
+        return true;
+    // Without a selected port the caller renders (tests): nothing to start.
+    if (selectedOutput_.empty())
+        return true;
+    fluid_settings_setstr(settings_, "audio.driver", selectedOutput_.c_str());
+    driver_ = new_fluid_audio_driver2(settings_, RenderCallback, this);
+    return driver_ != nullptr;
 }
 
 void CDirectMusicPlayer::StopAudioDriver()
 {
+    // Called without the render lock: the driver's thread may be waiting for it.
     if (driver_) {
         delete_fluid_audio_driver(driver_);
         driver_ = nullptr;

@@ -85,11 +85,14 @@ public:
     HRESULT Init(int audioPathFlag);
     // Fills `out` with port `index`; S_FALSE (and a zeroed record) past the last.
     HRESULT GetPortInfo(std::uint32_t index, MidiPortInfo* out) const;
-    // Starts the port's audio output (replacing one already running).
+    // Makes the port's audio output the one songs play through: it is opened
+    // once to check it, then runs only while a song plays (from Play to Pause,
+    // Stop or the song's end).
     HRESULT SelectPort(const MidiPortInfo* info);
     // Loads a song file in place of the current one; its start point is its beginning.
     HRESULT LoadMidiFile(const std::filesystem::path& path);
-    // Plays from the start point; S_OK, or a failure with the state unchanged.
+    // Plays from the start point, opening the output; S_OK, or a failure with
+    // the state unchanged (also when the output does not open).
     HRESULT Play();
     // Stops at once, silencing every note, and keeps the position as the start point.
     HRESULT Pause();
@@ -131,6 +134,8 @@ public:
     // Renders `frames` of output into `left` and `right`, for a player without
     // an audio output (tests). Returns the frames rendered.
     int Render(float* left, float* right, int frames);
+    // Whether the audio output is running now (only while a song plays).
+    bool OutputRunning() const { return driver_ != nullptr; }
     // The synthesiser, for inspection by tests; null before Init.
     fluid_synth_t* synth() const { return synth_; }
 
@@ -140,6 +145,7 @@ private:
     int HandleSongEvent(fluid_midi_event_t* event);
     int RenderLocked(int frames, float* left, float* right);
     void FindOutputs();
+    bool StartAudioDriver();
     void DeletePlayerLocked();
     void SendPinnedVolumesLocked();
     void StopAudioDriver();
@@ -153,6 +159,7 @@ private:
     fluid_audio_driver_t* driver_ = nullptr;
     fluid_player_t* player_ = nullptr;
     std::vector<std::string> outputs_;
+    std::string selectedOutput_;  // the port's driver; empty until SelectPort
 
     std::string song_;                                       // the loaded file's bytes
     std::unique_ptr<BasicKaraokeFile<char>> tempoMap_;       // its reader, for TickToMs

@@ -7,7 +7,6 @@
 #include "platform/dialogs.h"
 #include "platform/profile.h"
 #include "platform/windows_font.h"
-#include "screen/number_entry_keys.h"
 #include "screen/program_state.h"
 #include "screen/skin_primitives.h"
 
@@ -167,12 +166,6 @@ void ReservedListDlg::mouseDoubleClickEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton)
         OnLButtonDblClk(event->position().toPoint());
-}
-
-void ReservedListDlg::keyPressEvent(QKeyEvent* event)
-{
-    if (!RouteNumberEntryKey(*event, songNumberChar, enterKey, escapeKey))
-        QWidget::keyPressEvent(event);
 }
 
 void ReservedListDlg::resizeEvent(QResizeEvent*)

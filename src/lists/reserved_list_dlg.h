@@ -6,7 +6,6 @@
 #include <QPixmap>
 #include <QWidget>
 
-#include <functional>
 #include <memory>
 
 class CSkinListCtrl;
@@ -46,11 +45,6 @@ public:
     // Moves the window under the player window whose top-left corner is `player`.
     void FollowPlayer(const QPoint& player);
 
-    // Where typed characters, Enter and Esc go: the song-number entry.
-    std::function<void(QChar)> songNumberChar;
-    std::function<void()> enterKey;
-    std::function<void()> escapeKey;
-
     // What the window's mouse input does.
     void OnLButtonDblClk(const QPoint& at);
     void OnRClickList();
@@ -61,7 +55,6 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:

@@ -5,7 +5,6 @@
 #include "platform/engine_event.h"
 #include "platform/profile.h"
 #include "screen/lyrics_layer.h"
-#include "screen/number_entry_keys.h"
 #include "screen/skin_primitives.h"
 #include "screen/video_layout.h"
 #include "screen/video_surface.h"
@@ -365,8 +364,8 @@ void CVideoDlg::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
-    if (RouteNumberEntryKey(*event, songNumberChar, enterKey, escapeKey))
-        return;
+    // Digits, Backspace, Enter and Esc reach the song-number entry through
+    // the program's key filter before they get here.
     QWidget::keyPressEvent(event);
 }
 

@@ -80,10 +80,6 @@ public:
     std::function<void()> raiseOtherWindows;
     // The player window's screen rectangle, for docking; empty when it is not shown.
     std::function<QRect()> playerWindowRect;
-    // Keys for the song-number entry.
-    std::function<void(QChar)> songNumberChar;
-    std::function<void()> enterKey;
-    std::function<void()> escapeKey;
 
     // The skin images; a missing one draws nothing.
     QImage titleStrip;

@@ -2,6 +2,7 @@
 // frame, over the real playback side (songs play into a fake sink).
 
 #include "app/frame_lists.h"
+#include "app/frame_numbers.h"
 #include "app/frame_playback.h"
 #include "app/main_frame.h"
 #include "frame_test_support.h"
@@ -247,6 +248,7 @@ TEST_F(FrameListsTest, TheReservedListsOwnCommandsRefreshTheScreen)
 TEST_F(FrameListsTest, KeysOnTheReservedListGoToTheNumberEntry)
 {
     Start();
+    const auto numbers = InstallNumberEntry(*frame, dialogs);
     QStringList keys;
     frame->hooks().OnSongNumberChar = [&](char16_t c) { keys << QString(QChar(c)); };
     frame->hooks().OnKey = [&](int key) { keys << QStringLiteral("key %1").arg(key); };

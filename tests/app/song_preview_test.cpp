@@ -26,7 +26,19 @@ TEST(SongPreview, TheLrcTitleOfASongOrWhyThereIsNone)
         {"missing.mp3", QString("File found, but no lyrics")},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(PreviewLrcTitle(FromFsPath(dir.path() / c.song)), c.expected) << c.song;
+        EXPECT_EQ(PreviewLrcTitle(FromFsPath(dir.path() / c.song), 0), c.expected) << c.song;
+}
+
+TEST(SongPreview, TitlesAreReadThroughTheCodePageTheSongWillHave)
+{
+    TempDir dir;
+    dir.Write("song.lrc", "[ti:B\xC3\xA0i Ca]\n[00:01.00]words\n");
+    SmfTrack words;
+    words.Text(0, "@TB\xC3\xA0i Ca").Text(480, "\\la").EndOfTrack();
+    const auto kar = dir.Write("song.kar", BuildSmf(0, 480, {words}));
+    constexpr int kUtf8 = 17;
+    EXPECT_EQ(PreviewLrcTitle(FromFsPath(dir.path() / "song.mp3"), kUtf8), QString("Bài Ca"));
+    EXPECT_EQ(PreviewMidiTitle(FromFsPath(kar), kUtf8), QString("Bài Ca"));
 }
 
 TEST(SongPreview, TheMidiTitleComesFromTheFirstTitleTag)
@@ -35,8 +47,8 @@ TEST(SongPreview, TheMidiTitleComesFromTheFirstTitleTag)
     SmfTrack words;
     words.Text(0, "@TFirst Title").Text(0, "@TThe Singer").Text(480, "\\la").EndOfTrack();
     const auto song = dir.Write("song.kar", BuildSmf(0, 480, {words}));
-    EXPECT_EQ(PreviewMidiTitle(FromFsPath(song)), QString("First Title"));
-    EXPECT_EQ(PreviewMidiTitle(FromFsPath(dir.path() / "missing.kar")), QString());
+    EXPECT_EQ(PreviewMidiTitle(FromFsPath(song), 0), QString("First Title"));
+    EXPECT_EQ(PreviewMidiTitle(FromFsPath(dir.path() / "missing.kar"), 0), QString());
 }
 
 }  // namespace

@@ -184,6 +184,8 @@ TEST_F(MidiPlayerSound, KeyUpAnOctaveSoundsAnOctaveHigher)
     EXPECT_STREQ(port.port, "pulseaudio") << "the sound server is the first output";
     ASSERT_EQ(player.SelectPort(&port), S_OK);
     ASSERT_EQ(player.LoadMidiFile(dir.Write("a4.mid", HeldNoteSong(69, 1440))), S_OK);  // 1500 ms
+    // The output runs only while the song plays.
+    EXPECT_FALSE(player.OutputRunning());
 
     SinkMonitor recorder(sink_ + ".monitor");
     ASSERT_TRUE(recorder.Start()) << "cannot record " << sink_ << ".monitor";
@@ -195,6 +197,7 @@ TEST_F(MidiPlayerSound, KeyUpAnOctaveSoundsAnOctaveHigher)
     EXPECT_GE(endMs, 1500);
     EXPECT_LT(endMs, 1500 + 500);
     EXPECT_EQ(player.GetLengthMs(), 1500);
+    EXPECT_FALSE(player.OutputRunning()) << "the output still runs after the song's end";
 
     player.SetTranspose(12);
     const Heard raised = PlayToEnd(player, recorder, endMs);

@@ -191,27 +191,13 @@ TEST(VideoWindow, VideoEventsArePassedOnOnlyWhileTheVideoPlays)
     EXPECT_EQ(ended, 1);
 }
 
-TEST(VideoWindow, KeysGoToTheNumberEntryAndAltF4DoesNothing)
+TEST(VideoWindow, AltF4DoesNotCloseIt)
 {
     VideoWindowRig rig;
-    QString typed;
-    int enters = 0, escapes = 0;
-    rig.window->songNumberChar = [&](QChar c) { typed += c; };
-    rig.window->enterKey = [&] { ++enters; };
-    rig.window->escapeKey = [&] { ++escapes; };
     rig.window->show();
-    auto press = [&](int key, Qt::KeyboardModifiers modifiers, const QString& text) {
-        QKeyEvent event(QEvent::KeyPress, key, modifiers, text);
-        QCoreApplication::sendEvent(rig.window.get(), &event);
-    };
-    press(Qt::Key_1, Qt::NoModifier, "1");
-    press(Qt::Key_2, Qt::NoModifier, "2");
-    press(Qt::Key_Return, Qt::NoModifier, "\r");
-    press(Qt::Key_Escape, Qt::NoModifier, "\x1b");
-    press(Qt::Key_F4, Qt::AltModifier, "");
-    EXPECT_EQ(typed, QString("12"));
-    EXPECT_EQ(enters, 1);
-    EXPECT_EQ(escapes, 1);
+    QKeyEvent event(QEvent::KeyPress, Qt::Key_F4, Qt::AltModifier, QString());
+    QCoreApplication::sendEvent(rig.window.get(), &event);
+    EXPECT_TRUE(event.isAccepted());
     EXPECT_TRUE(rig.window->isVisible());
 }
 

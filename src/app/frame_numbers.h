@@ -1,0 +1,51 @@
+#pragma once
+
+#include "app/midi_dvd_songs.h"
+#include "app/number_entry.h"
+#include "app/number_field.h"
+
+#include <QPointer>
+
+#include <memory>
+
+class CMainFrame;
+class Dialogs;
+class NumberKeyFilter;
+class QWidget;
+class ZipSongs;
+
+// The song-number entry and the zip songs wired into the main frame: the
+// frame's number-key hooks and Ctrl+F10 reach the entry, the song opener's
+// zip songs play here, and one application-wide key filter hands the keys
+// of the player, reserved-list, lyrics and video windows (and whatever lies
+// inside them) to the entry.
+class FrameNumbers {
+public:
+    // The frame's playback side, when installed, gives the karaoke screen
+    // and the song opener; its list side the play list, the reserved queue
+    // and the queue songs found go to.
+    FrameNumbers(CMainFrame& frame, Dialogs& dialogs);
+    ~FrameNumbers();
+    FrameNumbers(const FrameNumbers&) = delete;
+    FrameNumbers& operator=(const FrameNumbers&) = delete;
+
+    NumberEntry& entry() { return entry_; }
+    MidiDvdSongs& dvdSongs() { return dvd_; }
+    // Null without the playback side.
+    ZipSongs* zipSongs() const { return zip_.get(); }
+
+    // Whether a key sent to `widget` belongs to the number entry.
+    bool ReachesEntry(const QWidget* widget) const;
+
+private:
+    CMainFrame& frame_;
+    ScreenNumberField field_;
+    MidiDvdSongs dvd_;
+    NumberEntry entry_;
+    std::unique_ptr<ZipSongs> zip_;
+    QPointer<NumberKeyFilter> filter_;
+};
+
+// Makes the frame's number entry and zip songs and fills their hooks; runs
+// after the playback and list sides are installed.
+std::shared_ptr<FrameNumbers> InstallNumberEntry(CMainFrame& frame, Dialogs& dialogs);

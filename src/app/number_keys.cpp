@@ -1,0 +1,65 @@
+#include "app/number_keys.h"
+
+#include "app/accelerators.h"
+
+#include <QKeyEvent>
+#include <QWidget>
+
+NumberKey NumberKeyFor(int key, Qt::KeyboardModifiers modifiers, const QString& text)
+{
+    if (CommandForKey(key, modifiers))
+        return {};
+    if (key == Qt::Key_Return || key == Qt::Key_Enter)
+        return {NumberKey::kEnter, 0};
+    if (key == Qt::Key_Escape)
+        return {NumberKey::kEscape, 0};
+    if (text.isEmpty() || (modifiers & (Qt::ControlModifier | Qt::AltModifier)))
+        return {};
+    return {NumberKey::kCharacter, text.at(0).unicode()};
+}
+
+bool IsInsideWindows(const QWidget* widget, std::initializer_list<const QWidget*> windows)
+{
+    if (!widget)
+        return false;
+    for (const QWidget* window : windows) {
+        if (window && (window == widget || window->isAncestorOf(widget)))
+            return true;
+    }
+    return false;
+}
+
+NumberKeyFilter::NumberKeyFilter(Handlers handlers, QObject* parent)
+    : QObject(parent), handlers_(std::move(handlers))
+{
+}
+
+bool NumberKeyFilter::eventFilter(QObject* watched, QEvent* event)
+{
+    // Key presses reach the window system's window first, then the widget
+    // with the focus: only the widget is judged.
+    if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+        return false;
+    const auto* widget = static_cast<const QWidget*>(watched);
+    if (!handlers_.reaches || !handlers_.reaches(widget))
+        return false;
+    const auto* key = static_cast<const QKeyEvent*>(event);
+    const NumberKey meaning = NumberKeyFor(key->key(), key->modifiers(), key->text());
+    switch (meaning.kind) {
+    case NumberKey::kCharacter:
+        if (handlers_.character)
+            handlers_.character(meaning.character);
+        return true;
+    case NumberKey::kEnter:
+        if (handlers_.enter)
+            handlers_.enter();
+        return true;
+    case NumberKey::kEscape:
+        if (handlers_.escape)
+            handlers_.escape();
+        return true;
+    case NumberKey::kNone:
+        break;
+    }
+    return false;
+}

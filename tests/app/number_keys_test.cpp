@@ -1,0 +1,106 @@
+// Which key presses reach the song-number entry, and that each is handled once.
+
+#include "app/number_keys.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+TEST(NumberKeys, KeysMeanCharactersEnterOrEsc)
+{
+    struct Case {
+        const char* what;
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        QString text;
+        NumberKey::Kind kind;
+        char16_t character;
+    };
+    const Case cases[] = {
+        {"a digit", Qt::Key_7, Qt::NoModifier, "7", NumberKey::kCharacter, u'7'},
+        {"a keypad digit", Qt::Key_3, Qt::KeypadModifier, "3", NumberKey::kCharacter, u'3'},
+        {"Backspace types its character", Qt::Key_Backspace, Qt::NoModifier, "\b",
+         NumberKey::kCharacter, 8},
+        {"a letter", Qt::Key_A, Qt::ShiftModifier, "A", NumberKey::kCharacter, u'A'},
+        {"Enter", Qt::Key_Return, Qt::NoModifier, "\r", NumberKey::kEnter, 0},
+        {"the keypad's Enter", Qt::Key_Enter, Qt::KeypadModifier, "\r", NumberKey::kEnter, 0},
+        {"Esc", Qt::Key_Escape, Qt::NoModifier, "\x1b", NumberKey::kEscape, 0},
+        {"Ctrl+F10 is the accelerator's", Qt::Key_F10, Qt::ControlModifier, "", NumberKey::kNone, 0},
+        {"Ctrl+N is the accelerator's", Qt::Key_N, Qt::ControlModifier, "\x0e", NumberKey::kNone, 0},
+        {"Ctrl+1 types nothing", Qt::Key_1, Qt::ControlModifier, "1", NumberKey::kNone, 0},
+        {"Alt+2 types nothing", Qt::Key_2, Qt::AltModifier, "2", NumberKey::kNone, 0},
+        {"a key without text", Qt::Key_F5, Qt::NoModifier, "", NumberKey::kNone, 0},
+    };
+    for (const Case& c : cases) {
+        const NumberKey meaning = NumberKeyFor(c.key, c.modifiers, c.text);
+        EXPECT_EQ(meaning.kind, c.kind) << c.what;
+        EXPECT_EQ(meaning.character, c.character) << c.what;
+    }
+}
+
+namespace {
+
+// The windows of the program as far as keys go: two that belong to the
+// number entry (with children) and a play list with its search box.
+struct KeyRig {
+    KeyRig()
+        : button(&player),
+          inner(&video),
+          innerChild(&inner),
+          searchBox(&playList),
+          filter({[this](const QWidget* w) { return IsInsideWindows(w, {&player, nullptr, &video}); },
+                  [this](char16_t c) { typed += QChar(c); }, [this] { ++enters; },
+                  [this] { ++escapes; }})
+    {
+        qApp->installEventFilter(&filter);
+        for (QWidget* window : {&player, &video, &playList})
+            window->show();
+    }
+    ~KeyRig() { qApp->removeEventFilter(&filter); }
+
+    QWidget player;
+    QPushButton button;
+    QWidget video;
+    QWidget inner;
+    QWidget innerChild;
+    QWidget playList;
+    QLineEdit searchBox;
+    NumberKeyFilter filter;
+    QString typed;
+    int enters = 0;
+    int escapes = 0;
+};
+
+}  // namespace
+
+TEST(NumberKeys, KeysOfThePlayerAndVideoWindowsAndTheirChildrenReachTheEntryOnce)
+{
+    KeyRig rig;
+    QTest::keyClick(&rig.player, Qt::Key_1);
+    QTest::keyClick(&rig.button, Qt::Key_2);
+    // Unhandled by the child, a key travels up to its parents: it still
+    // counts once.
+    QTest::keyClick(&rig.innerChild, Qt::Key_3);
+    QTest::keyClick(&rig.video, Qt::Key_4, Qt::KeypadModifier);
+    QTest::keyClick(&rig.inner, Qt::Key_Backspace);
+    QTest::keyClick(&rig.innerChild, Qt::Key_Enter, Qt::KeypadModifier);
+    QTest::keyClick(&rig.button, Qt::Key_Return);
+    QTest::keyClick(&rig.video, Qt::Key_Escape);
+    EXPECT_EQ(rig.typed, QString("1234\b"));
+    EXPECT_EQ(rig.enters, 2);
+    EXPECT_EQ(rig.escapes, 1);
+}
+
+TEST(NumberKeys, ThePlayListsSearchBoxKeepsItsKeys)
+{
+    KeyRig rig;
+    QTest::keyClicks(&rig.searchBox, "12");
+    QTest::keyClick(&rig.searchBox, Qt::Key_Return);
+    QTest::keyClick(&rig.playList, Qt::Key_3);
+    EXPECT_EQ(rig.searchBox.text(), QString("12"));
+    EXPECT_TRUE(rig.typed.isEmpty());
+    EXPECT_EQ(rig.enters, 0);
+}
