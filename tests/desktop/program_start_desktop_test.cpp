@@ -5,7 +5,12 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
 #include <QProcess>
 #include <QRegularExpression>
 
@@ -55,13 +60,22 @@ public:
     }
     fs::path TemporaryFolder() const { return home_.path() / "runtime" / "sonadri"; }
 
-    // Starts the program; true once it says it has made everything.
-    bool StartAndWaitForCreation()
+    // Starts the program and returns at once; false when it could not start.
+    bool Start()
     {
         started_.start();
         process_.start(QStringLiteral(SONADRI_PROGRAM), {});
-        if (!process_.waitForStarted(kBoundMs))
-            return false;
+        return process_.waitForStarted(kBoundMs);
+    }
+
+    // Starts the program; true once it says it has made everything.
+    bool StartAndWaitForCreation()
+    {
+        return Start() && WaitForCreation();
+    }
+
+    bool WaitForCreation()
+    {
         const QRegularExpression ready(
             QStringLiteral("sonadri: created in (-?\\d+) ms after the process started, (\\d+) ms of "
                            "it waiting for the splash \\((\\d+) ms after main began\\)"));
@@ -154,6 +168,82 @@ TEST(ProgramStartDesktop, StartsMakesEverythingAndEndsCleanlyOnSigterm)
     EXPECT_TRUE(program.EndsCleanlyAfter(SIGTERM)) << program.errors().toStdString();
     EXPECT_TRUE(ProcessGone(pid));
     EXPECT_TRUE(MprisNameOf(pid).isEmpty());
+}
+
+// The geometry of the visible window of `size` that process `pid` shows, as
+// xdotool finds it on the X server; an empty rectangle while there is none.
+QRect VisibleWindowOf(qint64 pid, QSize size)
+{
+    QProcess search;
+    search.start(QStringLiteral("xdotool"),
+                 {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                  QString::number(pid)});
+    search.waitForFinished(kBoundMs);
+    for (const QString& id : QString::fromUtf8(search.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts)) {
+        QProcess geometry;
+        geometry.start(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), id});
+        geometry.waitForFinished(kBoundMs);
+        int x = 0, y = 0, width = 0, height = 0;
+        for (const QString& line : QString::fromUtf8(geometry.readAllStandardOutput()).split('\n')) {
+            const QStringList pair = line.split('=');
+            if (pair.size() != 2)
+                continue;
+            const int value = pair[1].toInt();
+            if (pair[0] == "X") x = value;
+            if (pair[0] == "Y") y = value;
+            if (pair[0] == "WIDTH") width = value;
+            if (pair[0] == "HEIGHT") height = value;
+        }
+        if (QSize(width, height) == size)
+            return QRect(x, y, width, height);
+    }
+    return {};
+}
+
+TEST(ProgramStartDesktop, ShowsItsSplashWhileItStarts)
+{
+    ASSERT_TRUE(QDBusConnection::sessionBus().isConnected()) << "needs scripts/with-test-env";
+    Program program;
+    ASSERT_TRUE(program.Start());
+    const QSize splashSize(578, 294);
+    QRect splash;
+    QElapsedTimer waited;
+    waited.start();
+    while (splash.isEmpty() && waited.elapsed() < kBoundMs) {
+        splash = VisibleWindowOf(program.pid(), splashSize);
+        if (splash.isEmpty())
+            QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("sleep"), QStringLiteral("0.05")});
+    }
+    ASSERT_FALSE(splash.isEmpty()) << "no splash window came up";
+    // Its pictures and its text are painted once it is mapped.
+    QImage shot;
+    auto painted = [&shot, &splash] {
+        shot = QGuiApplication::primaryScreen()->grabWindow(0, splash.x(), splash.y(), splash.width(),
+                                                            splash.height()).toImage();
+        int white = 0;
+        for (int y = 250; y < 290; ++y)
+            for (int x = 200; x < 380; ++x)
+                white += qGray(shot.pixel(x, y)) > 200;
+        return white > 50;
+    };
+    while (!painted() && waited.elapsed() < kBoundMs)
+        QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("sleep"), QStringLiteral("0.05")});
+    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
+    QDir().mkpath(folder);
+    shot.save(folder + QStringLiteral("/program_splash_at_start.png"));
+    EXPECT_TRUE(painted()) << "the version lines are not drawn";
+    // The logo at (498,100): a bright blue disc over the dark background.
+    int logo = 0;
+    for (int y = 100; y < 164; ++y)
+        for (int x = 498; x < 578; ++x) {
+            const QRgb pixel = shot.pixel(x, y);
+            logo += qBlue(pixel) > 180 && qBlue(pixel) > qRed(pixel) + 60;
+        }
+    EXPECT_GT(logo, 500) << "no logo at (498,100)";
+
+    ASSERT_TRUE(program.WaitForCreation()) << program.errors().toStdString();
+    EXPECT_TRUE(VisibleWindowOf(program.pid(), splashSize).isEmpty()) << "the splash stays up";
+    EXPECT_TRUE(program.EndsCleanlyAfter(SIGTERM)) << program.errors().toStdString();
 }
 
 TEST(ProgramStartDesktop, QuitThroughTheMediaPlayerInterfaceEndsIt)
