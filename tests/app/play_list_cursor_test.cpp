@@ -1,6 +1,6 @@
 #include "transport_rig.h"
 
-#include "../lists/list_test_support.h"
+#include "lists/list_test_support.h"
 #include "lists/play_list_dlg.h"
 #include "lists/skin_list_ctrl.h"
 
