@@ -5,6 +5,7 @@
 #include "app/frame_playback.h"
 #include "app/frame_setup.h"
 #include "app/frame_splash.h"
+#include "app/frame_transport.h"
 #include "app/main_frame.h"
 
 // Each window and each concern that plugs into the frame adds its installer
@@ -16,6 +17,7 @@ void InstallFrameParts(CMainFrame& frame, Dialogs& dialogs)
 {
     InstallPlayback(frame, dialogs);
     InstallLists(frame, dialogs);
+    InstallTransport(frame);
     InstallNumberEntry(frame, dialogs);
     InstallSetup(frame, dialogs);
     InstallSplash(frame.hooks());
