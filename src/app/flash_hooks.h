@@ -12,6 +12,9 @@ struct FlashHooks {
     std::function<bool(const QString& path)> play;
     // Stops the movie and closes its view.
     std::function<void()> stop;
+    // Halts the movie on its frame / continues it; false without a movie.
+    std::function<bool()> pause;
+    std::function<bool()> resume;
     // Position and length of the movie in ms.
     std::function<long()> position;
     std::function<long()> duration;

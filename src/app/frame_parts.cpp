@@ -6,6 +6,7 @@
 #include "app/frame_player_window.h"
 #include "app/frame_setup.h"
 #include "app/frame_splash.h"
+#include "app/frame_transport.h"
 #include "app/main_frame.h"
 
 // Each window and each concern that plugs into the frame adds its installer
@@ -18,6 +19,7 @@ void InstallFrameParts(CMainFrame& frame, Dialogs& dialogs)
     InstallPlayerWindow(frame, dialogs);
     InstallPlayback(frame, dialogs);
     InstallLists(frame, dialogs);
+    InstallTransport(frame);
     InstallNumberEntry(frame, dialogs);
     InstallSetup(frame, dialogs);
     InstallSplash(frame.hooks());

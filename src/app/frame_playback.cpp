@@ -120,8 +120,6 @@ void FramePlayback::InstallHooks()
     hooks.startBackgroundVideo = [this] { StartPlayback(); };
     hooks.layOutVideo = [this](const VideoLayout& layout) { LayOut(layout); };
     hooks.stopVideoAndTimers = [this] { Shutdown(); };
-    // Until the end of a song is handled elsewhere: the background loops.
-    hooks.OnVideoEnded = [this] { opener_.RewindBackground(); };
 }
 
 void FramePlayback::ApplyScreenSettings()

@@ -32,6 +32,7 @@ void KaraokeScreenAdapter::SetTitles(const QString& title, const QString& subtit
 }
 
 QString KaraokeScreenAdapter::SongTitle() const { return screen_.SongTitle(); }
+void KaraokeScreenAdapter::SetSongTitle(const QString& title) { screen_.SetSongTitle(title); }
 void KaraokeScreenAdapter::SetDisplayMode(int mode) { screen_.SetDisplayMode(mode); }
 void KaraokeScreenAdapter::SetSmoothWipe(int on) { screen_.SetSmoothWipe(on); }
 
@@ -49,6 +50,14 @@ void KaraokeScreenAdapter::ShowStatusText(const QString& text) { screen_.ShowSta
 void KaraokeScreenAdapter::ResetNumber() { screen_.ResetNumber(); }
 void KaraokeScreenAdapter::SetShowNextSong(int on) { screen_.SetShowNextSong(on); }
 bool KaraokeScreenAdapter::ShowingScore() const { return screen_.ScoreScreen() != 0; }
+
+void KaraokeScreenAdapter::SetScore(const QString& digits, const QString& comment)
+{
+    screen_.SetScoreDigits(digits);
+    screen_.SetScoreComment(comment);
+}
+
+void KaraokeScreenAdapter::SetScoreScreen(int on) { screen_.SetScoreScreen(on); }
 
 void KaraokeScreenAdapter::SetOutputRect(int x, int y, int width, int height)
 {

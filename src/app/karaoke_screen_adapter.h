@@ -25,6 +25,7 @@ public:
 
     void SetTitles(const QString& title, const QString& subtitle) override;
     QString SongTitle() const override;
+    void SetSongTitle(const QString& title) override;
     void SetDisplayMode(int mode) override;
     void SetSmoothWipe(int on) override;
     // A fresh CD+G player for each song: a file that cannot be read must not
@@ -36,6 +37,8 @@ public:
     void ResetNumber() override;
     void SetShowNextSong(int on) override;
     bool ShowingScore() const override;
+    void SetScore(const QString& digits, const QString& comment) override;
+    void SetScoreScreen(int on) override;
     void SetOutputRect(int x, int y, int width, int height) override;
 
 private:

@@ -9,12 +9,14 @@
 // The karaoke screen as the song opener and the lyric feed drive it: the
 // lyric feed operations, plus the titles, the display mode, the CD+G picture,
 // the fonts for a code page, the status line, the number field, the
-// next-song box and the output rectangle. User-interface thread only.
+// next-song box, the score screen and the output rectangle. User-interface thread only.
 class SongScreen : public LyricSink {
 public:
     // The two intro lines: the song title and the artist.
     virtual void SetTitles(const QString& title, const QString& subtitle) = 0;
     virtual QString SongTitle() const = 0;
+    // The song title alone (the artist line stays).
+    virtual void SetSongTitle(const QString& title) = 0;
     // LyricDisplayMode: 0 none, 1 timed lyrics, 2 CD+G.
     virtual void SetDisplayMode(int mode) = 0;
     // 1: the sung text is revealed by a timed wipe (LRC lyrics).
@@ -33,6 +35,10 @@ public:
     virtual void SetShowNextSong(int on) = 0;
     // Whether the score screen is up.
     virtual bool ShowingScore() const = 0;
+    // The score screen's two texts: the digits ("%02d") and the comment.
+    virtual void SetScore(const QString& digits, const QString& comment) = 0;
+    // 1 shows the score screen instead of everything else; 0 takes it down.
+    virtual void SetScoreScreen(int on) = 0;
     // The picture's screen rectangle: the renderer scales to its size, the
     // video player places the picture and the lyrics layer covers it.
     virtual void SetOutputRect(int x, int y, int width, int height) = 0;

@@ -147,6 +147,10 @@ public:
     }
     bool NextAudioStream() override
     {
+        Note("NextAudioStream");
+        // A file with one audio stream has nothing to switch to.
+        if (streamCount < 2)
+            return false;
         trackToggle ^= 1;
         return true;
     }
@@ -163,6 +167,7 @@ public:
 
     std::filesystem::path mediaPath;
     QObject* eventWindow = nullptr;
+    int streamCount = 1;
     int trackToggle = 0;
 };
 

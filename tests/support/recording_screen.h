@@ -21,6 +21,8 @@ public:
         sung.clear();
         title.clear();
         subtitle.clear();
+        scoreDigits.clear();
+        showingScore = false;
         selector = 1;
     }
     void SetState(int value) override
@@ -61,6 +63,7 @@ public:
         subtitle = songSubtitle;
     }
     QString SongTitle() const override { return title; }
+    void SetSongTitle(const QString& songTitle) override { title = songTitle; }
     void SetDisplayMode(int mode) override { displayMode = mode; }
     void SetSmoothWipe(int on) override { smoothWipe = on; }
     bool LoadCdg(const std::filesystem::path& path) override
@@ -79,6 +82,12 @@ public:
     void ResetNumber() override { ++numberResets; }
     void SetShowNextSong(int on) override { nextSongBox = on; }
     bool ShowingScore() const override { return showingScore; }
+    void SetScore(const QString& digits, const QString& comment) override
+    {
+        scoreDigits = digits;
+        scoreComment = comment;
+    }
+    void SetScoreScreen(int on) override { showingScore = on != 0; }
     void SetOutputRect(int x, int y, int width, int height) override
     {
         outputRect = {x, y, width, height};
@@ -101,6 +110,7 @@ public:
     int numberResets = 0;
     int nextSongBox = 0;
     bool showingScore = false;
+    QString scoreDigits, scoreComment;
     struct {
         int x = 0, y = 0, width = 0, height = 0;
     } outputRect;

@@ -1,0 +1,237 @@
+#include "app/song_end.h"
+
+#include "app/play_list_cursor.h"
+#include "app/playback_context.h"
+#include "app/song_opener.h"
+#include "app/song_reservations.h"
+#include "app/song_screen.h"
+#include "app/transport_commands.h"
+#include "engines/bus_events.h"
+#include "screen/player_window.h"
+
+#include <cstdlib>
+#include <ctime>
+
+namespace {
+
+// A song path shorter than this names no song.
+constexpr int kShortestSongPath = 5;
+
+}  // namespace
+
+QString ScoreComment(int score)
+{
+    if (score < 80)
+        return QString::fromUtf16(kScoreFair);
+    if (score < 90)
+        return QString::fromUtf16(kScoreGreat);
+    return QString::fromUtf16(kScoreStar);
+}
+
+int ScoreFromRandom(unsigned value)
+{
+    return static_cast<int>(value % 30) + 70;
+}
+
+unsigned TimeSeededRandom()
+{
+    std::srand(static_cast<unsigned>(std::time(nullptr)));
+    return static_cast<unsigned>(std::rand());
+}
+
+int SongEnd::RandomScore()
+{
+    return ScoreFromRandom(randomSource ? randomSource() : TimeSeededRandom());
+}
+
+void SongEnd::OnAudioGraphEvent(long code, long, long)
+{
+    AudioEngine* audio = context_.players.audio.get();
+    // A start that fails closes the player and moves on by itself; only a
+    // song or applause that runs is ended here.
+    if (!audio || audio->GetState() != 3)
+        return;
+    const int kind = context_.state.mediaKind;
+    if (code == EC_COMPLETE) {
+        if (kind == kMediaAudio)
+            FinishSong();
+        else if (kind == kMediaApplause)
+            ApplauseEnded();
+    } else if (code == EC_USERABORT || code == EC_ERRORABORT) {
+        // An applause that breaks off is over; scored again it would start
+        // the same applause again.
+        if (kind == kMediaApplause)
+            ApplauseEnded();
+        else
+            SongAborted();
+    }
+}
+
+void SongEnd::OnMidiEnded()
+{
+    if (context_.state.mediaKind == kMediaMidi)
+        FinishSong();
+}
+
+void SongEnd::OnFlashEnded()
+{
+    if (context_.state.mediaKind != kMediaFlash)
+        return;
+    // As a video song ends: the background video and the display timers come
+    // back, so the score shows and the next song has its lyrics drawn.
+    transport_.OnStop();
+    FinishSong();
+}
+
+void SongEnd::OnVideoEnded()
+{
+    if (context_.state.mediaKind != kMediaVideo) {
+        opener_.RewindBackground();
+        return;
+    }
+    transport_.OnStop();
+    if (context_.playerWindow)
+        context_.playerWindow->SetSeekable(true);
+    FinishSong();
+}
+
+void SongEnd::OnSongAborted()
+{
+    // Only a video song's own video ends it; the background breaking off
+    // leaves the song that plays over it alone.
+    if (context_.state.mediaKind == kMediaVideo)
+        SongAborted();
+}
+
+void SongEnd::SongAborted()
+{
+    transport_.OnStop();
+    FinishSong();
+}
+
+void SongEnd::FinishSong()
+{
+    SongScreen* screen = context_.screen;
+    if (!context_.settings.HasScore) {
+        OnNextSong();
+    } else if (!screen || !screen->ShowingScore()) {
+        ShowScore();
+    } else {
+        screen->SetScoreScreen(0);
+        OnNextSong();
+    }
+}
+
+void SongEnd::ShowScore()
+{
+    const bool applauding = opener_.PlayApplause(opener_.ApplauseFile());
+    const int score = RandomScore();
+    if (SongScreen* screen = context_.screen) {
+        screen->SetScore(QString::asprintf("%02d", score), ScoreComment(score));
+        screen->SetScoreScreen(1);
+    }
+    // No applause to wait for: the program moves on as if it had ended.
+    if (!applauding)
+        ApplauseEnded();
+}
+
+void SongEnd::ApplauseEnded()
+{
+    context_.state.playing = 0;
+    if (context_.screen)
+        context_.screen->SetScoreScreen(0);
+    OnNextSong();
+}
+
+void SongEnd::OnNextSong()
+{
+    PlayState& state = context_.state;
+    if (state.mediaKind == kMediaApplause)
+        transport_.StopApplause();
+    state.playing = 0;
+    switch (state.mediaKind) {
+    case kMediaAudio:
+        opener_.StopAudio();
+        break;
+    case kMediaVideo:
+        opener_.StopVideo();
+        break;
+    case kMediaMidi:
+        opener_.StopMidi();
+        break;
+    case kMediaFlash:
+        opener_.StopFlash();
+        break;
+    default:
+        break;
+    }
+    if (context_.playerWindow)
+        context_.playerWindow->ResetPosition();
+    if (context_.settings.ReservedListEnable == 0)
+        PlayNextInList();
+    else if (reservations)
+        reservations->PlayNextReserved();
+    // Nothing followed a video or Flash song: back to the background video,
+    // as the stop command leaves it.
+    if ((state.mediaKind == kMediaVideo || state.mediaKind == kMediaFlash) && !state.playing)
+        transport_.OnStop();
+}
+
+void SongEnd::OnPrevious()
+{
+    if (context_.state.mediaKind == kMediaApplause)
+        transport_.StopApplause();
+    else
+        opener_.StopAudio();
+    if (context_.settings.ReservedListEnable == 0)
+        PlayPreviousInList();
+    else
+        OnPlayCurrent();
+}
+
+void SongEnd::OnPlayCurrent()
+{
+    PlayState& state = context_.state;
+    const QString path = state.currentSongPath;
+    if (path.size() < kShortestSongPath)
+        return;
+    if (state.mediaKind == kMediaApplause)
+        transport_.StopApplause();
+    const QString title = state.currentSongTitle;
+    opener_.PlayFile(path);
+    // A song that could not start leaves nothing of itself on the screen.
+    if (!state.playing)
+        return;
+    if (context_.screen)
+        context_.screen->SetSongTitle(title);
+    if (context_.playerWindow)
+        context_.playerWindow->SetTitle(title);
+    state.currentSongTitle = title;
+}
+
+bool SongEnd::PlayNextInList()
+{
+    if (!playList)
+        return false;
+    const int count = playList->RowCount();
+    const int row = playList->CurrentRow();
+    if (row >= count - 1)
+        return false;
+    playList->ClearSearch();
+    playList->SetCurrentRow(row + 1);
+    playList->PlayRow(row + 1);
+    return true;
+}
+
+bool SongEnd::PlayPreviousInList()
+{
+    if (!playList)
+        return false;
+    const int count = playList->RowCount();
+    const int row = playList->CurrentRow();
+    if (row <= 0 || row >= count)
+        return false;
+    playList->SetCurrentRow(row - 1);
+    playList->PlayRow(row - 1);
+    return true;
+}

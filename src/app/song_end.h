@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class PlayListCursor;
+class SongOpener;
+class SongReservations;
+class TransportCommands;
+struct PlaybackContext;
+
+// The score screen's comments by band.
+inline constexpr char16_t kScoreFair[] = u"Bạn hát khá tốt";                    // 70 to 79
+inline constexpr char16_t kScoreGreat[] = u"Bạn hát rất tuyệt";                 // 80 to 89
+inline constexpr char16_t kScoreStar[] = u"Wow, sao bạn không làm ca sĩ?";      // 90 to 99
+
+// The comment for a score of 70 to 99.
+QString ScoreComment(int score);
+// A score of 70 to 99 from a raw random value (value % 30 + 70).
+int ScoreFromRandom(unsigned value);
+// The runtime's generator seeded with the time in seconds, then one value.
+unsigned TimeSeededRandom();
+
+// What happens when a song ends, and the commands that move between songs.
+// A song's end (or abort) shows the score and plays the applause when
+// scoring is on; the applause's end, or the song's end with scoring off,
+// takes the next song from the reserved queue or the play list. The
+// applause never outlives the song it follows: next, previous, replay, stop
+// and a new song end it, and an applause that cannot play or breaks counts
+// as ended. User-interface thread only.
+class SongEnd {
+public:
+    SongEnd(PlaybackContext& context, SongOpener& opener, TransportCommands& transport)
+        : context_(context), opener_(opener), transport_(transport)
+    {
+    }
+
+    // Where scores come from (RandomScore takes value % 30 + 70).
+    std::function<unsigned()> randomSource = TimeSeededRandom;
+    // The reserved-song queue; null: none, and nothing is taken from it.
+    SongReservations* reservations = nullptr;
+    // The play list; null: none, and nothing is taken from it.
+    PlayListCursor* playList = nullptr;
+
+    // A graph event of the audio player now playing (a song or the applause).
+    void OnAudioGraphEvent(long code, long param1, long param2);
+    // The MIDI song played to its end.
+    void OnMidiEnded();
+    // The Flash movie played to its end.
+    void OnFlashEnded();
+    // A video reached its end: the background loops, a video song ends.
+    void OnVideoEnded();
+    // The video window's video broke off: a video song ends as if played out.
+    void OnSongAborted();
+
+    // Score or next song, as every end of a song takes it.
+    void FinishSong();
+    // The applause plays, and the screen shows a score and its comment.
+    void ShowScore();
+    // 70 to 99.
+    int RandomScore();
+
+    // Ctrl+N, Next Track: the next song of the queue or the play list.
+    void OnNextSong();
+    // Ctrl+R, Previous Track: the play list's song before, or the current
+    // song again while songs are reserved.
+    void OnPrevious();
+    // Ctrl+P, Play/Pause: the current song again from its start, under the
+    // title it showed.
+    void OnPlayCurrent();
+    // The play list's next / previous row; false at its last / first row.
+    bool PlayNextInList();
+    bool PlayPreviousInList();
+
+private:
+    void ApplauseEnded();
+    void SongAborted();
+
+    PlaybackContext& context_;
+    SongOpener& opener_;
+    TransportCommands& transport_;
+};
