@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <functional>
 
@@ -112,6 +113,19 @@ void WriteDefaultPlayList(const fs::path& dataFolder, const std::vector<fs::path
     file.write(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
 }
 
+// A flute note struck four times a second for `seconds` (a pause, a key or a
+// volume takes effect at the next stroke).
+std::string RepeatedNoteSong(int note, int seconds)
+{
+    SmfTrack tempo;
+    tempo.Tempo(0, 500000).EndOfTrack();  // 960 ticks a second
+    SmfTrack music;
+    music.Program(0, 0, kFlute);
+    for (int stroke = 0; stroke < seconds * 4; ++stroke)
+        music.NoteOn(stroke == 0 ? 0 : 48, 0, note, 100).NoteOff(192, 0, note);
+    return BuildSmf(1, kDivision, {tempo, music.EndOfTrack()});
+}
+
 void WriteBytes(const fs::path& path, const std::string& bytes)
 {
     std::ofstream(path, std::ios::binary) << bytes;
@@ -127,8 +141,8 @@ struct StartedProgram {
         fs::create_directories(songs);
         const fs::path longSong = songs / (kLongTitle.toStdString() + ".kar");
         const fs::path shortSong = songs / "Hoa Sứ Nhà Nàng.kar";
-        WriteBytes(longSong, HeldNoteSong(69, 480 * 60));
-        WriteBytes(shortSong, HeldNoteSong(76, 480 * 60));
+        WriteBytes(longSong, RepeatedNoteSong(69, 30));   // 440 Hz
+        WriteBytes(shortSong, RepeatedNoteSong(76, 30));  // 659 Hz
         WriteDefaultPlayList(program.FolderPath("data"), {longSong, shortSong});
         QDir().mkpath(QFileInfo(program.SettingsFile()).path());
         QSettings settings(program.SettingsFile(), QSettings::IniFormat);
@@ -264,7 +278,53 @@ int Mismatches(const QImage& before, const QImage& after, int shift)
     return mismatches;
 }
 
-TEST(PlayerProgramSound, ASongFromThePlayListPlaysScrollsFollowsTheVolumeAndExitAsks)
+// Waits until the title band has changed `changes` times (a 500 ms tick each).
+bool TicksPass(QPoint player, int changes)
+{
+    QImage last = TitleBand(player);
+    for (int i = 0; i < changes; ++i) {
+        if (!WaitUntil([&] { return TitleBand(player) != last; }))
+            return false;
+        last = TitleBand(player);
+    }
+    return true;
+}
+
+// What was heard, a quarter second at a time: 0 for silence, else the
+// pitch in semitones from A4 (440 Hz), rounded; runs shorter than half a
+// second (the turns between them) left out, equal neighbours joined.
+std::vector<std::pair<int, double>> PitchRuns(const std::vector<std::int16_t>& heard)
+{
+    constexpr std::size_t kWindow = MonitorRecorder::kRate / 4;
+    constexpr int kSilent = 1000;
+    std::vector<int> pitches;
+    for (std::size_t from = 0; from + kWindow <= heard.size() / 2; from += kWindow) {
+        const std::vector<float> window = ChannelOf(heard, 0, from, kWindow);
+        if (Rms(window) < 0.003) {
+            pitches.push_back(kSilent);
+            continue;
+        }
+        const double hz = DominantFrequency(window, MonitorRecorder::kRate, 300, 1000, 1.0);
+        pitches.push_back(static_cast<int>(std::lround(12 * std::log2(hz / 440.0))));
+    }
+    std::vector<std::pair<int, double>> runs;  // (pitch, seconds)
+    for (std::size_t i = 0; i < pitches.size();) {
+        std::size_t end = i;
+        while (end < pitches.size() && pitches[end] == pitches[i])
+            ++end;
+        const double seconds = (end - i) * 0.25;
+        if (seconds >= 0.5) {
+            if (!runs.empty() && runs.back().first == pitches[i])
+                runs.back().second += seconds;
+            else
+                runs.push_back({pitches[i], seconds});
+        }
+        i = end;
+    }
+    return runs;
+}
+
+TEST(PlayerProgramSound, PlayPauseResumeKeyNextAndVolumeAreHeardAndExitAsks)
 {
     REQUIRE_TEST_SINK();
     StartedProgram run(false);
@@ -288,9 +348,23 @@ TEST(PlayerProgramSound, ASongFromThePlayListPlaysScrollsFollowsTheVolumeAndExit
     EXPECT_LT(Mismatches(before, after, 1), Mismatches(before, after, 0) / 4) << "the title did not scroll";
     GrabScreen(QRect(player, kPlayerSize), QStringLiteral("program_player_playing_long_title"));
 
-    // Heard for three seconds, then the volume thumb dragged off the slider's
-    // left end: three seconds of silence while the song goes on.
-    ASSERT_TRUE(SecondsPass(player, 3)) << "the time does not run";
+    // The singer's session: pause, resume, a key up, the next song, the
+    // volume down to nothing; each heard for a few seconds.
+    ASSERT_TRUE(SecondsPass(player, 2)) << "the time does not run";
+    ASSERT_TRUE(ClickAt(player + QPoint(150, 148)));
+    const QImage pausedAt = TimeText(player);
+    ASSERT_TRUE(TicksPass(player, 6));
+    EXPECT_EQ(TimeText(player), pausedAt) << "the time ran on while paused";
+    GrabScreen(QRect(player, kPlayerSize), QStringLiteral("program_player_paused"));
+    ASSERT_TRUE(ClickAt(player + QPoint(150, 148)));
+    ASSERT_TRUE(SecondsPass(player, 3)) << "resume did not go on";
+    ASSERT_TRUE(ClickAt(player + QPoint(78, 101)));
+    ASSERT_TRUE(SecondsPass(player, 3));
+    ASSERT_TRUE(ClickAt(player + QPoint(199, 148)));
+    ASSERT_TRUE(WaitUntil([&] { return Count(WhiteText(TitleBand(player)).copy(0, 0, 40, 30)) == 0; }))
+        << "the next song's short title never showed";
+    ASSERT_TRUE(SecondsPass(player, 3));
+    GrabScreen(QRect(player, kPlayerSize), QStringLiteral("program_player_next_song"));
     {
         ButtonHeld thumb(player + QPoint(312, 150));
         ASSERT_TRUE(thumb.pressed());
@@ -299,12 +373,21 @@ TEST(PlayerProgramSound, ASongFromThePlayListPlaysScrollsFollowsTheVolumeAndExit
     }
     ASSERT_TRUE(SecondsPass(player, 4)) << "the song stopped";
     GrabScreen(QRect(player, kPlayerSize), QStringLiteral("program_player_playing_silent"));
-    const std::vector<std::int16_t> heard = recorder.Stop();
-    const std::size_t firstLoud = FirstLoudFrame(heard, 0.02);
-    const std::size_t lastLoud = LastLoudFrame(heard, 0.002);
-    ASSERT_NE(firstLoud, SIZE_MAX) << "nothing was heard";
-    EXPECT_GT(lastLoud - firstLoud, std::size_t{2 * MonitorRecorder::kRate}) << "the song was cut short";
-    EXPECT_LT(lastLoud + 2 * MonitorRecorder::kRate, heard.size() / 2) << "still heard after the volume went to 0";
+
+    // Heard: A4, a silence, A4 again, a semitone up, the next song's E5 (each
+    // song starts at its own key), then nothing.
+    std::vector<std::pair<int, double>> runs = PitchRuns(recorder.Stop());
+    if (!runs.empty() && runs.front().first == 1000)
+        runs.erase(runs.begin());
+    std::vector<int> pitches;
+    for (const auto& [pitch, seconds] : runs)
+        pitches.push_back(pitch);
+    std::string heard;
+    for (const auto& [pitch, seconds] : runs)
+        heard += std::to_string(pitch) + " for " + std::to_string(seconds) + " s; ";
+    ASSERT_EQ(pitches, (std::vector<int>{0, 1000, 0, 1, 7, 1000})) << heard;
+    EXPECT_GE(runs[1].second, 2.0) << heard;
+    EXPECT_GE(runs[5].second, 2.0) << heard;
 
     // A song is loaded: the close spot asks first. No keeps the program, Yes ends it.
     const QRect middle(player + QPoint(58, 40), QSize(300, 100));
