@@ -13,9 +13,10 @@ struct PlayerCompanions {
 };
 
 // What the player window asks of the program. The window never acts on
-// playback itself; each button, key and menu item ends here. The volume,
+// playback itself; each button, click and menu item ends here. The volume,
 // the channel and the track go through the PlayerWindow interface's
-// handlers instead. User-interface thread only.
+// handlers instead, and typed keys through the program's number-entry key
+// filter. User-interface thread only.
 class PlayerCommands {
 public:
     virtual ~PlayerCommands() = default;
