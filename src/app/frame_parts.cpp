@@ -3,6 +3,7 @@
 #include "app/frame_lists.h"
 #include "app/frame_numbers.h"
 #include "app/frame_playback.h"
+#include "app/frame_player_window.h"
 #include "app/frame_setup.h"
 #include "app/frame_splash.h"
 #include "app/frame_transport.h"
@@ -15,6 +16,7 @@
 // song opening, timers, commands, end of song, number entry and queue.
 void InstallFrameParts(CMainFrame& frame, Dialogs& dialogs)
 {
+    InstallPlayerWindow(frame, dialogs);
     InstallPlayback(frame, dialogs);
     InstallLists(frame, dialogs);
     InstallTransport(frame);
