@@ -2,34 +2,25 @@
 
 #include "screen/skin_catalog.h"
 
-namespace {
-
-QPixmap Skin(SkinId id)
-{
-    return QPixmap(SkinResourcePath(id));
-}
-
-}  // namespace
-
 PlayerSkin LoadPlayerSkin()
 {
     PlayerSkin skin;
-    skin.normal = Skin(kSkinPlayerNormal);
-    skin.pressed = Skin(kSkinPlayerPressed);
-    skin.badge = Skin(kSkinBadge);
-    skin.menuIcon = Skin(kSkinMenuIcon);
-    skin.positionThumb = Skin(kSkinPositionThumb);
-    skin.positionBar = Skin(kSkinPositionBar);
-    skin.barFill = Skin(kSkinBarFill);
-    skin.volumeThumb = Skin(kSkinVolumeThumb);
-    skin.volumeBar = Skin(kSkinVolumeBar);
-    skin.melody = {Skin(kSkinMelody0), Skin(kSkinMelody1)};
-    skin.keyDown = Skin(kSkinKeyDown);
-    skin.keyUp = Skin(kSkinKeyUp);
-    skin.audioStrip = Skin(kSkinAudioStrip);
-    skin.channels = {Skin(kSkinChannelBothFace), Skin(kSkinChannelLeftFace), Skin(kSkinChannelRightFace)};
-    skin.tracks = {Skin(kSkinTrack0Face), Skin(kSkinTrack1Face)};
-    skin.pauseNormal = Skin(kSkinPauseNormal);
-    skin.pausePressed = Skin(kSkinPausePressed);
+    skin.normal = SkinPixmap(kSkinPlayerNormal);
+    skin.pressed = SkinPixmap(kSkinPlayerPressed);
+    skin.badge = SkinPixmap(kSkinBadge);
+    skin.menuIcon = SkinPixmap(kSkinMenuIcon);
+    skin.positionThumb = SkinPixmap(kSkinPositionThumb);
+    skin.positionBar = SkinPixmap(kSkinPositionBar);
+    skin.barFill = SkinPixmap(kSkinBarFill);
+    skin.volumeThumb = SkinPixmap(kSkinVolumeThumb);
+    skin.volumeBar = SkinPixmap(kSkinVolumeBar);
+    skin.melody = {SkinPixmap(kSkinMelody0), SkinPixmap(kSkinMelody1)};
+    skin.keyDown = SkinPixmap(kSkinKeyDown);
+    skin.keyUp = SkinPixmap(kSkinKeyUp);
+    skin.audioStrip = SkinPixmap(kSkinAudioStrip);
+    skin.channels = {SkinPixmap(kSkinChannelBothFace), SkinPixmap(kSkinChannelLeftFace), SkinPixmap(kSkinChannelRightFace)};
+    skin.tracks = {SkinPixmap(kSkinTrack0Face), SkinPixmap(kSkinTrack1Face)};
+    skin.pauseNormal = SkinPixmap(kSkinPauseNormal);
+    skin.pausePressed = SkinPixmap(kSkinPausePressed);
     return skin;
 }
