@@ -1,0 +1,176 @@
+#include "screen/direct_paint.h"
+
+#include <QPaintEngine>
+#include <QPainter>
+#include <QRegion>
+#include <QtMath>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// The device formats the raster engine scales an opaque frame onto by a plain copy of each sample.
+bool TakesCopiedSamples(QImage::Format format)
+{
+    return format == QImage::Format_RGB32 || format == QImage::Format_ARGB32_Premultiplied;
+}
+
+}  // namespace
+
+void ScaleFrameNearest(const QImage& frame, QImage& device, const QRect& target, const QRect& clip)
+{
+    if (frame.isNull() || target.isEmpty() || frame.format() != QImage::Format_RGB32 ||
+        !TakesCopiedSamples(device.format()))
+        return;
+    const QRect painted = target.intersected(clip).intersected(device.rect());
+    if (painted.isEmpty())
+        return;
+    if (frame.width() == 1 && frame.height() == 1) {
+        // The engine fills with a single pixel's opaque colour.
+        const QRgb colour = frame.pixel(0, 0);
+        for (int y = painted.top(); y <= painted.bottom(); ++y)
+            std::fill_n(reinterpret_cast<QRgb*>(device.scanLine(y)) + painted.left(), painted.width(), colour);
+        return;
+    }
+    // The steps and the first sample as the raster engine takes them.
+    const qreal sx = static_cast<qreal>(frame.width()) / target.width();
+    const qreal sy = static_cast<qreal>(frame.height()) / target.height();
+    const int ix = static_cast<int>(0x00010000 * sx);
+    const int iy = static_cast<int>(0x00010000 * sy);
+    const quint32 basex =
+        static_cast<quint32>(qCeil((painted.left() + qreal(0.5) - target.left()) * sx * 65536) - 1);
+    quint32 srcy =
+        static_cast<quint32>(qCeil((painted.top() + qreal(0.5) - target.top()) * sy * 65536) - 1);
+    int w = painted.width();
+    int h = painted.height();
+    // Rounding may step one sample past the source: that row or column is left
+    // as it was, as the raster engine leaves it.
+    const int sourceRowPixels = static_cast<int>(frame.bytesPerLine() / 4);
+    const int yend = static_cast<int>((srcy + static_cast<quint32>(iy * (h - 1))) >> 16);
+    if (yend < 0 || yend >= frame.height())
+        --h;
+    const int xend = static_cast<int>((basex + static_cast<quint32>(ix * (w - 1))) >> 16);
+    if (xend < 0 || xend >= sourceRowPixels)
+        --w;
+    if (w <= 0 || h <= 0)
+        return;
+
+    std::vector<int> columns(static_cast<std::size_t>(w));
+    quint32 srcx = basex;
+    for (int& column : columns) {
+        column = static_cast<int>(srcx >> 16);
+        srcx += static_cast<quint32>(ix);
+    }
+    const uchar* source = frame.constBits();
+    const qsizetype sourceStride = frame.bytesPerLine();
+    uchar* bits = device.bits();
+    const qsizetype stride = device.bytesPerLine();
+    const std::size_t rowBytes = static_cast<std::size_t>(w) * sizeof(std::uint32_t);
+    int lastSourceRow = -1;
+    const std::uint32_t* lastRow = nullptr;
+    for (int y = 0; y < h; ++y, srcy += static_cast<quint32>(iy)) {
+        auto* out = reinterpret_cast<std::uint32_t*>(bits + (painted.top() + y) * stride) + painted.left();
+        const int sourceRow = static_cast<int>(srcy >> 16);
+        if (sourceRow == lastSourceRow) {
+            // An upscaled picture repeats each source row: copy the row just made.
+            std::memcpy(out, lastRow, rowBytes);
+            continue;
+        }
+        const auto* in = reinterpret_cast<const std::uint32_t*>(source + sourceRow * sourceStride);
+        for (int x = 0; x < w; ++x)
+            out[x] = in[columns[static_cast<std::size_t>(x)]];
+        lastSourceRow = sourceRow;
+        lastRow = out;
+    }
+}
+
+DirectTarget DirectPaintTarget(QPainter& painter)
+{
+    QPaintEngine* engine = painter.paintEngine();
+    if (!engine || engine->type() != QPaintEngine::Raster)
+        return {};
+    QPaintDevice* device = engine->paintDevice();
+    if (!device || device->devType() != QInternal::Image)
+        return {};
+    auto* image = static_cast<QImage*>(device);
+    if (!TakesCopiedSamples(image->format()) || !image->isDetached())
+        return {};
+    if (painter.hasClipping() || painter.opacity() != 1.0 ||
+        painter.compositionMode() != QPainter::CompositionMode_SourceOver ||
+        painter.testRenderHint(QPainter::SmoothPixmapTransform))
+        return {};
+    const QTransform transform = painter.deviceTransform();
+    if (transform.type() > QTransform::TxTranslate || transform.dx() != std::floor(transform.dx()) ||
+        transform.dy() != std::floor(transform.dy()))
+        return {};
+    // A clip of several rectangles takes the engine's general path.
+    const QRegion system = engine->systemClip();
+    if (system.rectCount() > 1)
+        return {};
+    DirectTarget target;
+    target.image = image;
+    target.offset = QPoint(static_cast<int>(transform.dx()), static_cast<int>(transform.dy()));
+    target.clip = (system.isEmpty() ? image->rect() : system.boundingRect()).intersected(image->rect());
+    return target;
+}
+
+void PaintVideoFrame(QPainter& painter, const QRect& target, const QImage& frame)
+{
+    const DirectTarget direct = frame.format() == QImage::Format_RGB32 ? DirectPaintTarget(painter) : DirectTarget{};
+    if (!direct.image) {
+        painter.drawImage(target, frame);
+        return;
+    }
+    ScaleFrameNearest(frame, *direct.image, target.translated(direct.offset), direct.clip);
+}
+
+void FillOpaque(QPainter& painter, const QRect& area, QColor colour)
+{
+    const DirectTarget direct = colour.alpha() == 255 ? DirectPaintTarget(painter) : DirectTarget{};
+    if (!direct.image) {
+        painter.fillRect(area, colour);
+        return;
+    }
+    const QRect filled = area.translated(direct.offset).intersected(direct.clip);
+    const QRgb pixel = colour.rgba();
+    for (int y = filled.top(); y <= filled.bottom(); ++y)
+        std::fill_n(reinterpret_cast<QRgb*>(direct.image->scanLine(y)) + filled.left(), filled.width(), pixel);
+}
+
+void BlendPremultiplied(QPainter& painter, QPoint at, const QImage& image, const QRect& source)
+{
+    const DirectTarget direct =
+        image.format() == QImage::Format_ARGB32_Premultiplied ? DirectPaintTarget(painter) : DirectTarget{};
+    if (direct.image) {
+        const QRect from = source.intersected(image.rect());
+        const QPoint shift = at + direct.offset - source.topLeft();
+        const QRect to = from.translated(shift).intersected(direct.clip);
+        uchar* bits = direct.image->bits();
+        const qsizetype stride = direct.image->bytesPerLine();
+        bool whole = true;
+        // The layer holds opaque pixels over transparent ones: those are
+        // copied or skipped; anything between is left to the painter.
+        for (int y = to.top(); y <= to.bottom() && whole; ++y) {
+            const auto* in = reinterpret_cast<const std::uint32_t*>(image.constScanLine(y - shift.y())) +
+                             (to.left() - shift.x());
+            auto* out = reinterpret_cast<std::uint32_t*>(bits + y * stride) + to.left();
+            for (int x = 0; x < to.width(); ++x) {
+                const std::uint32_t pixel = in[x];
+                if (pixel >= 0xFF000000u) {
+                    out[x] = pixel;
+                } else if (pixel != 0) {
+                    whole = false;
+                    break;
+                }
+            }
+        }
+        // Opaque pixels come out the same when the painter blends them again.
+        if (whole)
+            return;
+    }
+    painter.drawImage(at, image, source);
+}
