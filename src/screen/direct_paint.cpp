@@ -11,12 +11,87 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // The device formats the raster engine scales an opaque frame onto by a plain copy of each sample.
 bool TakesCopiedSamples(QImage::Format format)
 {
     return format == QImage::Format_RGB32 || format == QImage::Format_ARGB32_Premultiplied;
+}
+
+// Each 8-bit channel of `x` times `a` / 255, rounded as the raster engine rounds.
+std::uint32_t ByteMultiply(std::uint32_t x, std::uint32_t a)
+{
+    std::uint64_t t = ((static_cast<std::uint64_t>(x) | (static_cast<std::uint64_t>(x) << 24)) &
+                       0x00FF00FF00FF00FFull) * a;
+    t = (t + ((t >> 8) & 0x00FF00FF00FF00FFull) + 0x0080008000800080ull) >> 8;
+    t &= 0x00FF00FF00FF00FFull;
+    return static_cast<std::uint32_t>(t) | static_cast<std::uint32_t>(t >> 24);
+}
+
+void BlendPixel(std::uint32_t& out, std::uint32_t pixel)
+{
+    if (pixel >= 0xFF000000u)
+        out = pixel;
+    else if (pixel != 0)
+        out = pixel + ByteMultiply(out, 255 - (pixel >> 24));
+}
+
+// Source-over of `count` premultiplied pixels. Mostly opaque text over
+// transparent pixels: four at a time are skipped or copied when they are all
+// one or the other.
+void BlendRow(std::uint32_t* out, const std::uint32_t* in, int count)
+{
+    int x = 0;
+#if defined(__SSE2__)
+    const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m128i zero = _mm_setzero_si128();
+    for (; x + 4 <= count; x += 4) {
+        const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(pixels, zero)) == 0xFFFF)
+            continue;
+        const __m128i alpha = _mm_and_si128(pixels, opaque);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, opaque)) == 0xFFFF) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), pixels);
+            continue;
+        }
+        for (int i = x; i < x + 4; ++i)
+            BlendPixel(out[i], in[i]);
+    }
+#endif
+    for (; x < count; ++x)
+        BlendPixel(out[x], in[x]);
+}
+
+// Writes `count` pixels to `out` without reading its cache lines first: a
+// picture of several megabytes would only push everything else out of the
+// cache, and the window system reads it from memory anyway.
+void StreamRow(std::uint32_t* out, const std::uint32_t* in, int count)
+{
+#if defined(__SSE2__)
+    int x = 0;
+    for (; x < count && (reinterpret_cast<std::uintptr_t>(out + x) & 15) != 0; ++x)
+        out[x] = in[x];
+    for (; x + 4 <= count; x += 4)
+        _mm_stream_si128(reinterpret_cast<__m128i*>(out + x),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x)));
+    for (; x < count; ++x)
+        out[x] = in[x];
+#else
+    std::memcpy(out, in, static_cast<std::size_t>(count) * sizeof(std::uint32_t));
+#endif
+}
+
+// Orders the streamed writes before anything that follows.
+void FinishStreaming()
+{
+#if defined(__SSE2__)
+    _mm_sfence();
+#endif
 }
 
 }  // namespace
@@ -65,27 +140,26 @@ void ScaleFrameNearest(const QImage& frame, QImage& device, const QRect& target,
         column = static_cast<int>(srcx >> 16);
         srcx += static_cast<quint32>(ix);
     }
+    // Each source row is scaled once into a small buffer, then written to
+    // every device row that shows it (an upscaled picture repeats rows).
+    std::vector<std::uint32_t> scaled(static_cast<std::size_t>(w));
     const uchar* source = frame.constBits();
     const qsizetype sourceStride = frame.bytesPerLine();
     uchar* bits = device.bits();
     const qsizetype stride = device.bytesPerLine();
-    const std::size_t rowBytes = static_cast<std::size_t>(w) * sizeof(std::uint32_t);
     int lastSourceRow = -1;
-    const std::uint32_t* lastRow = nullptr;
     for (int y = 0; y < h; ++y, srcy += static_cast<quint32>(iy)) {
-        auto* out = reinterpret_cast<std::uint32_t*>(bits + (painted.top() + y) * stride) + painted.left();
         const int sourceRow = static_cast<int>(srcy >> 16);
-        if (sourceRow == lastSourceRow) {
-            // An upscaled picture repeats each source row: copy the row just made.
-            std::memcpy(out, lastRow, rowBytes);
-            continue;
+        if (sourceRow != lastSourceRow) {
+            const auto* in = reinterpret_cast<const std::uint32_t*>(source + sourceRow * sourceStride);
+            for (int x = 0; x < w; ++x)
+                scaled[static_cast<std::size_t>(x)] = in[columns[static_cast<std::size_t>(x)]];
+            lastSourceRow = sourceRow;
         }
-        const auto* in = reinterpret_cast<const std::uint32_t*>(source + sourceRow * sourceStride);
-        for (int x = 0; x < w; ++x)
-            out[x] = in[columns[static_cast<std::size_t>(x)]];
-        lastSourceRow = sourceRow;
-        lastRow = out;
+        StreamRow(reinterpret_cast<std::uint32_t*>(bits + (painted.top() + y) * stride) + painted.left(),
+                  scaled.data(), w);
     }
+    FinishStreaming();
 }
 
 DirectTarget DirectPaintTarget(QPainter& painter)
@@ -100,8 +174,7 @@ DirectTarget DirectPaintTarget(QPainter& painter)
     if (!TakesCopiedSamples(image->format()) || !image->isDetached())
         return {};
     if (painter.hasClipping() || painter.opacity() != 1.0 ||
-        painter.compositionMode() != QPainter::CompositionMode_SourceOver ||
-        painter.testRenderHint(QPainter::SmoothPixmapTransform))
+        painter.compositionMode() != QPainter::CompositionMode_SourceOver)
         return {};
     const QTransform transform = painter.deviceTransform();
     if (transform.type() > QTransform::TxTranslate || transform.dx() != std::floor(transform.dx()) ||
@@ -120,7 +193,9 @@ DirectTarget DirectPaintTarget(QPainter& painter)
 
 void PaintVideoFrame(QPainter& painter, const QRect& target, const QImage& frame)
 {
-    const DirectTarget direct = frame.format() == QImage::Format_RGB32 ? DirectPaintTarget(painter) : DirectTarget{};
+    const bool nearest = !painter.testRenderHint(QPainter::SmoothPixmapTransform);
+    const DirectTarget direct =
+        nearest && frame.format() == QImage::Format_RGB32 ? DirectPaintTarget(painter) : DirectTarget{};
     if (!direct.image) {
         painter.drawImage(target, frame);
         return;
@@ -145,32 +220,19 @@ void BlendPremultiplied(QPainter& painter, QPoint at, const QImage& image, const
 {
     const DirectTarget direct =
         image.format() == QImage::Format_ARGB32_Premultiplied ? DirectPaintTarget(painter) : DirectTarget{};
-    if (direct.image) {
-        const QRect from = source.intersected(image.rect());
-        const QPoint shift = at + direct.offset - source.topLeft();
-        const QRect to = from.translated(shift).intersected(direct.clip);
-        uchar* bits = direct.image->bits();
-        const qsizetype stride = direct.image->bytesPerLine();
-        bool whole = true;
-        // The layer holds opaque pixels over transparent ones: those are
-        // copied or skipped; anything between is left to the painter.
-        for (int y = to.top(); y <= to.bottom() && whole; ++y) {
-            const auto* in = reinterpret_cast<const std::uint32_t*>(image.constScanLine(y - shift.y())) +
-                             (to.left() - shift.x());
-            auto* out = reinterpret_cast<std::uint32_t*>(bits + y * stride) + to.left();
-            for (int x = 0; x < to.width(); ++x) {
-                const std::uint32_t pixel = in[x];
-                if (pixel >= 0xFF000000u) {
-                    out[x] = pixel;
-                } else if (pixel != 0) {
-                    whole = false;
-                    break;
-                }
-            }
-        }
-        // Opaque pixels come out the same when the painter blends them again.
-        if (whole)
-            return;
+    if (!direct.image) {
+        painter.drawImage(at, image, source);
+        return;
     }
-    painter.drawImage(at, image, source);
+    const QRect from = source.intersected(image.rect());
+    const QPoint shift = at + direct.offset - source.topLeft();
+    const QRect to = from.translated(shift).intersected(direct.clip);
+    uchar* bits = direct.image->bits();
+    const qsizetype stride = direct.image->bytesPerLine();
+    for (int y = to.top(); y <= to.bottom(); ++y) {
+        const auto* in = reinterpret_cast<const std::uint32_t*>(image.constScanLine(y - shift.y())) +
+                         (to.left() - shift.x());
+        auto* out = reinterpret_cast<std::uint32_t*>(bits + y * stride) + to.left();
+        BlendRow(out, in, to.width());
+    }
 }

@@ -1,11 +1,11 @@
 #pragma once
 
-// Painting the video window's layers straight into the window's backing
-// store. Qt's raster engine scales a frame pixel by pixel and splits large
-// fills and blends over its thread pool (about 900 thread wake-ups a second
-// at 1080p); writing the same pixels here costs a third of that time. Each
-// operation gives exactly the pixels the painter would, and falls back to the
-// painter whenever it cannot write directly.
+// Painting straight into the image a painter draws on: the video window's
+// backing store, the lyrics layer's frame. Qt's raster engine scales a frame
+// pixel by pixel and hands large fills and blends to its thread pool in
+// pieces, waking its threads several hundred times a second at 1080p. Each
+// operation here gives exactly the pixels the painter would, and leaves the
+// drawing to the painter whenever it cannot write directly.
 
 #include <QColor>
 #include <QImage>
@@ -15,8 +15,8 @@
 class QPainter;
 
 // The image a painter writes into, when it can be written directly: the
-// painter is in its default state (no clip of its own, full opacity,
-// source-over, no smoothing), its device an unshared Format_RGB32 or
+// painter draws plainly (no clip of its own, full opacity, source-over),
+// its device an unshared Format_RGB32 or
 // Format_ARGB32_Premultiplied image, under a whole-pixel translation
 // (`offset`) and a rectangular clip (`clip`, image pixels).
 struct DirectTarget {
@@ -36,7 +36,8 @@ DirectTarget DirectPaintTarget(QPainter& painter);
 // engine copies them); the device must not share its pixels.
 void ScaleFrameNearest(const QImage& frame, QImage& device, const QRect& target, const QRect& clip);
 
-// As `painter.drawImage(target, frame)`.
+// As `painter.drawImage(target, frame)` (scaled to the nearest pixel unless
+// the painter smooths).
 void PaintVideoFrame(QPainter& painter, const QRect& target, const QImage& frame);
 // As `painter.fillRect(area, colour)` for an opaque colour.
 void FillOpaque(QPainter& painter, const QRect& area, QColor colour);

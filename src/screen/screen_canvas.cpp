@@ -1,6 +1,7 @@
 #include "screen/screen_canvas.h"
 
 #include "platform/colorref.h"
+#include "screen/direct_paint.h"
 #include "screen/keyed_frame.h"
 
 #include <cmath>
@@ -140,5 +141,5 @@ void ScreenCanvas::Blit(const TextImage& text, double logicalX, double logicalY,
         return;
     if (keyed_)
         keyed_->BeginContent(area);
-    painter_.drawImage(area.topLeft(), text.image, area.translated(-at));
+    BlendPremultiplied(painter_, area.topLeft(), text.image, area.translated(-at));
 }

@@ -124,8 +124,15 @@ QImage LayerImage(QSize size, bool soft)
                 layer.setPixel(x, y, n | 0xFF000000u);
         }
     }
-    if (soft)
-        layer.setPixel(size.width() / 2, size.height() / 2, qPremultiply(qRgba(200, 100, 50, 128)));
+    if (soft) {
+        // Every alpha over every colour: the soft edges of text.
+        for (int y = 0; y < size.height(); y += 2) {
+            for (int x = 0; x < size.width(); ++x) {
+                const QRgb n = noise.pixel(x, y);
+                layer.setPixel(x, y, qPremultiply(qRgba(qRed(n), qGreen(n), qBlue(n), (x + y * 7) & 0xFF)));
+            }
+        }
+    }
     return layer;
 }
 
@@ -148,6 +155,8 @@ TEST(DirectPaint, ThroughAPainterTheSamePictureOnEveryPath)
         {"moved, premultiplied", QImage::Format_ARGB32_Premultiplied, [](QPainter& p) { p.translate(4, 27); }},
         {"a layer with half-covered pixels", QImage::Format_ARGB32_Premultiplied,
          [](QPainter& p) { p.translate(4, 27); }, true},
+        {"a layer with half-covered pixels over RGB", QImage::Format_RGB32, [](QPainter& p) { p.translate(4, 27); },
+         true},
         {"clipped to two rectangles", QImage::Format_RGB32,
          [](QPainter& p) {
              p.translate(4, 27);
@@ -160,7 +169,7 @@ TEST(DirectPaint, ThroughAPainterTheSamePictureOnEveryPath)
     for (const PainterCase& c : cases) {
         SCOPED_TRACE(c.name);
         const QImage layer = LayerImage({405, 310}, c.softLayer);
-        const QRect lyrics(10, 40, 380, 250);
+        const QRect lyrics(10, 40, 383, 250);
         const QImage blank = Device({420, 340}).convertToFormat(c.format);
         QImage expected = blank.copy();
         {
