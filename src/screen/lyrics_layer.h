@@ -1,20 +1,11 @@
 #pragma once
 
+#include "screen/keyed_frame.h"
+
 #include <QImage>
 #include <QWidget>
 
-#include <cstdint>
 #include <functional>
-#include <utility>
-#include <vector>
-
-// The colour the karaoke screen paints wherever the video should show
-// through: RGB(16,0,16) as a COLORREF.
-inline constexpr std::uint32_t kVideoKeyColorRef = 0x100010;
-
-// Turns every pixel of a row of `width` 32-bit pixels whose low 24 bits are
-// the key colour transparent (0); whether any pixel of the row stays.
-bool KeyOutVideoColour(std::uint32_t* row, int width);
 
 // The lyrics layer: a child overlay of the video window, above the video
 // surface and the Flash view, transparent to the mouse. It holds the karaoke
@@ -27,7 +18,7 @@ public:
 
     // Draws into the frame: `part` -1 a whole frame, 0 the upper parts and 1
     // the lyric band of the split screen (the karaoke screen's Draw and DrawSplit).
-    std::function<void(QImage& frame, int part)> draw;
+    std::function<void(KeyedFrame& frame, int part)> draw;
     // Whether the karaoke screen is in split mode.
     std::function<bool()> splitMode;
     // Whether video frames arrive now, so that their repaints show the layer.
@@ -39,7 +30,7 @@ public:
     void DrawScreenTick();
 
     // The frame as it will be shown (for tests and screenshots).
-    const QImage& Frame() const { return frame_; }
+    const QImage& Frame() const { return frame_.image(); }
     // Repaints asked for by the ticks since construction.
     int TickRepaints() const { return tickRepaints_; }
 
@@ -49,13 +40,9 @@ protected:
 
 private:
     void Draw(int part);
-    void KeyOutDrawnRows(bool all);
 
-    QImage frame_;
-    // Per row: whether it keeps a visible pixel, and its first pixel while a draw runs.
-    std::vector<char> visibleRows_;
-    std::vector<std::uint32_t> firstColumn_;
-    int firstRow_ = 0;
-    int lastRow_ = -1;
+    KeyedFrame frame_;
+    // Set when the layer changed size, until the next draw fits the frame to it.
+    bool stale_ = false;
     int tickRepaints_ = 0;
 };
