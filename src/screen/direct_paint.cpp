@@ -59,8 +59,19 @@ void BlendRow(std::uint32_t* out, const std::uint32_t* in, int count)
             _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), pixels);
             continue;
         }
-        for (int i = x; i < x + 4; ++i)
-            BlendPixel(out[i], in[i]);
+        // Edges: out = in + out * (255 - alpha) / 255, per 16-bit channel, rounded as above.
+        const __m128i inverse = _mm_sub_epi32(_mm_set1_epi32(255), _mm_srli_epi32(pixels, 24));
+        const __m128i both = _mm_or_si128(inverse, _mm_slli_epi32(inverse, 16));
+        const __m128i under = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + x));
+        const auto multiply = [&](__m128i channels, __m128i factors) {
+            __m128i t = _mm_mullo_epi16(channels, factors);
+            t = _mm_add_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), _mm_set1_epi16(0x80));
+            return _mm_srli_epi16(t, 8);
+        };
+        const __m128i low = multiply(_mm_unpacklo_epi8(under, zero), _mm_unpacklo_epi32(both, both));
+        const __m128i high = multiply(_mm_unpackhi_epi8(under, zero), _mm_unpackhi_epi32(both, both));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x),
+                         _mm_add_epi32(pixels, _mm_packus_epi16(low, high)));
     }
 #endif
     for (; x < count; ++x)
