@@ -4,6 +4,7 @@
 #include "app/startup_report.h"
 #include "app/termination_signals.h"
 #include "platform/dialogs.h"
+#include "screen/web_runtime_settings.h"
 
 #include <QApplication>
 
@@ -14,6 +15,8 @@ int main(int argc, char** argv)
     // unless the user chose a platform.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "xcb");
+    // Flash songs play in Qt WebEngine, which needs this before the application.
+    PrepareWebRuntimeBeforeApplication();
     QApplication application(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Brevindo"));
     QCoreApplication::setApplicationName(QStringLiteral("Sonadri"));

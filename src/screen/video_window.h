@@ -84,6 +84,9 @@ public:
     std::function<void(QChar)> songNumberChar;
     std::function<void()> enterKey;
     std::function<void()> escapeKey;
+    // The Flash host follows the picture (x, y, width, height in the window);
+    // unset, the Flash slot is simply placed there.
+    std::function<void(const QRect& picture)> resizeFlash;
     // Gives the window its rounded shape.
     std::function<void(QWidget*)> makeRounded;
 
