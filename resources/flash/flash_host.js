@@ -38,11 +38,9 @@ window.sonadriFlash = (function () {
       player.volume = options.volume;
       player.load({
         url: options.movie,
-        publicPath: options.publicPath,
         autoplay: "on",
         unmuteOverlay: "hidden",
         splashScreen: false,
-        preloader: false,
         contextMenu: "off",
         menu: false,
         showSwfDownload: false,

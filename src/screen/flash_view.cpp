@@ -1,11 +1,11 @@
 #include "screen/flash_view.h"
 
-#include "screen/flash_file_server.h"
 #include "screen/web_runtime_settings.h"
 
 #include <QChildEvent>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QKeyEvent>
@@ -31,21 +31,24 @@ QString FromPath(const std::filesystem::path& path)
     return QString::fromStdString(path.string());
 }
 
-// Refuses every request but the runtime folder's own files and the local
-// server's: movies never reach the network.
+}  // namespace
+
+// Refuses every request but the runtime folder's own files and the movie:
+// nothing reaches the network or any other file.
 class FlashRequestGuard : public QWebEngineUrlRequestInterceptor {
 public:
-    FlashRequestGuard(QString folder, const FlashFileServer* server, QObject* parent)
-        : QWebEngineUrlRequestInterceptor(parent), folder_(std::move(folder)), server_(server)
+    FlashRequestGuard(QString folder, QObject* parent)
+        : QWebEngineUrlRequestInterceptor(parent), folder_(std::move(folder))
     {
     }
+    void AllowFile(const QString& path) { movie_ = QDir::cleanPath(path); }
     void interceptRequest(QWebEngineUrlRequestInfo& info) override
     {
         const QUrl url = info.requestUrl();
-        bool allowed = server_->Owns(url);
+        bool allowed = false;
         if (url.isLocalFile()) {
             const QString path = QDir::cleanPath(url.toLocalFile());
-            allowed = path.startsWith(folder_ + QLatin1Char('/'));
+            allowed = path == movie_ || path.startsWith(folder_ + QLatin1Char('/'));
         }
         if (!allowed)
             info.block(true);
@@ -53,10 +56,8 @@ public:
 
 private:
     QString folder_;
-    const FlashFileServer* server_;
+    QString movie_;
 };
-
-}  // namespace
 
 // The page that hosts Ruffle: it hears the lines the page reports with the
 // token, and goes nowhere but its own file.
@@ -103,12 +104,11 @@ RuffleRuntime::RuffleRuntime(QWidget* window, QWidget* slot, const QRect& rect,
     token_ = QString::fromLatin1(
         QByteArray(reinterpret_cast<const char*>(words), sizeof words).toHex());
 
-    server_ = new FlashFileServer(this);
     profile_ = new QWebEngineProfile();  // off the record: nothing is stored
     profile_->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
     profile_->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
-    profile_->setUrlRequestInterceptor(
-        new FlashRequestGuard(QDir::cleanPath(FromPath(folder_)), server_, profile_));
+    guard_ = new FlashRequestGuard(QDir::cleanPath(FromPath(folder_)), profile_);
+    profile_->setUrlRequestInterceptor(guard_);
 
     const QUrl home = QUrl::fromLocalFile(FromPath(folder_ / kPageFile));
     page_ = new FlashPage(profile_, home, token_, [this](const QString& line) { OnReport(line); });
@@ -164,18 +164,14 @@ bool RuffleRuntime::Load(const std::filesystem::path& movie)
 {
     const QDir folder(FromPath(folder_));
     if (!view_ || !folder.exists(QString::fromLatin1(kPageFile)) ||
-        !folder.exists(QString::fromLatin1(kRuffleScript)) || !server_->Start())
+        !folder.exists(QString::fromLatin1(kRuffleScript)) ||
+        folder.entryList({QStringLiteral("*.wasm")}, QDir::Files).isEmpty())
         return false;
-    // Ruffle fetches its WebAssembly and the movie; a page from a file
-    // cannot fetch file: addresses, so the local server hands out these.
-    const QStringList served =
-        folder.entryList({QStringLiteral("*.wasm"), QStringLiteral("core.ruffle.*.js")}, QDir::Files);
-    if (!std::any_of(served.begin(), served.end(),
-                     [](const QString& name) { return name.endsWith(QLatin1String(".wasm")); }))
-        return false;
-    for (const QString& name : served)
-        server_->Serve(name, folder.filePath(name));
-    movieUrl_ = server_->Serve(QStringLiteral("movie.swf"), FromPath(movie));
+    // Ruffle fetches its WebAssembly and the movie from file: addresses,
+    // which a local page may read here.
+    const QString moviePath = QFileInfo(FromPath(movie)).absoluteFilePath();
+    guard_->AllowFile(moviePath);
+    movieUrl_ = QUrl::fromLocalFile(moviePath).toString();
     sinceLoad_.start();
     startLimit_.start(kStartLimitMs);
     page_->load(QUrl::fromLocalFile(folder.filePath(QString::fromLatin1(kPageFile))));
@@ -191,7 +187,6 @@ void RuffleRuntime::OnPageLoaded(bool ok)
     const QJsonObject options{
         {QStringLiteral("token"), token_},
         {QStringLiteral("movie"), movieUrl_},
-        {QStringLiteral("publicPath"), server_->BaseUrl()},
         {QStringLiteral("volume"), volume_},
     };
     const QString json = QString::fromUtf8(QJsonDocument(options).toJson(QJsonDocument::Compact));

@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <functional>
 
-class FlashFileServer;
+class FlashRequestGuard;
 class FlashPage;
 class QWebEngineProfile;
 class QWebEngineView;
@@ -20,10 +20,9 @@ class QWidget;
 // The Flash runtime's files and its page: "ruffle" beside the program.
 std::filesystem::path DefaultFlashRuntimeFolder();
 
-// Ruffle, a WebAssembly Flash player, in a web view of its own: the page and
-// Ruffle load from the runtime folder, the WebAssembly and the movie come
-// from a server on 127.0.0.1 that serves only them, and every other request
-// is refused. Keys with text, Enter, Escape and Alt+F4 typed over the movie
+// Ruffle, a WebAssembly Flash player, in a web view of its own: the page,
+// Ruffle, its WebAssembly and the movie load from local files, and every
+// other request is refused. Keys with text, Enter, Escape and Alt+F4 typed over the movie
 // and double-clicks on it go to `window` as if typed or clicked there.
 // Played time counts from the movie's start, without the time it is halted
 // by Pause. The movie is held on its last frame instead of looping.
@@ -71,7 +70,7 @@ private:
     FlashPage* page_ = nullptr;
     // Gone with its window when the window goes first.
     QPointer<QWebEngineView> view_;
-    FlashFileServer* server_ = nullptr;
+    FlashRequestGuard* guard_ = nullptr;
     QString token_;
     QString movieUrl_;
     double volume_ = 1.0;

@@ -152,6 +152,15 @@ SwfMovie& SwfMovie::Place(int id, int depth)
     return Tag(26, body);
 }
 
+SwfMovie& SwfMovie::Replace(int id, int depth)
+{
+    std::string body;
+    body.push_back(0x03);  // moves the character at the depth, and has a new one
+    PutLe16(body, static_cast<unsigned>(depth));
+    PutLe16(body, static_cast<unsigned>(id));
+    return Tag(26, body);
+}
+
 SwfMovie& SwfMovie::Sound(int id, const std::vector<std::int16_t>& samples)
 {
     std::string body;

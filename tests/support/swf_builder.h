@@ -23,6 +23,8 @@ public:
     SwfMovie& Place(int id, int depth);
     // Uncompressed 16-bit mono samples at 44100 Hz as sound `id` (DefineSound).
     SwfMovie& Sound(int id, const std::vector<std::int16_t>& samples);
+    // Replaces what stands at `depth` with character `id` (PlaceObject2, move).
+    SwfMovie& Replace(int id, int depth);
     // Starts sound `id` once (StartSound).
     SwfMovie& StartSound(int id);
     SwfMovie& ShowFrames(int count);
