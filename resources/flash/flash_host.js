@@ -5,6 +5,13 @@
 window.sonadriFlash = (function () {
   let token = null;
   let player = null;
+  // Ruffle takes a volume only once its instance exists: kept until then.
+  let volume = 1;
+
+  function applyVolume() {
+    if (player)
+      player.volume = volume;
+  }
 
   function report(...words) {
     if (token !== null)
@@ -34,9 +41,12 @@ window.sonadriFlash = (function () {
         const m = player.metadata;
         report("metadata", m.numFrames, m.frameRate);
       });
-      player.addEventListener("loadeddata", () => report("playing"));
-      player.volume = options.volume;
-      player.load({
+      player.addEventListener("loadeddata", () => {
+        applyVolume();
+        report("playing");
+      });
+      volume = options.volume;
+      const loading = player.load({
         url: options.movie,
         autoplay: "on",
         unmuteOverlay: "hidden",
@@ -52,7 +62,9 @@ window.sonadriFlash = (function () {
         upgradeToHttps: false,
         polyfills: false,
         logLevel: "error",
-      }).catch((error) => report("failed", String(error).replace(/\s+/g, " ")));
+      });
+      applyVolume();
+      loading.then(applyVolume, (error) => report("failed", String(error).replace(/\s+/g, " ")));
     } catch (error) {
       report("failed", String(error).replace(/\s+/g, " "));
     }
@@ -71,6 +83,9 @@ window.sonadriFlash = (function () {
     start: start,
     play: () => call((p) => p.play()),
     pause: () => call((p) => { p.pause(); hidePlayButton(); }),
-    setVolume: (volume) => call((p) => { p.volume = volume; }),
+    setVolume: (value) => {
+      volume = value;
+      call(applyVolume);
+    },
   };
 })();

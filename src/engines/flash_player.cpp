@@ -68,10 +68,13 @@ int FlashWaveOutValue(long level)
 
 double FlashRuntimeVolume(int waveOutValue)
 {
-    // The wave-out value scales the samples; the runtime's volume is a gain
-    // on its samples too (measured at the sound server), so the two match
-    // one to one.
-    return std::clamp(waveOutValue, 0, kWaveOutFull) / static_cast<double>(kWaveOutFull);
+    // The wave-out value scales the samples. The runtime's volume v does not:
+    // measured at the sound server, its gain is about 100^(v - 1), 40 dB
+    // over the range. So v = 1 + log10(gain) / 2, silent below that range.
+    const double gain = std::clamp(waveOutValue, 0, kWaveOutFull) / static_cast<double>(kWaveOutFull);
+    if (gain <= 0)
+        return 0;
+    return std::clamp(1.0 + std::log10(gain) / 2.0, 0.0, 1.0);
 }
 
 CFlashPlayer::CFlashPlayer() = default;

@@ -160,6 +160,11 @@ RuffleRuntime::~RuffleRuntime()
     }
 }
 
+QWebEngineView* RuffleRuntime::view() const
+{
+    return view_.data();
+}
+
 bool RuffleRuntime::Load(const std::filesystem::path& movie)
 {
     const QDir folder(FromPath(folder_));

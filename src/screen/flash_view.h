@@ -46,7 +46,7 @@ public:
 
     // ms from Load until the movie started playing; -1 before.
     std::int64_t StartupMs() const { return startupMs_; }
-    QWebEngineView* view() const { return view_.data(); }
+    QWebEngineView* view() const;
 
     // How long a movie may take to start before the runtime counts as failed.
     static constexpr int kStartLimitMs = 30000;
