@@ -202,8 +202,11 @@ TEST_F(FlashDesktop, ExitProbe)
 {
     if (qEnvironmentVariableIsEmpty("SONADRI_FLASH_EXIT_PROBE"))
         GTEST_SKIP() << "runs only inside ClosingLeavesNoWebProcessBehind";
-    PlayMovie("blue.swf", ColourMovie(kBlue, 150, 15));
+    PlayMovie("blue.swf", ColourMovie(kBlue, 1500, 15));
     WaitForColour(NearBlue);
+    // Measurements keep the movie playing for a while (ms).
+    const int playMs = qEnvironmentVariableIntValue("SONADRI_FLASH_PROBE_PLAY_MS");
+    WaitUntil([] { return false; }, std::min(playMs, 60000));
 }
 
 // Processes whose environment holds `marker`.
