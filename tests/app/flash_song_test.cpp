@@ -55,7 +55,7 @@ TEST(FlashSong, AFlashSongPlaysInTheVideoWindowWithTheTimers)
     EXPECT_EQ(rig.state.mediaKind, kMediaFlash);
     EXPECT_TRUE(rig.host->runtime.alive);
     EXPECT_EQ(rig.host->runtime.loaded.filename(), "song.swf");
-    EXPECT_DOUBLE_EQ(rig.host->runtime.volume, 48496 / 65535.0);  // volume 50
+    EXPECT_NEAR(rig.host->runtime.volume, 0.93462, 0.00001);  // volume 50
     EXPECT_FALSE(rig.area.surfaceShown);
     EXPECT_TRUE(rig.timers.PositionTickRunning());
     EXPECT_TRUE(rig.Has("video.Stop"));  // the background video gave way
@@ -75,7 +75,7 @@ TEST(FlashSong, PauseResumeAndVolumeReachTheMovie)
     ASSERT_TRUE(rig.context.flash.resume());
     EXPECT_EQ(rig.host->runtime.plays, 1);
     rig.sound.SetVolume(10);
-    EXPECT_DOUBLE_EQ(rig.host->runtime.volume, 2621 / 65535.0);
+    EXPECT_NEAR(rig.host->runtime.volume, 0.30100, 0.00001);  // volume 10
 }
 
 TEST(FlashSong, TheEndReachesTheFrameAndTheBackgroundAndTimersComeBack)

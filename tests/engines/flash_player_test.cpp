@@ -210,21 +210,22 @@ TEST_F(FlashPlayerTest, VolumeKeepsTheWaveOutLoudnessAndCarriesToTheNextMovie)
         double volume;
     };
     const Case cases[] = {
+        // The runtime's gain is 100^(v - 1): v = 1 + log10(wave-out gain) / 2.
         {-10000, 0, 0.0},
         {0, 0xFFFF, 1.0},
-        {-5000, 6553, 6553 / 65535.0},  // 10 percent
-        {-625, 48496, 48496 / 65535.0},  // volume 50: 74 percent
-        {-6561, 2621, 2621 / 65535.0},   // volume 10: 4 percent
-        {-9999, 655, 655 / 65535.0},     // 1.0005 percent truncates to 1
+        {-5000, 6553, 0.49998},  // 10 percent
+        {-625, 48496, 0.93462},  // volume 50: 74 percent
+        {-6561, 2621, 0.30100},  // volume 10: 4 percent
+        {-9999, 655, 0.0},       // 1.0005 percent truncates to 1: below the runtime's range
     };
     for (const Case& c : cases) {
         EXPECT_EQ(FlashWaveOutValue(c.level), c.waveOut) << c.level;
-        EXPECT_DOUBLE_EQ(FlashRuntimeVolume(c.waveOut), c.volume) << c.level;
+        EXPECT_NEAR(FlashRuntimeVolume(c.waveOut), c.volume, 0.00001) << c.level;
     }
 
     player_.SetVolume(-5000);
     OpenMovie(100);
-    EXPECT_DOUBLE_EQ(host_.runtime.volume, 6553 / 65535.0);
+    EXPECT_NEAR(host_.runtime.volume, 0.49998, 0.00001);
     player_.SetVolume(0);
     EXPECT_DOUBLE_EQ(host_.runtime.volume, 1.0);
 }
