@@ -106,7 +106,10 @@ void CVideoDlg::PlaceLyrics(const QRect& screenRect)
 void CVideoDlg::PlacePicture(const QRect& picture)
 {
     surface_->setGeometry(picture);
-    flashSlot_->setGeometry(picture);
+    if (resizeFlash)
+        resizeFlash(picture);
+    else
+        flashSlot_->setGeometry(picture);
     lyrics_->setGeometry(picture);
 }
 
