@@ -23,4 +23,6 @@ struct FlashHooks {
     std::function<void(long level)> setVolume;
     // The movie now open: its WM_FLASH_MOVIE_END carries this (0: none).
     std::function<std::uint64_t()> generation;
+    // Whether the movie ended because its runtime could not play it.
+    std::function<bool()> failed;
 };

@@ -1,18 +1,13 @@
 #include "app/flash_song.h"
 
-#include "app/frame_hooks.h"
 #include "app/playback_context.h"
-#include "app/song_opener.h"
 #include "app/song_path.h"
-#include "app/song_screen.h"
 #include "app/sound_routing.h"
-#include "screen/player_window.h"
 #include "screen/video_window.h"
-#include "songs/lyric_table.h"
 
-FlashSong::FlashSong(PlaybackContext& context, SongOpener& opener, SoundRouting& sound,
+FlashSong::FlashSong(PlaybackContext& context, SoundRouting& sound,
                      std::unique_ptr<FlashRuntimeHost> host)
-    : context_(context), opener_(opener), sound_(sound), host_(std::move(host))
+    : context_(context), sound_(sound), host_(std::move(host))
 {
     FlashHooks& flash = context_.flash;
     flash.play = [this](const QString& path) {
@@ -31,6 +26,7 @@ FlashSong::FlashSong(PlaybackContext& context, SongOpener& opener, SoundRouting&
     flash.duration = [this] { return static_cast<long>(player_.GetDuration()); };
     flash.setVolume = [this](long level) { player_.SetVolume(level); };
     flash.generation = [this] { return player_.generation(); };
+    flash.failed = [this] { return player_.RuntimeFailed(); };
 }
 
 FlashSong::~FlashSong()
@@ -44,40 +40,6 @@ void FlashSong::ResizeFlash(int x, int y, int width, int height)
 {
     if (context_.state.mediaKind == kMediaFlash)
         player_.MoveWindow(x, y, width, height);
-}
-
-void FlashSong::StopFlashSong()
-{
-    opener_.StopFlash();
-    opener_.EnsureBackgroundVideo();
-    context_.state.mediaKind = kMediaAudio;
-}
-
-void FlashSong::OnFlashEnded()
-{
-    PlayState& state = context_.state;
-    if (state.mediaKind != kMediaFlash)
-        return;
-    const bool failed = player_.RuntimeFailed();
-    if (PlayerWindow* window = context_.playerWindow)
-        window->SetSeekable(false);
-    context_.table.count = 0;
-    state.playing = 0;
-    // Without the background video and its timers the next audio or MIDI
-    // song would play without lyrics.
-    StopFlashSong();
-    if (failed && context_.screen)
-        context_.screen->ShowStatusText(QString::fromUtf16(kStatusCannotPlay));
-    if (PlayerWindow* window = context_.playerWindow)
-        window->UpdateMediaControls();
-    if (finishSong)
-        finishSong();
-}
-
-void ConnectFlashEnd(FrameHooks& hooks, FlashSong& song)
-{
-    hooks.flashGeneration = [&song] { return song.player().generation(); };
-    hooks.OnFlashEnded = [&song] { song.OnFlashEnded(); };
 }
 
 void ConnectFlashToVideoWindow(CVideoDlg& window, FlashSong& song)

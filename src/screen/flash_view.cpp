@@ -8,7 +8,6 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QRandomGenerator>
 #include <QVBoxLayout>
@@ -317,22 +316,6 @@ bool RuffleRuntime::eventFilter(QObject* watched, QEvent* event)
         if (child->isWidgetType())
             WatchInput(child);
         break;
-    }
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease: {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        const int k = key->key();
-        const bool forNumberEntry = !key->text().isEmpty() || k == Qt::Key_Return ||
-                                    k == Qt::Key_Enter || k == Qt::Key_Escape ||
-                                    (k == Qt::Key_F4 && (key->modifiers() & Qt::AltModifier));
-        if (!forNumberEntry || !window_)
-            break;
-        if (event->type() == QEvent::KeyPress) {
-            QKeyEvent copy(QEvent::KeyPress, k, key->modifiers(), key->text(), key->isAutoRepeat(),
-                           static_cast<quint16>(key->count()));
-            QCoreApplication::sendEvent(window_, &copy);
-        }
-        return true;
     }
     case QEvent::MouseButtonDblClick: {
         const auto* mouse = static_cast<QMouseEvent*>(event);

@@ -22,8 +22,9 @@ std::filesystem::path DefaultFlashRuntimeFolder();
 
 // Ruffle, a WebAssembly Flash player, in a web view of its own: the page,
 // Ruffle, its WebAssembly and the movie load from local files, and every
-// other request is refused. Keys with text, Enter, Escape and Alt+F4 typed over the movie
-// and double-clicks on it go to `window` as if typed or clicked there.
+// other request is refused. A double-click on the movie goes to `window` as
+// if clicked there; keys typed over it pass the program's key filters (the
+// song-number entry's among them) on their way to the movie.
 // Played time counts from the movie's start, without the time it is halted
 // by Pause. The movie is held on its last frame instead of looping.
 // Deleting the runtime deletes its view, page and profile, in that order.

@@ -1,15 +1,15 @@
 // Flash songs in the controller over a fake runtime: the Flash branch of
 // PlayFile, the 30 ms poll, pause and resume, volume, the end reaching the
-// main frame and what follows it, a movie that cannot open, and the view
-// following the video window's picture.
+// main frame and the end of song that follows it, a movie that cannot open,
+// and the view following the video window's picture.
 
 #include "app/flash_song.h"
 #include "app/main_frame.h"
-#include "controller_rig.h"
 #include "frame_test_support.h"
 #include "platform/engine_event.h"
 #include "support/fake_flash_runtime.h"
 #include "support/swf_builder.h"
+#include "transport_rig.h"
 
 #include <QCoreApplication>
 
@@ -19,14 +19,21 @@
 
 namespace {
 
-struct FlashRig : ControllerRig {
-    FlashRig()
+// The transport over a Flash player on a fake runtime; the movie's end goes
+// to a real main frame, which hands it to the end of song.
+struct FlashRig : TransportRig {
+    FlashRig() : frame(system.Environment())
     {
         auto fake = std::make_unique<FakeFlashHost>();
         host = fake.get();
-        flash = std::make_unique<FlashSong>(context, opener, sound, std::move(fake));
+        context.flash = {};
+        flash = std::make_unique<FlashSong>(context, sound, std::move(fake));
         flash->SetNotifyWindow(&frame);
-        flash->finishSong = [this] { ++finished; };
+        frame.hooks().flashGeneration = [this] { return flash->player().generation(); };
+        frame.hooks().OnFlashEnded = [this] { songEnd.OnFlashEnded(); };
+        // The next song is the play list's.
+        settings.ReservedListEnable = 0;
+        playList.paths = {QStringLiteral("/s/next.mp3")};
         opener.nextSong = [this] { ++nextSongs; };
         movie = QString::fromStdString(
             folder.Write("song.swf", ColourMovie({0, 0, 255}, 100, 15)).string());
@@ -36,10 +43,11 @@ struct FlashRig : ControllerRig {
         return std::find(journal.begin(), journal.end(), call) != journal.end();
     }
 
+    FakeSystem system;
+    CMainFrame frame;
     FakeFlashHost* host = nullptr;
     std::unique_ptr<FlashSong> flash;
     QString movie;
-    int finished = 0;
     int nextSongs = 0;
 };
 
@@ -66,7 +74,7 @@ TEST(FlashSong, AFlashSongPlaysInTheVideoWindowWithTheTimers)
     EXPECT_EQ(rig.window.TotalMs(), 6666);
 }
 
-TEST(FlashSong, PauseResumeAndVolumeReachTheMovie)
+TEST(FlashSong, PauseResumeAndVolumeReachTheMovieAndTheNextMovieKeepsTheVolume)
 {
     FlashRig rig;
     rig.opener.PlayFile(rig.movie);
@@ -76,39 +84,72 @@ TEST(FlashSong, PauseResumeAndVolumeReachTheMovie)
     EXPECT_EQ(rig.host->runtime.plays, 1);
     rig.sound.SetVolume(10);
     EXPECT_NEAR(rig.host->runtime.volume, 0.30100, 0.00001);  // volume 10
+
+    rig.commands.OnStop();
+    rig.host->runtime.volume = -1;
+    rig.opener.PlayFile(rig.movie);
+    EXPECT_NEAR(rig.host->runtime.volume, 0.30100, 0.00001);
 }
 
-TEST(FlashSong, TheEndReachesTheFrameAndTheBackgroundAndTimersComeBack)
+TEST(FlashSong, StopClosesTheMovieAndBringsThePictureAndBackgroundBack)
 {
     FlashRig rig;
-    FakeSystem system;
-    CMainFrame frame(system.Environment());
-    ConnectFlashEnd(frame.hooks(), *rig.flash);
-    rig.flash->SetNotifyWindow(&frame);
+    rig.opener.PlayFile(rig.movie);
+    rig.Take();
+    rig.commands.OnStop();
+    EXPECT_FALSE(rig.host->runtime.alive);
+    EXPECT_FALSE(rig.flash->player().HasView());
+    EXPECT_TRUE(rig.area.surfaceShown);
+    EXPECT_EQ(rig.state.mediaKind, kMediaAudio);
+    EXPECT_TRUE(rig.Has("video.SetMediaPath(video.mpg,1)"));
+    EXPECT_TRUE(rig.timers.PositionTickRunning());
+}
 
+TEST(FlashSong, TheEndReachesTheFrameOnceAndTheNextSongFollowsOverTheBackground)
+{
+    FlashRig rig;
     rig.opener.PlayFile(rig.movie);
     const std::uint64_t movie = rig.flash->player().generation();
     rig.Take();
     rig.host->runtime.playedMs = 6000;
     rig.feed.OnPositionTick();  // the poll finds the end and posts it
     rig.feed.OnPositionTick();
-    EXPECT_EQ(rig.finished, 0);
-    QCoreApplication::sendPostedEvents(&frame);
+    EXPECT_TRUE(rig.playList.played.empty());
+    QCoreApplication::sendPostedEvents(&rig.frame);
 
-    EXPECT_EQ(rig.finished, 1);
+    EXPECT_EQ(rig.playList.played, std::vector<int>{0});
     EXPECT_FALSE(rig.host->runtime.alive);  // the view is gone
     EXPECT_TRUE(rig.area.surfaceShown);
-    EXPECT_EQ(rig.state.mediaKind, kMediaAudio);
     EXPECT_EQ(rig.table->count, 0);
+    // The background video and the timers came back before the next song.
     EXPECT_TRUE(rig.Has("video.SetMediaPath(video.mpg,1)"));
     EXPECT_TRUE(rig.Has("video.Run"));
+    EXPECT_TRUE(rig.Has("audio.SetMediaPath(next.mp3)"));
+    EXPECT_EQ(rig.state.mediaKind, kMediaAudio);
+    EXPECT_EQ(rig.state.currentSongPath, QStringLiteral("/s/next.mp3"));
     EXPECT_TRUE(rig.timers.PositionTickRunning());
 
     // A second end of the same movie, and one of a movie long gone, do nothing.
-    PostEngineEvent(&frame, WM_FLASH_MOVIE_END, movie);
-    PostEngineEvent(&frame, WM_FLASH_MOVIE_END, movie - 1);
-    QCoreApplication::sendPostedEvents(&frame);
-    EXPECT_EQ(rig.finished, 1);
+    PostEngineEvent(&rig.frame, WM_FLASH_MOVIE_END, movie);
+    PostEngineEvent(&rig.frame, WM_FLASH_MOVIE_END, movie - 1);
+    QCoreApplication::sendPostedEvents(&rig.frame);
+    EXPECT_EQ(rig.playList.played.size(), 1u);
+}
+
+TEST(FlashSong, WithScoringTheScoreFollowsTheMovieOverTheBackground)
+{
+    FlashRig rig;
+    rig.settings.HasScore = 1;
+    rig.opener.PlayFile(rig.movie);
+    rig.Take();
+    rig.host->runtime.playedMs = 6000;
+    rig.feed.OnPositionTick();
+    QCoreApplication::sendPostedEvents(&rig.frame);
+    EXPECT_EQ(rig.state.mediaKind, kMediaApplause);
+    EXPECT_TRUE(rig.screen.showingScore);
+    EXPECT_TRUE(rig.Has("video.Run"));
+    EXPECT_TRUE(rig.timers.PositionTickRunning());
+    EXPECT_TRUE(rig.playList.played.empty());
 }
 
 TEST(FlashSong, AMovieTheRuntimeCannotPlayIsSaidAndTheNextSongFollows)
@@ -118,10 +159,9 @@ TEST(FlashSong, AMovieTheRuntimeCannotPlayIsSaidAndTheNextSongFollows)
     rig.host->runtime.failed = true;
     rig.feed.OnPositionTick();
     QCoreApplication::sendPostedEvents(&rig.frame);
-    // The rig's frame is a plain object: the end is delivered by hand.
-    rig.flash->OnFlashEnded();
     EXPECT_EQ(rig.screen.status, QString::fromUtf16(kStatusCannotPlay));
-    EXPECT_EQ(rig.finished, 1);
+    EXPECT_FALSE(rig.host->runtime.alive);
+    EXPECT_EQ(rig.playList.played, std::vector<int>{0});
 }
 
 TEST(FlashSong, AFileThatIsNoMovieFailsToStartAndMovesOn)
@@ -138,13 +178,16 @@ TEST(FlashSong, AFileThatIsNoMovieFailsToStartAndMovesOn)
     EXPECT_EQ(rig.nextSongs, 1);
 }
 
-TEST(FlashSong, AnEndOutsideAFlashSongIsIgnored)
+TEST(FlashSong, AnEndThatArrivesAfterAnotherSongStartedIsIgnored)
 {
     FlashRig rig;
-    rig.state.mediaKind = kMediaMidi;
-    rig.flash->OnFlashEnded();
-    EXPECT_EQ(rig.finished, 0);
-    EXPECT_EQ(rig.state.mediaKind, kMediaMidi);
+    rig.opener.PlayFile(rig.movie);
+    rig.host->runtime.playedMs = 6000;
+    rig.feed.OnPositionTick();
+    rig.opener.PlayFile(QStringLiteral("/s/other.mp3"));
+    QCoreApplication::sendPostedEvents(&rig.frame);
+    EXPECT_TRUE(rig.playList.played.empty());
+    EXPECT_EQ(rig.state.currentSongPath, QStringLiteral("/s/other.mp3"));
 }
 
 TEST(FlashSong, TheViewFollowsThePictureOnlyDuringAFlashSong)

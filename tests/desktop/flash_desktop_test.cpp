@@ -1,212 +1,267 @@
-// Flash songs on the test X server with the real runtime: a movie the test
-// writes plays in the video window under the lyrics layer, holds its frame
-// while paused, ends into the next song with the background video and
-// lyrics; typing and double-clicks over it reach the window; closing the
-// program leaves no web runtime process.
+// Flash songs in the real program on the test X server with the real
+// runtime: a movie the test writes plays from the play list in the video
+// window under the lyrics layer, holds its frame while paused, ends into the
+// next song with the background video and lyrics; the stop command brings
+// the background back; typing over it reaches the number entry and a
+// double-click takes it full screen and back; closing the program leaves no
+// web runtime process.
 
-#include "flash_desktop_rig.h"
+#include "playing_program.h"
 
+#include "app/frame_lists.h"
+#include "app/song_path.h"
+#include "app/transport_commands.h"
+#include "engines/flash_player.h"
+#include "lists/play_list_dlg.h"
+#include "screen/lyrics_layer.h"
+#include "screen/video_surface.h"
 #include "support/media_writer.h"
 #include "support/swf_builder.h"
-#include "support/temp_dir.h"
-#include "support/video_clips.h"
+#include "support/tone_bursts.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QProcess>
-#include <QTest>
+#include <QScreen>
+#include <QThread>
 #include <QWebEngineView>
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <fstream>
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
 
 namespace {
 
-constexpr SwfRgb kBlue{0, 0, 255};
-constexpr SwfRgb kGreen{0, 200, 0};
+constexpr SwfRgb kRed{200, 0, 0};
+constexpr SwfRgb kYellow{230, 230, 0};
 
-bool NearBlue(QRgb p)
+bool NearRed(QRgb p)
 {
-    return qBlue(p) > 200 && qRed(p) < 60 && qGreen(p) < 60;
+    return qRed(p) > 160 && qGreen(p) < 60 && qBlue(p) < 60;
 }
-bool NearGreen(QRgb p)
+bool NearYellow(QRgb p)
 {
-    return qGreen(p) > 150 && qRed(p) < 60 && qBlue(p) < 60;
+    return qRed(p) > 190 && qGreen(p) > 190 && qBlue(p) < 60;
+}
+bool NearBackground(QRgb p)
+{
+    return IsNear(p, kBackgroundColour, 12);
 }
 
-// Blue for `blueFrames`, then green for `greenFrames`, at 15 frames a second.
-std::string BlueThenGreen(int blueFrames, int greenFrames)
+// Red for `redFrames`, then yellow for `yellowFrames`, at 15 frames a second.
+std::string RedThenYellow(int redFrames, int yellowFrames)
 {
     SwfMovie movie(320, 240, 15.0);
-    movie.BackgroundColor(kBlue)
-        .Rectangle(1, kBlue, 0, 0, 320, 240)
-        .Rectangle(2, kGreen, 0, 0, 320, 240)
+    movie.BackgroundColor(kRed)
+        .Rectangle(1, kRed, 0, 0, 320, 240)
+        .Rectangle(2, kYellow, 0, 0, 320, 240)
         .Place(1, 1)
-        .ShowFrames(blueFrames)
+        .ShowFrames(redFrames)
         .Replace(2, 1)
-        .ShowFrames(greenFrames);
+        .ShowFrames(yellowFrames);
     return movie.Fws();
 }
 
-QString Shots()
+// The share of the image's pixels that pass `test`.
+double ShareOf(const QImage& image, bool (*test)(QRgb))
 {
-    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
-    QDir().mkpath(folder);
-    return folder + QLatin1Char('/');
+    const long all = static_cast<long>(image.width()) * image.height();
+    return all > 0 ? static_cast<double>(ExtentOf(image, test).count) / all : 0.0;
 }
 
-// The middle of the picture, away from the title lines and letterbox bars.
-QRect Middle(const QImage& shot)
+bool Xdotool(const QStringList& arguments)
 {
-    return QRect(shot.width() / 4, shot.height() / 3, shot.width() / 2, shot.height() / 6);
+    return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
 }
 
 class FlashDesktop : public testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        folder_ = new TempDir;
-        background_ = folder_->path() / "video.mkv";
-        ASSERT_TRUE(WriteMediaFile(ClipDescription(20, false), background_));
-        next_ = folder_->path() / "next.mp3";
-        ASSERT_TRUE(WriteMediaFile(ToneMp3Description(20), next_));
-        folder_->Write("next.lrc", "[00:00.50]La la karaoke\n[00:03.00]Hat cung nhau\n");
-    }
-    static void TearDownTestSuite()
-    {
-        delete folder_;
-        folder_ = nullptr;
-    }
     void SetUp() override
     {
         if (!QFile::exists(QStringLiteral(SONADRI_PROGRAM_DIR "/ruffle/ruffle.js")))
             GTEST_SKIP() << "no Flash runtime in the build: run scripts/setup";
-        rig_ = std::make_unique<FlashDesktopRig>(background_);
-        rig_->opener.EnsureBackgroundVideo();
+        ASSERT_TRUE(program_.ready());
+        program_.WriteSetting("CodePage", 17);
+        // Songs play from the play list, which lies away from the video window.
+        program_.WriteSetting("ReservedListEnable", 0);
+        program_.WriteSetting("PlayList_Left", 1200);
+        program_.WriteSetting("PlayList_Top", 60);
+        ASSERT_TRUE(program_.Start([this](FrameHooks& hooks) {
+            // Counts the movie's ends that reach the main frame.
+            hooks.OnFlashEnded = [this, end = hooks.OnFlashEnded] {
+                ++ends_;
+                end();
+            };
+        }));
+        ASSERT_NE(program_.frame().lists(), nullptr);
     }
-    void TearDown() override { rig_.reset(); }
 
-    // Plays `movie` as a Flash song and waits until the runtime plays it.
-    void PlayMovie(const std::string& name, const std::string& bytes)
+    PlayListDlg& PlayList() { return *program_.frame().lists()->playList(); }
+    FlashHooks& Flash() { return program_.playback().context().flash; }
+    TransportCommands Transport()
     {
-        const auto path = folder_->Write(name, bytes);
-        rig_->opener.PlayFile(QString::fromStdString(path.string()));
-        ASSERT_EQ(rig_->state.mediaKind, kMediaFlash);
-        ASSERT_NE(rig_->runtime, nullptr);
-        ASSERT_TRUE(WaitUntil([this] { return rig_->runtime->StartupMs() >= 0 || rig_->runtime->Failed(); },
-                              RuffleRuntime::kStartLimitMs + 5000));
-        ASSERT_FALSE(rig_->runtime->Failed());
-        std::printf("[ figures  ] Flash runtime start-up: %lld ms\n",
-                    static_cast<long long>(rig_->runtime->StartupMs()));
+        FramePlayback& playback = program_.playback();
+        return TransportCommands(playback.context(), playback.opener(), playback.sound());
     }
-    // Waits until the middle of the picture on screen is mostly of a colour.
-    QImage WaitForColour(bool (*colour)(QRgb), int boundMs = 10000)
+    QWidget* Slot() { return program_.video().FlashSlot(); }
+    QWebEngineView* View() { return Slot()->findChild<QWebEngineView*>(); }
+
+    fs::path Write(const std::string& name, const std::string& bytes)
+    {
+        const fs::path path = program_.songs() / name;
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path;
+    }
+    // Adds the song as the play list's row `row` and plays it from there.
+    void PlayRow(int row, const QString& title, const fs::path& path)
+    {
+        PlayList().AddItem(title, FromFsPath(path), row);
+        PlayList().PlayItem(row);
+    }
+    // Waits until more than `share` of the picture on screen passes `test`.
+    QImage WaitForPicture(bool (*test)(QRgb), double share, const char* name,
+                          std::chrono::milliseconds bound = 15s)
     {
         QImage shot;
-        WaitUntil(
-            [&] {
-                shot = GrabScreen(rig_->Picture());
-                return ShareOf(shot, Middle(shot), colour) > 0.9;
-            },
-            boundMs);
+        program_.RunUntil([&] {
+            shot = program_.GrabPicture(name);
+            return ShareOf(shot, test) > share;
+        }, bound);
         return shot;
     }
 
-    static inline TempDir* folder_ = nullptr;
-    static inline std::filesystem::path background_;
-    static inline std::filesystem::path next_;
-    std::unique_ptr<FlashDesktopRig> rig_;
+    PlayingProgram program_;
+    int ends_ = 0;
 };
 
 TEST_F(FlashDesktop, AMovieUnderTheLyricsHoldsWhilePausedAndEndsIntoTheNextSong)
 {
-    // Three seconds of blue, then three of green.
-    PlayMovie("blue then green.swf", BlueThenGreen(45, 45));
-    EXPECT_FALSE(rig_->video.Surface()->isVisible());
+    // Three seconds of red, then three of yellow; then a song with lyrics.
+    const fs::path movie = Write("phim.swf", RedThenYellow(45, 45));
+    const fs::path wav = Write("sau.wav", ToneBurstWav({{0, 6000, 660}}, 6200));
+    const fs::path next = program_.songs() / "sau.mp3";
+    ASSERT_TRUE(WriteMediaFile(WavToMp3Description(wav.string()), next));
+    Write("sau.lrc", "[ti:Bài Sau]\n[00:00.50]Hát <00:01.50>cùng nhau\n[00:04.00]Dô ta\n");
+    PlayList().AddItem(QString::fromUtf8("Bài Sau"), FromFsPath(next), 1);
 
-    QImage shot = WaitForColour(NearBlue);
-    shot.save(Shots() + QStringLiteral("flash-playing.png"));
-    EXPECT_GT(ShareOf(shot, Middle(shot), NearBlue), 0.9);
-    // The title flies in over the movie: the lyrics layer lies above it.
-    const QRect whole = shot.rect();
-    EXPECT_GT(ShareOf(shot, whole, [](QRgb p) { return qRed(p) > 150 && qGreen(p) > 150; }), 0.002);
+    PlayRow(0, QString::fromUtf8("Phim Đỏ"), movie);
+    ASSERT_EQ(program_.frame().play().mediaKind, kMediaFlash);
+    EXPECT_FALSE(program_.video().Surface()->isVisible());
+    EXPECT_TRUE(Slot()->isVisible());
+    CKaraokeScreen& screen = program_.screen();
 
-    // Paused in the blue half, the movie holds there for longer than the
-    // blue half lasts, and its time stands still.
-    ASSERT_TRUE(rig_->context.flash.pause());
-    const long pausedAt = rig_->context.flash.position();
+    // The movie's red fills the picture, and the song's title, once it has
+    // flown in, lies over it.
+    ASSERT_TRUE(program_.RunUntil([&] { return screen.GetState() == 1 && screen.TitleSlide() == 0; }));
+    QImage shot = WaitForPicture(NearRed, 0.6, "flash_1_playing");
+    EXPECT_GT(ShareOf(shot, NearRed), 0.6);
+    EXPECT_GT(ExtentOf(shot, IsSungBlue).count, 300) << "no title over the movie";
+
+    // Paused in the red half, the movie holds there for longer than the red
+    // half lasts, and its time stands still.
+    Transport().PausePlayback();
+    EXPECT_EQ(program_.frame().play().playing, 0);
+    const long pausedAt = Flash().position();
     ASSERT_LT(pausedAt, 2500);
-    WaitUntil([] { return false; }, 4000);
-    shot = GrabScreen(rig_->Picture());
-    shot.save(Shots() + QStringLiteral("flash-paused.png"));
-    EXPECT_GT(ShareOf(shot, Middle(shot), NearBlue), 0.9);
-    EXPECT_EQ(rig_->context.flash.position(), pausedAt);
+    program_.RunUntil([] { return false; }, 4s);
+    shot = program_.GrabPicture("flash_2_paused");
+    EXPECT_GT(ShareOf(shot, NearRed), 0.6);
+    EXPECT_EQ(ShareOf(shot, NearYellow), 0.0);
+    EXPECT_EQ(Flash().position(), pausedAt);
 
-    // Resumed, it goes on to green and to its end.
-    ASSERT_TRUE(rig_->context.flash.resume());
-    shot = WaitForColour(NearGreen);
-    EXPECT_GT(ShareOf(shot, Middle(shot), NearGreen), 0.9);
-
-    // The end reaches the main frame, which takes the next song.
-    int finished = 0;
-    rig_->flash->finishSong = [this, &finished] {
-        ++finished;
-        rig_->opener.PlayFile(QString::fromStdString(next_.string()));
-    };
-    ASSERT_TRUE(WaitUntil([&] { return finished == 1; }, 15000));
-    EXPECT_FALSE(rig_->flash->player().HasView());
-    EXPECT_EQ(rig_->state.mediaKind, kMediaAudio);
-    EXPECT_TRUE(rig_->video.Surface()->isVisible());
-    EXPECT_TRUE(rig_->timers.PositionTickRunning());
-
-    // The next song plays over the background video with its lyrics.
-    ASSERT_TRUE(WaitUntil([this] { return rig_->karaoke.LineText(0).contains("karaoke") ||
-                                          rig_->karaoke.LineText(1).contains("karaoke"); },
-                          10000));
-    ASSERT_TRUE(WaitUntil([this] { return rig_->video.Surface()->FramesFlowing(); }, 10000));
-    WaitUntil([] { return false; }, 500);
-    shot = GrabScreen(rig_->Picture());
-    shot.save(Shots() + QStringLiteral("flash-next-song.png"));
-    EXPECT_LT(ShareOf(shot, Middle(shot), NearGreen), 0.5);
-    EXPECT_EQ(finished, 1);
+    // Resumed, it goes on to yellow and to its end, which reaches the main
+    // frame once; the play list's next song follows over the background
+    // video, with its lyrics.
+    Transport().ResumePlayback();
+    shot = WaitForPicture(NearYellow, 0.6, "flash_3_resumed");
+    EXPECT_GT(ShareOf(shot, NearYellow), 0.6);
+    ASSERT_TRUE(program_.RunUntil([&] { return program_.frame().play().mediaKind == kMediaAudio; }));
+    EXPECT_EQ(ends_, 1);
+    EXPECT_EQ(program_.frame().play().currentSongPath, FromFsPath(next));
+    EXPECT_FALSE(Slot()->isVisible());
+    EXPECT_EQ(View(), nullptr);
+    EXPECT_TRUE(program_.video().Surface()->isVisible());
+    ASSERT_TRUE(program_.RunUntil([&] {
+        return program_.video().Surface()->FramesFlowing() &&
+               (screen.LineText(0).contains(QString::fromUtf8("cùng")) ||
+                screen.LineText(1).contains(QString::fromUtf8("cùng")));
+    }));
+    ASSERT_TRUE(program_.PlayTo(1700));
+    shot = program_.GrabPicture("flash_4_next_song");
+    EXPECT_GT(ShareOf(shot, NearBackground), 0.25) << "no background video behind the next song";
+    EXPECT_EQ(ShareOf(shot, NearYellow), 0.0);
+    EXPECT_GT(ExtentOf(shot, IsSungBlue).count, 100) << "no sung lyrics";
+    EXPECT_EQ(ends_, 1);
 }
 
-TEST_F(FlashDesktop, TypingAndDoubleClicksOverTheMovieReachTheVideoWindow)
+TEST_F(FlashDesktop, TheMovieFollowsTheWindowTypingReachesTheNumberEntryAndStopEndsIt)
 {
-    PlayMovie("blue.swf", ColourMovie(kBlue, 150, 15));
-    WaitForColour(NearBlue);
-    QWidget* proxy = rig_->runtime->view()->focusProxy();
-    ASSERT_NE(proxy, nullptr);
+    const fs::path movie = Write("do.swf", ColourMovie(kRed, 300, 15));
+    PlayRow(0, QStringLiteral("Phim"), movie);
+    ASSERT_EQ(program_.frame().play().mediaKind, kMediaFlash);
+    CVideoDlg& video = program_.video();
+    // Opened at the control's rectangle of the window.
+    EXPECT_EQ(Slot()->geometry(), FlashControlRect(video.size(), false));
+    WaitForPicture(NearRed, 0.6, "flash_5_windowed");
 
-    QTest::keyClicks(proxy, QStringLiteral("12"));
-    QTest::keyClick(proxy, Qt::Key_Return);
-    QTest::keyClick(proxy, Qt::Key_Escape);
-    EXPECT_EQ(rig_->typed, QStringLiteral("12"));
-    EXPECT_EQ(rig_->enters, 1);
-    EXPECT_EQ(rig_->escapes, 1);
+    // Digits typed with the pointer over the movie reach the number entry
+    // (which takes them in the song-list mode).
+    program_.frame().settings().ReservedListEnable = 1;
+    const QPoint centre = video.GetVideoRect().center();
+    ASSERT_TRUE(Xdotool({"mousemove", QString::number(centre.x()), QString::number(centre.y()),
+                         "key", "--delay", "60", "4", "2"}));
+    EXPECT_TRUE(program_.RunUntil([&] { return program_.screen().GetNumberText() == "000042"; }, 5s))
+        << program_.screen().GetNumberText().toStdString();
 
-    QTest::mouseDClick(proxy, Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
-    ASSERT_TRUE(WaitUntil([this] { return rig_->video.IsFullScreen() != 0; }, 5000));
+    // A double-click on the movie: full screen over the monitor, and back to
+    // the picture's place in the window.
+    ASSERT_TRUE(Xdotool({"click", "--repeat", "2", "--delay", "80", "1"}));
+    ASSERT_TRUE(program_.RunUntil([&] { return video.IsFullScreen() != 0; }, 5s));
     const QRect monitor = QGuiApplication::primaryScreen()->geometry();
-    EXPECT_EQ(rig_->video.FlashSlot()->geometry(), QRect(QPoint(0, 0), monitor.size()));
-    const QImage shot = WaitForColour(NearBlue);
-    shot.save(Shots() + QStringLiteral("flash-full-screen.png"));
-    EXPECT_GT(ShareOf(shot, Middle(shot), NearBlue), 0.9);
+    EXPECT_EQ(Slot()->geometry(), QRect(QPoint(0, 0), monitor.size()));
+    QImage shot = WaitForPicture(NearRed, 0.5, "flash_6_full_screen");
+    EXPECT_EQ(shot.size(), monitor.size());
+    EXPECT_GT(ShareOf(shot, NearRed), 0.5);
+    ASSERT_TRUE(Xdotool({"click", "--repeat", "2", "--delay", "80", "1"}));
+    ASSERT_TRUE(program_.RunUntil([&] { return video.IsFullScreen() == 0; }, 5s));
+    EXPECT_EQ(Slot()->geometry(), video.Surface()->geometry());
+    EXPECT_GT(ShareOf(WaitForPicture(NearRed, 0.9, "flash_7_windowed_again"), NearRed), 0.9);
+
+    // Stop: the movie and its view go, the background video comes back.
+    program_.frame().OnStop();
+    EXPECT_EQ(program_.frame().play().mediaKind, kMediaAudio);
+    EXPECT_EQ(View(), nullptr);
+    EXPECT_FALSE(Slot()->isVisible());
+    EXPECT_TRUE(video.Surface()->isVisible());
+    shot = WaitForPicture(NearBackground, 0.5, "flash_8_stopped");
+    EXPECT_GT(ShareOf(shot, NearBackground), 0.5);
+    EXPECT_EQ(ShareOf(shot, NearRed), 0.0);
+    EXPECT_EQ(ends_, 0);
 }
 
-// Run by the next test in a process of its own: plays a movie, then the
-// program ends as it would.
-TEST_F(FlashDesktop, ExitProbe)
+// Run by the next test in a process of its own: the program plays a movie,
+// then the user closes it.
+class FlashExitProbeDesktop : public FlashDesktop {
+protected:
+    void SetUp() override
+    {
+        if (qEnvironmentVariableIsEmpty("SONADRI_FLASH_EXIT_PROBE"))
+            GTEST_SKIP() << "runs only inside ClosingTheProgramLeavesNoWebProcessBehind";
+        FlashDesktop::SetUp();
+    }
+};
+
+TEST_F(FlashExitProbeDesktop, PlayAMovieAndClose)
 {
-    if (qEnvironmentVariableIsEmpty("SONADRI_FLASH_EXIT_PROBE"))
-        GTEST_SKIP() << "runs only inside ClosingLeavesNoWebProcessBehind";
-    PlayMovie("blue.swf", ColourMovie(kBlue, 1500, 15));
-    WaitForColour(NearBlue);
-    // Measurements keep the movie playing for a while (ms).
-    const int playMs = qEnvironmentVariableIntValue("SONADRI_FLASH_PROBE_PLAY_MS");
-    WaitUntil([] { return false; }, std::min(playMs, 60000));
+    PlayRow(0, QStringLiteral("Phim"), Write("do.swf", ColourMovie(kRed, 1500, 15)));
+    WaitForPicture(NearRed, 0.6, "flash_9_exit_probe");
+    program_.frame().RequestClose();
+    ASSERT_TRUE(program_.RunUntil([&] { return !program_.frame().playback(); }));
 }
 
 // Processes whose environment holds `marker`.
@@ -222,23 +277,35 @@ int ProcessesMarked(const QByteArray& marker)
     return count;
 }
 
-TEST_F(FlashDesktop, ClosingLeavesNoWebProcessBehind)
+TEST(FlashExitDesktop, ClosingTheProgramLeavesNoWebProcessBehind)
 {
-    const QByteArray marker = "SONADRI_FLASH_EXIT_PROBE=" + QByteArray::number(QCoreApplication::applicationPid());
+    if (!QFile::exists(QStringLiteral(SONADRI_PROGRAM_DIR "/ruffle/ruffle.js")))
+        GTEST_SKIP() << "no Flash runtime in the build: run scripts/setup";
+    const QByteArray marker =
+        "SONADRI_FLASH_EXIT_PROBE=" + QByteArray::number(QCoreApplication::applicationPid());
     QProcess probe;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("SONADRI_FLASH_EXIT_PROBE"),
                        QString::number(QCoreApplication::applicationPid()));
     probe.setProcessEnvironment(environment);
+    probe.setProcessChannelMode(QProcess::MergedChannels);
     probe.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=FlashDesktop.ExitProbe")});
+                {QStringLiteral("--gtest_filter=FlashExitProbeDesktop.PlayAMovieAndClose")});
     ASSERT_TRUE(probe.waitForStarted());
     // The runtime's processes are up while the movie plays.
-    EXPECT_TRUE(WaitUntil([&] { return ProcessesMarked(marker) >= 2; }, 30000));
-    ASSERT_TRUE(probe.waitForFinished(60000));
-    EXPECT_EQ(probe.exitCode(), 0) << probe.readAllStandardOutput().toStdString();
-    EXPECT_TRUE(WaitUntil([&] { return ProcessesMarked(marker) == 0; }, 5000))
-        << ProcessesMarked(marker) << " processes left";
+    int most = 0;
+    while (probe.state() == QProcess::Running) {
+        most = std::max(most, ProcessesMarked(marker));
+        probe.waitForFinished(100);
+    }
+    EXPECT_GE(most, 3) << "the web runtime never ran";
+    const QString output = QString::fromLocal8Bit(probe.readAll());
+    EXPECT_EQ(probe.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
+    const QDeadlineTimer deadline(5000);
+    while (ProcessesMarked(marker) > 0 && !deadline.hasExpired())
+        QThread::msleep(50);
+    EXPECT_EQ(ProcessesMarked(marker), 0) << "web runtime processes left behind";
 }
 
 }  // namespace
