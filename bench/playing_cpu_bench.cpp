@@ -6,6 +6,7 @@
 // Counters: the process's share, and the frames and repaints seen.
 
 #include "cpu_time.h"
+#include "desktop_application.h"
 
 #include "app/frame_environment.h"
 #include "app/frame_parts.h"
@@ -35,21 +36,6 @@
 #include <string>
 
 namespace {
-
-bool EnsureDesktopApplication()
-{
-    static int argc = 1;
-    static char name[] = "sonadri_bench";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance()) {
-        if (!std::getenv("DISPLAY"))
-            return false;
-        qputenv("QT_QPA_PLATFORM", "xcb");
-        static QApplication app(argc, argv);
-    }
-    return qobject_cast<QApplication*>(QCoreApplication::instance()) &&
-           QGuiApplication::platformName() == QLatin1String("xcb");
-}
 
 // Runs the event loop as the program does, for `span`.
 void RunFor(std::chrono::milliseconds span)

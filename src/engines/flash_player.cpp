@@ -3,6 +3,7 @@
 #include "platform/engine_event.h"
 
 #include <algorithm>
+#include <iterator>
 #include <climits>
 #include <cmath>
 
@@ -68,13 +69,25 @@ int FlashWaveOutValue(long level)
 
 double FlashRuntimeVolume(int waveOutValue)
 {
-    // The wave-out value scales the samples. The runtime's volume v does not:
-    // measured at the sound server, its gain is about 100^(v - 1), 40 dB
-    // over the range. So v = 1 + log10(gain) / 2, silent below that range.
+    // The wave-out value scales the samples; the runtime's volume does not:
+    // its loudness falls about 2 dB for each 0.05 from the top, and faster
+    // towards the bottom. The volume is read off the measured curve, log
+    // gain interpolated between its points, and linear towards silence
+    // below the lowest.
     const double gain = std::clamp(waveOutValue, 0, kWaveOutFull) / static_cast<double>(kWaveOutFull);
     if (gain <= 0)
         return 0;
-    return std::clamp(1.0 + std::log10(gain) / 2.0, 0.0, 1.0);
+    const FlashVolumePoint* const begin = std::begin(kFlashRuntimeCurve);
+    const FlashVolumePoint* const end = std::end(kFlashRuntimeCurve);
+    if (gain <= begin->gain)
+        return begin->volume * gain / begin->gain;
+    const FlashVolumePoint* above =
+        std::find_if(begin, end, [gain](const FlashVolumePoint& p) { return p.gain >= gain; });
+    if (above == end)
+        return 1.0;
+    const FlashVolumePoint* below = above - 1;
+    const double t = std::log(gain / below->gain) / std::log(above->gain / below->gain);
+    return below->volume + t * (above->volume - below->volume);
 }
 
 CFlashPlayer::CFlashPlayer() = default;

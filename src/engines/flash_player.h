@@ -36,7 +36,25 @@ bool FlashMovieEnded(int positionMs, int durationMs, std::int64_t frame, int tot
 // trunc(10^(level / 5000 + 2)) × 65536 / 100, clamped.
 int FlashWaveOutValue(long level);
 
-// The runtime volume that sounds as loud as a wave-out value did.
+// One point of the runtime's loudness curve: at `volume` (0..1) a sound
+// plays at `gain` of its loudness at volume 1.
+struct FlashVolumePoint {
+    double volume;
+    double gain;
+};
+
+// The Flash runtime's curve, measured at the sound server with a 440 Hz
+// tone (Ruffle 0.6.0 in Qt WebEngine 6.4; the medians of 100 ms windows,
+// the same to four digits over two runs).
+inline constexpr FlashVolumePoint kFlashRuntimeCurve[] = {
+    {0.05, 0.00306}, {0.10, 0.00690}, {0.15, 0.01166}, {0.20, 0.01760}, {0.25, 0.02500},
+    {0.30, 0.03422}, {0.35, 0.04570}, {0.40, 0.06000}, {0.45, 0.07782}, {0.50, 0.10000},
+    {0.55, 0.12764}, {0.60, 0.16208}, {0.65, 0.20498}, {0.70, 0.25844}, {0.75, 0.32499},
+    {0.80, 0.40793}, {0.85, 0.51125}, {0.90, 0.63995}, {0.95, 0.80029}, {1.00, 1.00000},
+};
+
+// The runtime volume (0..1) that sounds as loud as a wave-out value
+// (0..0xFFFF) made the movie sound: its gain read back off the curve.
 double FlashRuntimeVolume(int waveOutValue);
 
 // Plays a Flash movie (".SWF" songs) in a runtime view inside the video

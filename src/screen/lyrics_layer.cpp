@@ -8,6 +8,8 @@
 #endif
 
 #include <algorithm>
+#include <cstring>
+#include <limits>
 
 namespace {
 
@@ -82,6 +84,7 @@ void LyricsLayer::Draw(int part)
         firstColumn_.assign(static_cast<std::size_t>(frame_.height()), 0);
         firstRow_ = 0;
         lastRow_ = -1;
+        ForgetShown();
     }
     // One detach for all rows (scanLine would check at every row).
     uchar* bits = frame_.bits();
@@ -100,8 +103,26 @@ void LyricsLayer::Draw(int part)
         frame_.convertTo(QImage::Format_ARGB32_Premultiplied);
         visibleRows_.assign(static_cast<std::size_t>(frame_.height()), 0);
         firstColumn_.assign(static_cast<std::size_t>(frame_.height()), 0);
+        ForgetShown();
     }
     KeyOutDrawnRows(replaced);
+}
+
+void LyricsLayer::ForgetShown()
+{
+    // Made again at the next key-out, all of it changed.
+    shown_ = QImage();
+}
+
+void LyricsLayer::NoteChangedRow(int y)
+{
+    changedFirst_ = std::min(changedFirst_, y);
+    changedLast_ = std::max(changedLast_, y);
+}
+
+bool LyricsLayer::HasChangedRows() const
+{
+    return changedFirst_ <= changedLast_;
 }
 
 void LyricsLayer::KeyOutDrawnRows(bool all)
@@ -110,15 +131,33 @@ void LyricsLayer::KeyOutDrawnRows(bool all)
     const int width = frame_.width();
     uchar* bits = frame_.bits();
     const qsizetype stride = frame_.bytesPerLine();
+    const auto rowBytes = static_cast<std::size_t>(width) * sizeof(std::uint32_t);
+    if (shown_.size() != frame_.size()) {
+        shown_ = QImage(frame_.size(), QImage::Format_ARGB32_Premultiplied);
+        shown_.fill(Qt::transparent);
+        changedFirst_ = 0;
+        changedLast_ = frame_.height() - 1;
+    }
+    uchar* shownBits = shown_.bits();
+    const qsizetype shownStride = shown_.bytesPerLine();
     int first = frame_.height();
     int last = -1;
     for (int y = 0; y < frame_.height(); ++y) {
         const auto index = static_cast<std::size_t>(y);
         auto* row = reinterpret_cast<std::uint32_t*>(bits + y * stride);
-        if (!all && row[0] == kUntouchedMark)
+        if (!all && row[0] == kUntouchedMark) {
             row[0] = firstColumn_[index];
-        else
-            visibleRows_[index] = KeyOutVideoColour(row, width) ? 1 : 0;
+        } else {
+            const bool wasVisible = visibleRows_[index] != 0;
+            const bool visible = KeyOutVideoColour(row, width);
+            visibleRows_[index] = visible ? 1 : 0;
+            // A row that shows the same as before needs no repaint.
+            uchar* shownRow = shownBits + y * shownStride;
+            if ((wasVisible || visible) && std::memcmp(shownRow, row, rowBytes) != 0) {
+                std::memcpy(shownRow, row, rowBytes);
+                NoteChangedRow(y);
+            }
+        }
         if (visibleRows_[index]) {
             first = std::min(first, y);
             last = y;
@@ -132,11 +171,18 @@ void LyricsLayer::DrawPositionTick()
 {
     const bool split = splitMode && splitMode();
     Draw(split ? 1 : -1);
+    const QRect changed =
+        HasChangedRows() ? QRect(0, changedFirst_, width(), changedLast_ - changedFirst_ + 1) : QRect();
+    changedFirst_ = std::numeric_limits<int>::max();
+    changedLast_ = -1;
     // One clock: video frames repaint the whole stack, this layer included.
-    if (framesFlowing && framesFlowing())
+    // Otherwise only the rows that show something new are repainted: each
+    // repaint of this translucent layer repaints what lies below it too.
+    if ((framesFlowing && framesFlowing()) || changed.isEmpty())
         return;
     ++tickRepaints_;
-    update();
+    lastTickRepaint_ = changed;
+    update(changed);
 }
 
 void LyricsLayer::DrawScreenTick()

@@ -20,7 +20,8 @@ bool KeyOutVideoColour(std::uint32_t* row, int width);
 // surface and the Flash view, transparent to the mouse. It holds the karaoke
 // screen's frame, drawn at the display ticks, with the key colour left out so
 // the picture shows through. It repaints at the 30 ms tick only while no
-// video frames arrive; otherwise each video frame's repaint shows it too.
+// video frames arrive, and only the rows that changed since it was last
+// drawn; otherwise each video frame's repaint shows it too.
 class LyricsLayer : public QWidget {
 public:
     explicit LyricsLayer(QWidget* parent);
@@ -42,6 +43,8 @@ public:
     const QImage& Frame() const { return frame_; }
     // Repaints asked for by the ticks since construction.
     int TickRepaints() const { return tickRepaints_; }
+    // The rows the last repaint asked for (empty when none).
+    QRect LastTickRepaint() const { return lastTickRepaint_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -50,6 +53,9 @@ protected:
 private:
     void Draw(int part);
     void KeyOutDrawnRows(bool all);
+    void ForgetShown();
+    void NoteChangedRow(int y);
+    bool HasChangedRows() const;
 
     QImage frame_;
     // Per row: whether it keeps a visible pixel, and its first pixel while a draw runs.
@@ -58,4 +64,10 @@ private:
     int firstRow_ = 0;
     int lastRow_ = -1;
     int tickRepaints_ = 0;
+    QRect lastTickRepaint_;
+    // What the rows showed when they were last drawn, and the rows that
+    // changed since the last tick's repaint.
+    QImage shown_;
+    int changedFirst_ = 0;
+    int changedLast_ = -1;
 };

@@ -63,7 +63,7 @@ TEST(FlashSong, AFlashSongPlaysInTheVideoWindowWithTheTimers)
     EXPECT_EQ(rig.state.mediaKind, kMediaFlash);
     EXPECT_TRUE(rig.host->runtime.alive);
     EXPECT_EQ(rig.host->runtime.loaded.filename(), "song.swf");
-    EXPECT_NEAR(rig.host->runtime.volume, 0.93462, 0.00001);  // volume 50
+    EXPECT_NEAR(rig.host->runtime.volume, 0.93248, 0.00001);  // volume 50
     EXPECT_FALSE(rig.area.surfaceShown);
     EXPECT_TRUE(rig.timers.PositionTickRunning());
     EXPECT_TRUE(rig.Has("video.Stop"));  // the background video gave way
@@ -83,12 +83,12 @@ TEST(FlashSong, PauseResumeAndVolumeReachTheMovieAndTheNextMovieKeepsTheVolume)
     ASSERT_TRUE(rig.context.flash.resume());
     EXPECT_EQ(rig.host->runtime.plays, 1);
     rig.sound.SetVolume(10);
-    EXPECT_NEAR(rig.host->runtime.volume, 0.30100, 0.00001);  // volume 10
+    EXPECT_NEAR(rig.host->runtime.volume, 0.32695, 0.00001);  // volume 10
 
     rig.commands.OnStop();
     rig.host->runtime.volume = -1;
     rig.opener.PlayFile(rig.movie);
-    EXPECT_NEAR(rig.host->runtime.volume, 0.30100, 0.00001);
+    EXPECT_NEAR(rig.host->runtime.volume, 0.32695, 0.00001);
 }
 
 TEST(FlashSong, StopClosesTheMovieAndBringsThePictureAndBackgroundBack)

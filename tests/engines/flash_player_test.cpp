@@ -12,6 +12,8 @@
 
 #include <QCoreApplication>
 
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -202,6 +204,24 @@ TEST_F(FlashPlayerTest, TheViewOpensAtTheControlRectAndFollowsMoves)
     EXPECT_EQ(host_.created.back(), QRect(0, 0, 1920, 1080));
 }
 
+TEST(FlashRuntimeVolume, EachPointOfTheCurveGivesItsVolumeAndLouderNeverGivesLess)
+{
+    for (const FlashVolumePoint& point : kFlashRuntimeCurve) {
+        const int waveOut = static_cast<int>(std::lround(point.gain * 0xFFFF));
+        EXPECT_NEAR(FlashRuntimeVolume(waveOut), point.volume, 0.001) << point.volume;
+    }
+    double before = 0;
+    for (int waveOut = 1; waveOut <= 0xFFFF; waveOut += 7) {
+        const double volume = FlashRuntimeVolume(waveOut);
+        EXPECT_GT(volume, before) << waveOut;
+        before = volume;
+    }
+    // Below the curve's lowest point towards silence; beyond full stays full.
+    EXPECT_NEAR(FlashRuntimeVolume(100), 0.02493, 0.00001);
+    EXPECT_EQ(FlashRuntimeVolume(0x20000), 1.0);
+    EXPECT_EQ(FlashRuntimeVolume(-5), 0.0);
+}
+
 TEST_F(FlashPlayerTest, VolumeKeepsTheWaveOutLoudnessAndCarriesToTheNextMovie)
 {
     struct Case {
@@ -210,13 +230,16 @@ TEST_F(FlashPlayerTest, VolumeKeepsTheWaveOutLoudnessAndCarriesToTheNextMovie)
         double volume;
     };
     const Case cases[] = {
-        // The runtime's gain is 100^(v - 1): v = 1 + log10(wave-out gain) / 2.
+        // The runtime volume whose measured gain is the wave-out value's.
         {-10000, 0, 0.0},
         {0, 0xFFFF, 1.0},
-        {-5000, 6553, 0.49998},  // 10 percent
-        {-625, 48496, 0.93462},  // volume 50: 74 percent
-        {-6561, 2621, 0.30100},  // volume 10: 4 percent
-        {-9999, 655, 0.0},       // 1.0005 percent truncates to 1: below the runtime's range
+        {-5000, 6553, 0.49998},   // 10 percent: the curve's point at 0.5
+        {-39, 64225, 0.99547},    // volume 75: 98 percent
+        {-625, 48496, 0.93248},   // volume 50: 74 percent
+        {-3164, 15073, 0.67485},  // volume 25: 23 percent
+        {-6561, 2621, 0.32695},   // volume 10: 4 percent
+        {-8145, 1310, 0.21813},   // volume 5: 2 percent
+        {-9605, 655, 0.13531},    // volume 1: 1 percent, still heard
     };
     for (const Case& c : cases) {
         EXPECT_EQ(FlashWaveOutValue(c.level), c.waveOut) << c.level;
