@@ -67,6 +67,14 @@ struct FrameHooks {
     std::function<void()> OnKeyShiftUp;
     std::function<void()> OnKeyShiftDown;
 
+    // The player window's own commands, beyond the keys' (named as the
+    // frame's operations): pause and resume what plays, the melody switch of
+    // MIDI songs, a seek of the video song (ms).
+    std::function<void()> PausePlayback;
+    std::function<void()> ResumePlayback;
+    std::function<void()> ToggleMelody;
+    std::function<void(int ms)> SeekVideo;
+
     // Keys the windows hand to the song-number entry.
     std::function<void(char16_t character)> OnSongNumberChar;
     std::function<void(int virtualKey)> OnKey;

@@ -4,6 +4,7 @@
 #include "app/frame_lists.h"
 #include "app/frame_numbers.h"
 #include "app/frame_playback.h"
+#include "app/frame_player_window.h"
 #include "app/frame_setup.h"
 #include "app/frame_splash.h"
 #include "app/frame_transport.h"
@@ -17,6 +18,7 @@
 // and queue.
 void InstallFrameParts(CMainFrame& frame, Dialogs& dialogs)
 {
+    InstallPlayerWindow(frame, dialogs);
     InstallPlayback(frame, dialogs);
     InstallFlash(frame);
     InstallLists(frame, dialogs);

@@ -77,7 +77,7 @@ void FramePlayback::InstallHooks()
                 screen_->SetOutputRect(x, y, width, height);
         };
         LyricsLayer* layer = window->Lyrics();
-        layer->draw = [this](QImage& frame, int part) {
+        layer->draw = [this](KeyedFrame& frame, int part) {
             if (!screen_)
                 return;
             if (part < 0)

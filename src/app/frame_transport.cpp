@@ -38,6 +38,11 @@ void InstallTransport(CMainFrame& frame)
     hooks.OnKeyShiftDown = command(&TransportCommands::OnKeyShiftDown);
     hooks.OnAudioTrack = command(&TransportCommands::OnAudioTrack);
     hooks.OnToggleBackground = command(&TransportCommands::OnToggleBackground);
+    // The player window's own commands.
+    hooks.PausePlayback = command(&TransportCommands::PausePlayback);
+    hooks.ResumePlayback = command(&TransportCommands::ResumePlayback);
+    hooks.ToggleMelody = command(&TransportCommands::ToggleMelody);
+    hooks.SeekVideo = [transport](int ms) { transport->commands.SeekVideo(ms); };
 
     hooks.OnNextSong = end(&SongEnd::OnNextSong);
     hooks.OnPrevious = end(&SongEnd::OnPrevious);

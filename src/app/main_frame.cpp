@@ -270,7 +270,25 @@ QString CMainFrame::StepFailureText(int step)
 
 void CMainFrame::RequestClose()
 {
-    QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, [this] { CloseWhenNoDialogIsOpen(0); }, Qt::QueuedConnection);
+}
+
+void CMainFrame::CloseWhenNoDialogIsOpen(int attempts)
+{
+    // A menu or dialog open now runs its own event loop inside some window's
+    // handler; closing the windows under it would pull them from under that
+    // handler. So it is ended first, and the frame closes once it returned.
+    constexpr int kMostAttempts = 50;
+    QWidget* open = QApplication::activePopupWidget();
+    if (!open)
+        open = QApplication::activeModalWidget();
+    if (open && attempts < kMostAttempts) {
+        open->close();
+        QMetaObject::invokeMethod(
+            this, [this, attempts] { CloseWhenNoDialogIsOpen(attempts + 1); }, Qt::QueuedConnection);
+        return;
+    }
+    close();
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event)

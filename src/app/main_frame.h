@@ -57,7 +57,8 @@ public:
     std::int64_t splashWaitMs() const { return splashWaitMs_; }
 
     // Asks the frame to close from the event loop (the player window's exit,
-    // a signal, the MPRIS2 Quit): the shut-down runs, then `whenClosed`.
+    // a signal, the MPRIS2 Quit): a menu or dialog still open is ended first,
+    // then the shut-down runs, then `whenClosed`.
     void RequestClose();
     void SetWhenClosed(std::function<void()> whenClosed) { whenClosed_ = std::move(whenClosed); }
     // The shut-down: the video player stops and closes, then the windows and
@@ -152,6 +153,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void CloseWhenNoDialogIsOpen(int attempts);
     bool RunWindowSteps();
     void ReadOtherSettingsStep();
     void OpenSplash();

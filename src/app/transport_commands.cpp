@@ -57,8 +57,11 @@ void TransportCommands::ResumePlayback()
     default:
         break;
     }
-    if (context_.playerWindow)
+    if (context_.playerWindow) {
         context_.playerWindow->SetPlayState(1);
+        // The pause hid the key, melody and channel controls: they come back.
+        context_.playerWindow->UpdateMediaControls();
+    }
 }
 
 void TransportCommands::PausePlayback()

@@ -3,6 +3,7 @@
 #include "engines/video_player.h"
 
 #include "engines/camera_source.h"
+#include "engines/decoder_threads.h"
 #include "engines/gst_helpers.h"
 #include "engines/video_fit.h"
 #include "engines/video_picture_sink.h"
@@ -87,6 +88,7 @@ bool CDShowPlayer::MakeFilePipeline()
 {
     if (!MakePlaybin("graph"))
         return false;
+    LimitDecoderThreads(Pipeline());
     if (videoSink_)
         g_object_set(Pipeline(), "video-sink", videoSink_, nullptr);
     return true;

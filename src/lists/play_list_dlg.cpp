@@ -2,7 +2,6 @@
 
 #include "lists/drop_target.h"
 #include "lists/folder_scan.h"
-#include "lists/list_skin.h"
 #include "lists/list_window_hosts.h"
 #include "lists/play_list_docking.h"
 #include "lists/play_list_search.h"
@@ -13,6 +12,7 @@
 #include "platform/profile.h"
 #include "platform/windows_font.h"
 #include "screen/program_state.h"
+#include "screen/skin_catalog.h"
 #include "screen/skin_primitives.h"
 
 #include <QCursor>
@@ -68,13 +68,13 @@ QFont ListFont()
 PlayListSkin PlayListSkin::Load()
 {
     PlayListSkin skin;
-    skin.menuIcon = SkinImage(kMenuIconImage);
-    skin.bottomStrip = SkinImage(kBottomStripImage);
-    skin.titleStrip = SkinImage(kTitleStripImage);
-    skin.closeIcon = SkinImage(kCloseIconImage);
-    skin.searchLabel = SkinImage(kSearchLabelImage);
-    skin.buttonsNormal = SkinImage(kButtonsNormalImage);
-    skin.buttonsPressed = SkinImage(kButtonsPressedImage);
+    skin.menuIcon = SkinPixmap(kMenuIconImage);
+    skin.bottomStrip = SkinPixmap(kBottomStripImage);
+    skin.titleStrip = SkinPixmap(kTitleStripImage);
+    skin.closeIcon = SkinPixmap(kCloseIconImage);
+    skin.searchLabel = SkinPixmap(kSearchLabelImage);
+    skin.buttonsNormal = SkinPixmap(kButtonsNormalImage);
+    skin.buttonsPressed = SkinPixmap(kButtonsPressedImage);
     return skin;
 }
 

@@ -1,6 +1,5 @@
 #include "lists/reserved_list_dlg.h"
 
-#include "lists/list_skin.h"
 #include "lists/list_window_hosts.h"
 #include "lists/reserved_strip.h"
 #include "lists/skin_list_ctrl.h"
@@ -8,6 +7,7 @@
 #include "platform/profile.h"
 #include "platform/windows_font.h"
 #include "screen/program_state.h"
+#include "screen/skin_catalog.h"
 #include "screen/skin_primitives.h"
 
 #include <QCursor>
@@ -35,8 +35,8 @@ ReservedListDlg::ReservedListDlg(ReservedListHost& host, AppSettings& settings, 
       ownMenus_(std::make_unique<QtPopupMenus>()),
       menus_(ownMenus_.get()),
       list_(new CSkinListCtrl(this)),
-      headerOn_(SkinImage(kHeaderOnImage)),
-      headerOff_(SkinImage(kHeaderOffImage))
+      headerOn_(SkinPixmap(kHeaderOnImage)),
+      headerOff_(SkinPixmap(kHeaderOffImage))
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     list_->setFont(WindowsFont(QStringLiteral("Arial"), 15, 400));

@@ -3,6 +3,7 @@
 #include "platform/colorref.h"
 #include "platform/windows_font.h"
 #include "screen/karaoke_screen_rules.h"
+#include "screen/keyed_frame.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -267,6 +268,10 @@ std::uint32_t CKaraokeScreen::BackgroundColor() const
 
 void CKaraokeScreen::PrepareLayer(QImage& layer) const
 {
+    if (keyed_) {
+        keyed_->Resize(output_);
+        return;
+    }
     if (layer.size() == output_ && !layer.isNull())
         return;
     layer = QImage(output_, QImage::Format_RGB32);
@@ -293,4 +298,18 @@ void CKaraokeScreen::DrawSplit(QImage& layer, int part)
     if (output_.isEmpty())
         return;
     DrawSplitParts(layer, part == 0, part == 1);
+}
+
+void CKaraokeScreen::Draw(KeyedFrame& frame)
+{
+    keyed_ = &frame;
+    Draw(frame.image());
+    keyed_ = nullptr;
+}
+
+void CKaraokeScreen::DrawSplit(KeyedFrame& frame, int part)
+{
+    keyed_ = &frame;
+    DrawSplit(frame.image(), part);
+    keyed_ = nullptr;
 }

@@ -27,6 +27,7 @@
 #include <functional>
 #include <optional>
 
+class KeyedFrame;
 class ScreenCanvas;
 
 inline constexpr std::uint32_t kScreenKeyColor = 0x100010;
@@ -177,6 +178,9 @@ public:
     // Split mode: part 0 the upper strips (64 ms timer), part 1 the lyric band
     // (30 ms timer). The image keeps what is not drawn.
     void DrawSplit(QImage& layer, int part);
+    // The same on the lyrics layer's frame, which leaves the key colour out.
+    void Draw(KeyedFrame& frame);
+    void DrawSplit(KeyedFrame& frame, int part);
 
     // --- What the frames left behind, for the main frame and tests ---
     QString LineText(int slot) const { return slot == 0 ? lineA_ : lineB_; }  // 0 A (lower), 1 B
@@ -266,6 +270,8 @@ private:
     void DrawScoreSplit(ScreenCanvas& canvas);
 
     KaraokeScreenSettings& settings_;
+    // The lyrics layer's frame while a drawing on it is under way.
+    KeyedFrame* keyed_ = nullptr;
     std::array<QImage, 3> icons_;          // male, female, duet
     std::array<QImage, 3> scaledIcons_;    // the icons at the output's scale
     QString faceName_ = QStringLiteral("Arial");

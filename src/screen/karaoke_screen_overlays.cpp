@@ -22,7 +22,7 @@ constexpr int kNumberRise = 182;  // the typed number's top above the middle
 
 void CKaraokeScreen::DrawFullFrame(QImage& layer)
 {
-    ScreenCanvas canvas(layer, logical_, textCache_);
+    ScreenCanvas canvas(layer, logical_, textCache_, keyed_);
     canvas.FillRect(QRect(QPoint(0, 0), logical_), BackgroundColor());
     DrawAll(canvas);
 }
@@ -31,8 +31,8 @@ void CKaraokeScreen::DrawCdgFull(QImage& layer)
 {
     // The picture fills the output; the status text and the typed number or
     // queue lie over it as in the split screen's CD+G frame.
-    ScreenCanvas canvas(layer, logical_, textCache_);
-    cdg_.Draw(canvas.painter(), 0, 0, output_.width(), output_.height());
+    ScreenCanvas canvas(layer, logical_, textCache_, keyed_);
+    cdg_.Draw(canvas.PainterFor(QRect(QPoint(0, 0), output_)), 0, 0, output_.width(), output_.height());
     DrawStatusText(canvas, 10, 50);
     DrawInfoOverlay(canvas);
 }

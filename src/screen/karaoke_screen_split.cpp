@@ -43,18 +43,18 @@ void CKaraokeScreen::DrawSplitParts(QImage& layer, bool upper, bool lower)
 
 void CKaraokeScreen::DrawCdgFrame(QImage& layer)
 {
-    ScreenCanvas canvas(layer, logical_, textCache_);
+    ScreenCanvas canvas(layer, logical_, textCache_, keyed_);
     const QRect whole(QPoint(0, 0), logical_);
     canvas.FillRect(whole, BackgroundColor());
     const QRect picture = canvas.OutputRect(whole);
-    cdg_.Draw(canvas.painter(), picture.x(), picture.y(), picture.width(), picture.height());
+    cdg_.Draw(canvas.PainterFor(picture), picture.x(), picture.y(), picture.width(), picture.height());
     DrawStatusText(canvas, 10, 50);
     DrawInfoOverlay(canvas);
 }
 
 void CKaraokeScreen::DrawUpperSplit(QImage& layer)
 {
-    ScreenCanvas canvas(layer, logical_, textCache_);
+    ScreenCanvas canvas(layer, logical_, textCache_, keyed_);
     const int w = logical_.width();
     const std::uint32_t background = BackgroundColor();
     if (scoreScreen_) {
@@ -95,7 +95,7 @@ void CKaraokeScreen::DrawLowerStep(QImage& layer)
 
 void CKaraokeScreen::DrawLowerSplit(QImage& layer)
 {
-    ScreenCanvas canvas(layer, logical_, textCache_);
+    ScreenCanvas canvas(layer, logical_, textCache_, keyed_);
     const int w = logical_.width();
     canvas.SetSurface(QPoint(0, logical_.height() - kBandRise), QSize(w, kBandHeight));
     canvas.FillRect(QRect(0, 0, w, kBandHeight), BackgroundColor());

@@ -1,34 +1,28 @@
 #pragma once
 
+#include "screen/keyed_frame.h"
+
 #include <QImage>
 #include <QWidget>
 
-#include <cstdint>
+#include <climits>
 #include <functional>
-#include <utility>
 #include <vector>
-
-// The colour the karaoke screen paints wherever the video should show
-// through: RGB(16,0,16) as a COLORREF.
-inline constexpr std::uint32_t kVideoKeyColorRef = 0x100010;
-
-// Turns every pixel of a row of `width` 32-bit pixels whose low 24 bits are
-// the key colour transparent (0); whether any pixel of the row stays.
-bool KeyOutVideoColour(std::uint32_t* row, int width);
 
 // The lyrics layer: a child overlay of the video window, above the video
 // surface and the Flash view, transparent to the mouse. It holds the karaoke
 // screen's frame, drawn at the display ticks, with the key colour left out so
 // the picture shows through. It repaints at the 30 ms tick only while no
-// video frames arrive, and only the rows that changed since it was last
-// drawn; otherwise each video frame's repaint shows it too.
+// video frames arrive, and then only the rows that show something new (each
+// repaint of this translucent layer repaints what lies below it too);
+// otherwise each video frame's repaint shows it too.
 class LyricsLayer : public QWidget {
 public:
     explicit LyricsLayer(QWidget* parent);
 
     // Draws into the frame: `part` -1 a whole frame, 0 the upper parts and 1
     // the lyric band of the split screen (the karaoke screen's Draw and DrawSplit).
-    std::function<void(QImage& frame, int part)> draw;
+    std::function<void(KeyedFrame& frame, int part)> draw;
     // Whether the karaoke screen is in split mode.
     std::function<bool()> splitMode;
     // Whether video frames arrive now, so that their repaints show the layer.
@@ -40,10 +34,10 @@ public:
     void DrawScreenTick();
 
     // The frame as it will be shown (for tests and screenshots).
-    const QImage& Frame() const { return frame_; }
+    const QImage& Frame() const { return frame_.image(); }
     // Repaints asked for by the ticks since construction.
     int TickRepaints() const { return tickRepaints_; }
-    // The rows the last repaint asked for (empty when none).
+    // The rows the last tick's repaint asked for.
     QRect LastTickRepaint() const { return lastTickRepaint_; }
 
 protected:
@@ -52,22 +46,18 @@ protected:
 
 private:
     void Draw(int part);
-    void KeyOutDrawnRows(bool all);
-    void ForgetShown();
-    void NoteChangedRow(int y);
-    bool HasChangedRows() const;
+    // Notes the rows whose pixels differ from what they showed at the last draw.
+    void NoteChangedRows();
 
-    QImage frame_;
-    // Per row: whether it keeps a visible pixel, and its first pixel while a draw runs.
-    std::vector<char> visibleRows_;
-    std::vector<std::uint32_t> firstColumn_;
-    int firstRow_ = 0;
-    int lastRow_ = -1;
+    KeyedFrame frame_;
+    // Set when the layer changed size, until the next draw fits the frame to it.
+    bool stale_ = false;
     int tickRepaints_ = 0;
     QRect lastTickRepaint_;
-    // What the rows showed when they were last drawn, and the rows that
-    // changed since the last tick's repaint.
+    // What the frame showed after the last draw, its rows' spans then, and
+    // the rows changed since the last tick's repaint (empty when last < first).
     QImage shown_;
-    int changedFirst_ = 0;
+    std::vector<KeyedFrame::Span> shownSpans_;
+    int changedFirst_ = INT_MAX;
     int changedLast_ = -1;
 };

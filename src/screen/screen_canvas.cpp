@@ -1,14 +1,16 @@
 #include "screen/screen_canvas.h"
 
 #include "platform/colorref.h"
+#include "screen/direct_paint.h"
+#include "screen/keyed_frame.h"
 
 #include <cmath>
 
-ScreenCanvas::ScreenCanvas(QImage& target, QSize logicalSize, TextImageCache& cache)
+ScreenCanvas::ScreenCanvas(QImage& target, QSize logicalSize, TextImageCache& cache, KeyedFrame* keyed)
     : target_(target), painter_(&target),
       scaleX_(static_cast<double>(target.width()) / logicalSize.width()),
       scaleY_(static_cast<double>(target.height()) / logicalSize.height()), cache_(cache),
-      surfaceSize_(logicalSize)
+      keyed_(keyed), surfaceSize_(logicalSize)
 {
     painter_.setRenderHint(QPainter::SmoothPixmapTransform, true);
 }
@@ -55,6 +57,13 @@ void ScreenCanvas::FillRect(const QRect& logical, std::uint32_t colorRef)
     const QRect area = OutputRect(logical).translated(surface.topLeft()).intersected(surface);
     if (area.isEmpty())
         return;
+    if (keyed_) {
+        if ((colorRef & 0xFFFFFFu) == kVideoKeyColorRef) {
+            keyed_->FillKey(area);
+            return;
+        }
+        keyed_->BeginContent(area);
+    }
     if (area == target_.rect() && target_.depth() == 32) {
         target_.fill(ColorFromColorRef(colorRef));
         return;
@@ -90,6 +99,8 @@ void ScreenCanvas::Picture(const QImage& image, const QRect& logical)
         return;
     const QRect surface = SurfaceOutput();
     const QRect area = OutputRect(logical).translated(surface.topLeft());
+    if (keyed_)
+        keyed_->BeginContent(area.intersected(surface));
     painter_.save();
     painter_.setClipRect(surface);
     if (image.size() == area.size())
@@ -97,6 +108,13 @@ void ScreenCanvas::Picture(const QImage& image, const QRect& logical)
     else
         painter_.drawImage(area, image);
     painter_.restore();
+}
+
+QPainter& ScreenCanvas::PainterFor(const QRect& output)
+{
+    if (keyed_)
+        keyed_->BeginContent(output);
+    return painter_;
 }
 
 void ScreenCanvas::SetClip(const QRect& output)
@@ -121,5 +139,7 @@ void ScreenCanvas::Blit(const TextImage& text, double logicalX, double logicalY,
         area.setRight(std::min(area.right(), surface.left() + rightLimit - 1));
     if (area.isEmpty())
         return;
-    painter_.drawImage(area.topLeft(), text.image, area.translated(-at));
+    if (keyed_)
+        keyed_->BeginContent(area);
+    BlendPremultiplied(painter_, area.topLeft(), text.image, area.translated(-at));
 }

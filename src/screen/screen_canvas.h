@@ -7,6 +7,8 @@
 
 #include "screen/text_image_cache.h"
 
+class KeyedFrame;
+
 #include <QImage>
 #include <QPainter>
 #include <QRect>
@@ -22,8 +24,9 @@ inline constexpr int kAlignCenter = 1;
 
 class ScreenCanvas {
 public:
-    // Draws on `target`, which shows a logical canvas of `logicalSize`.
-    ScreenCanvas(QImage& target, QSize logicalSize, TextImageCache& cache);
+    // Draws on `target`, which shows a logical canvas of `logicalSize`. When
+    // `keyed` is given, `target` is its image and every drawing is told to it.
+    ScreenCanvas(QImage& target, QSize logicalSize, TextImageCache& cache, KeyedFrame* keyed = nullptr);
 
     // Later drawing goes to the part of the target at logical `offset` and
     // `size`, in that part's own coordinates, and never spills out of it.
@@ -53,7 +56,8 @@ public:
     // Output rectangle of a logical rectangle of the surface.
     QRect OutputRect(const QRect& logical) const;
 
-    QPainter& painter() { return painter_; }
+    // The painter, for drawing into `output` (output pixels of the target) directly.
+    QPainter& PainterFor(const QRect& output);
     double scaleX() const { return scaleX_; }
     double scaleY() const { return scaleY_; }
 
@@ -66,6 +70,7 @@ private:
     double scaleX_;
     double scaleY_;
     TextImageCache& cache_;
+    KeyedFrame* keyed_;
     QPoint surfaceOffset_;
     QSize surfaceSize_;
     QRect clip_;

@@ -153,6 +153,11 @@ QString SkinResourcePath(int id)
     return QStringLiteral(":/skin/%1.png").arg(id);
 }
 
+QPixmap SkinPixmap(int id)
+{
+    return QPixmap(SkinResourcePath(id));
+}
+
 QRect SkinCutRect(int id, std::string_view name)
 {
     const SkinImage* image = FindSkin(id);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPixmap>
 #include <QRect>
 #include <QSize>
 #include <QString>
@@ -88,6 +89,10 @@ const SkinImage* FindSkin(int id);
 
 // The resource path of image `id`: ":/skin/<id>.png".
 QString SkinResourcePath(int id);
+
+// Skin image `id` as the windows draw it; a null pixmap, which draws as
+// nothing, while the image is missing.
+QPixmap SkinPixmap(int id);
 
 // The rectangle named `name` that windows cut out of image `id`; an empty
 // rectangle when there is none.

@@ -2,9 +2,13 @@
 
 #include "platform/colorref.h"
 #include "screen/lyrics_layer.h"
+#include "screen/direct_paint.h"
 
 #include <QPainter>
 #include <QPaintEvent>
+
+#include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -22,12 +26,26 @@ VideoSurface::VideoSurface(QWidget* parent, QObject* eventTarget)
 
 void VideoSurface::ShowFrame(const QImage& frame, const QRect& target)
 {
-    // Keep the pixels: the decoder reuses the frame's memory.
-    frame_ = frame.copy();
+    KeepFrame(frame);
     target_ = target;
     ++framesShown_;
     sinceFrame_.start();
     update();
+}
+
+void VideoSurface::KeepFrame(const QImage& frame)
+{
+    // Keep the pixels: the decoder reuses the frame's memory. Frames of one
+    // video share a size, so the same buffer takes each one.
+    if (frame_.size() != frame.size() || frame_.format() != frame.format() || frame.isNull()) {
+        frame_ = frame.copy();
+        return;
+    }
+    uchar* bits = frame_.bits();
+    const qsizetype stride = frame_.bytesPerLine();
+    const std::size_t rowBytes = static_cast<std::size_t>(std::min(stride, frame.bytesPerLine()));
+    for (int y = 0; y < frame.height(); ++y)
+        std::memcpy(bits + y * stride, frame.constScanLine(y), rowBytes);
 }
 
 bool VideoSurface::FramesFlowing() const
@@ -47,12 +65,12 @@ void VideoSurface::paintEvent(QPaintEvent* event)
     QPainter painter(this);
     const QColor key = ColorFromColorRef(kVideoKeyColorRef);
     if (frame_.isNull() || target_.isEmpty()) {
-        painter.fillRect(event->rect(), key);
+        FillOpaque(painter, event->rect(), key);
         return;
     }
     // The letterbox bars, then the picture.
     const QRegion bars = QRegion(event->rect()) - QRegion(target_);
     for (const QRect& bar : bars)
-        painter.fillRect(bar, key);
-    painter.drawImage(target_, frame_);
+        FillOpaque(painter, bar, key);
+    PaintVideoFrame(painter, target_, frame_);
 }

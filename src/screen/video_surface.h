@@ -30,6 +30,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void KeepFrame(const QImage& frame);
+
     QObject* eventTarget_;
     QImage frame_;
     QRect target_;

@@ -1,4 +1,5 @@
 #include "app/main_frame.h"
+#include "platform/dialogs.h"
 #include "engines/midi_player.h"
 #include "frame_test_support.h"
 #include "songs/lyric_table.h"
@@ -369,6 +370,37 @@ TEST(MainFrameShutdown, TheVideoGoesFirstThenTheWindowsInTheirOrder)
                        "destroy playlist", "save reserved", "destroy reserved"}));
     frame.Destroy();
     EXPECT_EQ(log.size(), 12u);
+}
+
+// A quit (a signal, the media keys' Quit) while a window's question is open:
+// the question is ended first, its window's handler returns, and only then
+// do the windows go.
+TEST(MainFrameShutdown, AQuitWhileADialogIsOpenEndsTheDialogFirst)
+{
+    FilledFrame filled;
+    auto& [system, log, frame] = filled;
+    bool closed = false;
+    frame.SetWhenClosed([&] { closed = true; });
+    ASSERT_TRUE(frame.Create());
+    system.RunWaits();
+
+    QtDialogs dialogs;
+    bool handlerReturned = false;
+    bool playerAliveAfterQuestion = false;
+    QPointer<QWidget> player = frame.playerWindow();
+    QTimer::singleShot(0, [&] {
+        // The player window's exit question, as its handler asks it.
+        dialogs.AskYesNo(player, "Nhạc đang chơi.", Dialogs::Icon::Question, false);
+        playerAliveAfterQuestion = !player.isNull();
+        handlerReturned = true;
+    });
+    QTimer::singleShot(0, [&] { frame.RequestClose(); });
+    for (int i = 0; i < 1000 && !closed; ++i)
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+    ASSERT_TRUE(closed);
+    EXPECT_TRUE(handlerReturned);
+    EXPECT_TRUE(playerAliveAfterQuestion) << "the windows went while the question was open";
+    EXPECT_TRUE(player.isNull());
 }
 
 TEST(MainFrameShutdown, AClosingDuringTheSplashWaitEndsCreation)

@@ -105,6 +105,8 @@ TEST(TransportCommands, PauseAndResumeActOnThePlayerOfTheKind)
         EXPECT_EQ(rig.Take(), c.resume) << c.kind;
         EXPECT_EQ(rig.state.playing, 1) << c.kind;
         EXPECT_EQ(rig.window.playState, 1) << c.kind;
+        // The controls the pause hid show again.
+        EXPECT_EQ(rig.window.mediaControlUpdates, 2) << c.kind;
         EXPECT_EQ(rig.state.mediaKind, c.kind);
         EXPECT_EQ(rig.midi.position, 4321);
     }

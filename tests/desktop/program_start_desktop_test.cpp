@@ -1,21 +1,15 @@
 // The program as the user starts it: build/bin/sonadri, a process of its own
 // on the test X server, with its own settings and folders.
-#include "support/temp_dir.h"
+#include "program_process.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
 #include <QScreen>
-#include <QProcess>
-#include <QRegularExpression>
-
-#include <signal.h>
-#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -26,105 +20,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr int kBoundMs = 60000;  // a bound for a hung program, never a wait
-
-class Program {
-public:
-    Program()
-    {
-        for (const char* folder : {"config", "data", "runtime"})
-            fs::create_directories(home_.path() / folder);
-        chmod((home_.path() / "runtime").c_str(), 0700);
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        // The program picks its platform itself.
-        environment.remove("QT_QPA_PLATFORM");
-        environment.insert("XDG_CONFIG_HOME", Folder("config"));
-        environment.insert("XDG_DATA_HOME", Folder("data"));
-        environment.insert("XDG_RUNTIME_DIR", Folder("runtime"));
-        environment.insert("SONADRI_STARTUP_REPORT", "1");
-        process_.setProcessEnvironment(environment);
-        process_.setProcessChannelMode(QProcess::SeparateChannels);
-    }
-    ~Program()
-    {
-        if (process_.state() != QProcess::NotRunning) {
-            process_.kill();
-            process_.waitForFinished(kBoundMs);
-        }
-    }
-
-    QString Folder(const char* name) const
-    {
-        return QString::fromStdString((home_.path() / name).string());
-    }
-    fs::path TemporaryFolder() const { return home_.path() / "runtime" / "sonadri"; }
-
-    // Starts the program and returns at once; false when it could not start.
-    bool Start()
-    {
-        started_.start();
-        process_.start(QStringLiteral(SONADRI_PROGRAM), {});
-        return process_.waitForStarted(kBoundMs);
-    }
-
-    // Starts the program; true once it says it has made everything.
-    bool StartAndWaitForCreation()
-    {
-        return Start() && WaitForCreation();
-    }
-
-    bool WaitForCreation()
-    {
-        const QRegularExpression ready(
-            QStringLiteral("sonadri: created in (-?\\d+) ms after the process started, (\\d+) ms of "
-                           "it waiting for the splash \\((\\d+) ms after main began\\)"));
-        while (process_.state() == QProcess::Running && started_.elapsed() < kBoundMs) {
-            process_.waitForReadyRead(1000);
-            output_ += QString::fromUtf8(process_.readAllStandardOutput());
-            const QRegularExpressionMatch match = ready.match(output_);
-            if (match.hasMatch()) {
-                createdAfterMs_ = started_.elapsed();
-                reportedMs_ = match.captured(1).toLongLong();
-                splashWaitMs_ = match.captured(2).toLongLong();
-                mainMs_ = match.captured(3).toLongLong();
-                return true;
-            }
-        }
-        return false;
-    }
-
-    // Ends with `signal`; true when the program ended on its own, cleanly.
-    bool EndsCleanlyAfter(int signal)
-    {
-        if (signal)
-            ::kill(static_cast<pid_t>(process_.processId()), signal);
-        return WaitForEnd();
-    }
-    bool WaitForEnd()
-    {
-        process_.waitForFinished(kBoundMs);
-        return process_.state() == QProcess::NotRunning &&
-               process_.exitStatus() == QProcess::NormalExit && process_.exitCode() == 0;
-    }
-
-    qint64 pid() const { return process_.processId(); }
-    QString errors() { return QString::fromUtf8(process_.readAllStandardError()); }
-    qint64 createdAfterMs() const { return createdAfterMs_; }
-    qint64 reportedMs() const { return reportedMs_; }
-    qint64 splashWaitMs() const { return splashWaitMs_; }
-    qint64 mainMs() const { return mainMs_; }
-
-private:
-    TempDir home_;
-    QProcess process_;
-    QElapsedTimer started_;
-    QString output_;
-    qint64 createdAfterMs_ = -1;
-    qint64 reportedMs_ = -1;
-    qint64 splashWaitMs_ = -1;
-    qint64 mainMs_ = -1;
-};
 
 // The MPRIS2 name that process `pid` holds on the session bus; empty when none.
 QString MprisNameOf(qint64 pid)

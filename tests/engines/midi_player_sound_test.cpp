@@ -57,6 +57,9 @@ struct Heard {
     double leftRms = 0;
     double rightRms = 0;
     double soundingMs = 0; // from the first to the last 10 ms window above a tenth of the peak
+    // The 10 ms windows above a tenth of the peak: on a loaded machine the
+    // sound server may run dry for a moment, and such a gap is no longer note.
+    double loudMs = 0;
 };
 
 Heard Analyse(const std::vector<float>& interleaved)
@@ -83,6 +86,8 @@ Heard Analyse(const std::vector<float>& interleaved)
         envelope.rend() -
         std::find_if(envelope.rbegin(), envelope.rend(), [&](double e) { return e > peak / 10; }) - 1);
     heard.soundingMs = static_cast<double>(last - first + 1) * 10.0;
+    heard.loudMs = 10.0 * static_cast<double>(std::count_if(
+                              envelope.begin(), envelope.end(), [&](double e) { return e > peak / 10; }));
 
     // The dominant frequency of 16384 frames from the middle of the sounding part.
     constexpr std::size_t kFft = 16384;
@@ -211,7 +216,9 @@ TEST_F(MidiPlayerSound, KeyUpAnOctaveSoundsAnOctaveHigher)
         EXPECT_GT(heard.leftRms, 1e-3);
         EXPECT_NEAR(heard.rightRms / heard.leftRms, 1.0, 0.5)
             << "a centred note on both sides: " << heard.leftRms << ", " << heard.rightRms;
-        EXPECT_NEAR(heard.soundingMs, 1500, 200) << "the note lasts as the song says";
+        EXPECT_NEAR(heard.loudMs, 1500, 200)
+            << "the note lasts as the song says (heard from first to last over " << heard.soundingMs
+            << " ms)";
     }
     player.Release();
 }

@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -222,10 +223,11 @@ TEST(LyricsLayer, OnlyTheRowsAStripDrawsAreKeyedAgainAndAReplacedFrameWhole)
     bool split = false;
     layer.splitMode = [&] { return split; };
     // A whole frame: key colour with a light pixel in rows 1 and 6.
-    layer.draw = [](QImage& frame, int) {
-        frame.fill(QColor(16, 0, 16));
-        frame.setPixel(0, 1, qRgb(238, 238, 238));
-        frame.setPixel(5, 6, qRgb(238, 238, 238));
+    layer.draw = [](KeyedFrame& frame, int) {
+        frame.FillKey(frame.image().rect());
+        frame.BeginContent(QRect(0, 1, 6, 6));
+        frame.image().setPixel(0, 1, qRgb(238, 238, 238));
+        frame.image().setPixel(5, 6, qRgb(238, 238, 238));
     };
     layer.DrawPositionTick();
     EXPECT_EQ(layer.Frame().pixel(0, 1), qRgb(238, 238, 238));
@@ -233,11 +235,11 @@ TEST(LyricsLayer, OnlyTheRowsAStripDrawsAreKeyedAgainAndAReplacedFrameWhole)
 
     // A strip over rows 5 to 7 only, as the split screen's lyric band.
     split = true;
-    layer.draw = [](QImage& frame, int part) {
+    layer.draw = [](KeyedFrame& frame, int part) {
         EXPECT_EQ(part, 1);
-        QPainter painter(&frame);
-        painter.fillRect(0, 5, frame.width(), 3, QColor(16, 0, 16));
-        painter.fillRect(2, 7, 1, 1, QColor(200, 0, 0));
+        frame.FillKey(QRect(0, 5, frame.size().width(), 3));
+        frame.BeginContent(QRect(2, 7, 1, 1));
+        QPainter(&frame.image()).fillRect(2, 7, 1, 1, QColor(200, 0, 0));
     };
     layer.DrawPositionTick();
     // Row 1 kept its first pixel; the band lost row 6's pixel and gained row 7's.
@@ -247,16 +249,17 @@ TEST(LyricsLayer, OnlyTheRowsAStripDrawsAreKeyedAgainAndAReplacedFrameWhole)
     EXPECT_EQ(qAlpha(layer.Frame().pixel(4, 5)), 0);
     EXPECT_EQ(layer.Frame().pixel(0, 0), 0u);
 
-    // A frame the screen made anew, opaque: all of it is keyed.
+    // A frame the screen made anew, of its own size: all of it starts in the key colour.
     split = false;
-    layer.draw = [](QImage& frame, int) {
-        frame = QImage(10, 8, QImage::Format_RGB32);
-        frame.fill(QColor(16, 0, 16));
-        frame.setPixel(9, 4, qRgb(0, 0, 238));
+    layer.draw = [](KeyedFrame& frame, int) {
+        EXPECT_TRUE(frame.Resize(QSize(12, 8)));
+        frame.BeginContent(QRect(8, 3, 3, 3));
+        frame.image().setPixel(9, 4, qRgb(0, 0, 238));
     };
     layer.DrawPositionTick();
     EXPECT_EQ(layer.Frame().format(), QImage::Format_ARGB32_Premultiplied);
     EXPECT_EQ(layer.Frame().pixel(9, 4), qRgb(0, 0, 238));
+    EXPECT_EQ(qAlpha(layer.Frame().pixel(8, 4)), 0);
     EXPECT_EQ(qAlpha(layer.Frame().pixel(0, 1)), 0);
 }
 
@@ -269,9 +272,9 @@ TEST(LyricsLayer, OneClockTheTickRepaintsOnlyWhileNoVideoFramesArrive)
     std::vector<int> parts;
     bool split = false;
     layer.splitMode = [&] { return split; };
-    layer.draw = [&](QImage& frame, int part) {
+    layer.draw = [&](KeyedFrame& frame, int part) {
         parts.push_back(part);
-        frame.fill(QColor(16, 0, 16));
+        frame.FillKey(frame.image().rect());
     };
     layer.DrawPositionTick();
     EXPECT_EQ(layer.TickRepaints(), 1);
@@ -300,12 +303,14 @@ TEST(LyricsLayer, ATickRepaintsOnlyTheRowsThatShowSomethingNew)
     // What the screen draws: the key colour with a light bar over `rows`
     // (none when empty); in split mode only the band from row 12 down.
     std::pair<int, int> rows{2, 4};
-    layer.draw = [&](QImage& frame, int part) {
-        QPainter painter(&frame);
+    layer.draw = [&](KeyedFrame& frame, int part) {
         const int top = part == 1 ? 12 : 0;
-        painter.fillRect(0, top, frame.width(), frame.height() - top, QColor(16, 0, 16));
-        if (rows.first <= rows.second)
-            painter.fillRect(0, rows.first, 3, rows.second - rows.first + 1, QColor(238, 238, 238));
+        frame.FillKey(QRect(0, top, frame.size().width(), frame.size().height() - top));
+        if (rows.first <= rows.second) {
+            const QRect bar(0, rows.first, 3, rows.second - rows.first + 1);
+            frame.BeginContent(bar);
+            QPainter(&frame.image()).fillRect(bar, QColor(238, 238, 238));
+        }
     };
     const struct {
         const char* what;
@@ -352,6 +357,40 @@ TEST(VideoSurface, KeepsItsOwnCopyOfTheFrame)
     // The letterbox is the key colour.
     EXPECT_EQ(QColor(shown.pixel(20, 1)), QColor(16, 0, 16));
     EXPECT_TRUE(surface.FramesFlowing());
+
+    // The next frame of the same size goes into the same copy, still its own.
+    surface.ShowFrame(shared, QRect(0, 5, 40, 20));
+    shared.fill(Qt::red);
+    EXPECT_EQ(QColor(surface.grab().toImage().pixel(20, 15)), QColor(Qt::blue));
+    QImage smaller(8, 4, QImage::Format_RGB32);
+    smaller.fill(Qt::yellow);
+    surface.ShowFrame(smaller, QRect(0, 5, 40, 20));
+    EXPECT_EQ(QColor(surface.grab().toImage().pixel(39, 24)), QColor(Qt::yellow));
+}
+
+TEST(VideoSurface, OnScreenThePictureIsPlacedAndScaledAsTheFrameAsks)
+{
+    // What the window really shows: the surface paints into the window's own
+    // backing store.
+    VideoSurface surface(nullptr, nullptr);
+    surface.setGeometry(0, 0, 400, 300);
+    surface.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&surface));
+    QImage frame(32, 24, QImage::Format_RGB32);
+    for (int y = 0; y < frame.height(); ++y)
+        for (int x = 0; x < frame.width(); ++x)
+            frame.setPixel(x, y, qRgb(x * 8, y * 10, (x * y) & 0xFF));
+    const QRect target(20, 0, 360, 300);
+    surface.ShowFrame(frame, target);
+    surface.repaint();
+    const QImage shown =
+        QGuiApplication::primaryScreen()->grabWindow(surface.winId()).toImage().convertToFormat(
+            QImage::Format_RGB32);
+    QImage expected(400, 300, QImage::Format_RGB32);
+    expected.fill(QColor(16, 0, 16));
+    QPainter(&expected).drawImage(target, frame);
+    ASSERT_EQ(shown.size(), expected.size());
+    EXPECT_TRUE(shown == expected);
 }
 
 }  // namespace

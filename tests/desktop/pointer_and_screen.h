@@ -1,0 +1,63 @@
+#pragma once
+
+// Real input through the X server (xdotool) and what the screen shows, for
+// the desktop tests that work the program's windows as a user does.
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QPoint>
+#include <QProcess>
+#include <QRect>
+#include <QScreen>
+#include <QStringList>
+
+#include <functional>
+
+// Runs the event loop until `done` holds, at most `boundMs`.
+inline bool WaitUntil(const std::function<bool()>& done, int boundMs = 15000)
+{
+    const QDeadlineTimer deadline(boundMs);
+    while (!done() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    return done();
+}
+
+// Runs xdotool with `arguments`; true when it succeeded.
+inline bool Xdotool(const QStringList& arguments)
+{
+    return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
+}
+
+// The xdotool command that moves the pointer to a screen point.
+inline QStringList At(QPoint screen)
+{
+    return {QStringLiteral("mousemove"), QString::number(screen.x()), QString::number(screen.y())};
+}
+
+// A left click at a screen point.
+inline bool ClickAt(QPoint screen)
+{
+    return Xdotool(At(screen) << QStringLiteral("click") << QStringLiteral("1"));
+}
+
+// What the X server shows in `area`; with a name, also written as
+// screenshots/<name>.png beside the test program.
+inline QImage GrabScreen(const QRect& area, const QString& name = {})
+{
+    // What was drawn reaches the X server first.
+    QGuiApplication::sync();
+    const QImage image = QGuiApplication::primaryScreen()
+                             ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+                             .toImage()
+                             .convertToFormat(QImage::Format_RGB32);
+    if (!name.isEmpty()) {
+        const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
+        QDir().mkpath(folder);
+        image.save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+    }
+    return image;
+}
