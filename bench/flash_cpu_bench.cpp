@@ -8,7 +8,7 @@
 
 #include "cpu_time.h"
 #include "desktop_application.h"
-#include "process_tree.h"
+#include "support/process_tree.h"
 
 #include "app/frame_environment.h"
 #include "app/frame_parts.h"

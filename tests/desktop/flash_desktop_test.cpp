@@ -16,11 +16,11 @@
 #include "screen/lyrics_layer.h"
 #include "screen/video_surface.h"
 #include "support/media_writer.h"
+#include "support/process_tree.h"
 #include "support/swf_builder.h"
 #include "support/tone_bursts.h"
 
 #include <QDeadlineTimer>
-#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QProcess>
@@ -30,7 +30,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <map>
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -264,48 +266,43 @@ TEST_F(FlashExitProbeDesktop, PlayAMovieAndClose)
     ASSERT_TRUE(program_.RunUntil([&] { return !program_.frame().playback(); }));
 }
 
-// Processes whose environment holds `marker`.
-int ProcessesMarked(const QByteArray& marker)
-{
-    int count = 0;
-    const QStringList pids = QDir(QStringLiteral("/proc")).entryList({QStringLiteral("[0-9]*")}, QDir::Dirs);
-    for (const QString& pid : pids) {
-        QFile environ(QStringLiteral("/proc/%1/environ").arg(pid));
-        if (environ.open(QIODevice::ReadOnly) && environ.readAll().contains(marker))
-            ++count;
-    }
-    return count;
-}
-
 TEST(FlashExitDesktop, ClosingTheProgramLeavesNoWebProcessBehind)
 {
     if (!QFile::exists(QStringLiteral(SONADRI_PROGRAM_DIR "/ruffle/ruffle.js")))
         GTEST_SKIP() << "no Flash runtime in the build: run scripts/setup";
-    const QByteArray marker =
-        "SONADRI_FLASH_EXIT_PROBE=" + QByteArray::number(QCoreApplication::applicationPid());
     QProcess probe;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("SONADRI_FLASH_EXIT_PROBE"),
-                       QString::number(QCoreApplication::applicationPid()));
+    environment.insert(QStringLiteral("SONADRI_FLASH_EXIT_PROBE"), QStringLiteral("1"));
     probe.setProcessEnvironment(environment);
     probe.setProcessChannelMode(QProcess::MergedChannels);
     probe.start(QCoreApplication::applicationFilePath(),
                 {QStringLiteral("--gtest_filter=FlashExitProbeDesktop.PlayAMovieAndClose")});
     ASSERT_TRUE(probe.waitForStarted());
-    // The runtime's processes are up while the movie plays.
-    int most = 0;
+    // The runtime's processes, each with its start time (a process id may
+    // be reused), seen while the movie plays.
+    std::map<int, std::string> web;
     while (probe.state() == QProcess::Running) {
-        most = std::max(most, ProcessesMarked(marker));
-        probe.waitForFinished(100);
+        for (const int pid : DescendantProcesses(static_cast<int>(probe.processId())))
+            if (ProcessName(pid).starts_with("QtWebEngine") && !ProcessStartTime(pid).empty())
+                web.emplace(pid, ProcessStartTime(pid));
+        probe.waitForFinished(50);
     }
-    EXPECT_GE(most, 3) << "the web runtime never ran";
+    EXPECT_GE(web.size(), 2u) << "the web runtime never ran";
     const QString output = QString::fromLocal8Bit(probe.readAll());
     EXPECT_EQ(probe.exitCode(), 0) << output.toStdString();
     EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
+    const auto left = [&] {
+        return std::count_if(web.begin(), web.end(),
+                             [](const auto& seen) {
+                                 // A process that has ended but is not reaped yet counts as gone.
+                                 const std::vector<std::string> stat = ProcessStatFields(seen.first);
+                                 return stat.size() > 19 && stat[19] == seen.second && stat[0] != "Z";
+                             });
+    };
     const QDeadlineTimer deadline(5000);
-    while (ProcessesMarked(marker) > 0 && !deadline.hasExpired())
+    while (left() > 0 && !deadline.hasExpired())
         QThread::msleep(50);
-    EXPECT_EQ(ProcessesMarked(marker), 0) << "web runtime processes left behind";
+    EXPECT_EQ(left(), 0) << "web runtime processes left behind";
 }
 
 }  // namespace

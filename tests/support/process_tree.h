@@ -44,23 +44,48 @@ inline std::vector<int> DescendantProcesses(int root = getpid())
     return found;
 }
 
-// User and system CPU seconds a process has used; 0 when it is gone.
-inline double ProcessCpuSeconds(int pid)
+// The line of /proc/PID/stat after the process's name: its fields from the
+// state on; empty when the process is gone.
+inline std::vector<std::string> ProcessStatFields(int pid)
 {
     std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
     std::string text;
     std::getline(stat, text);
     const auto close = text.rfind(')');
+    std::vector<std::string> fields;
     if (close == std::string::npos)
+        return fields;
+    std::istringstream words(text.substr(close + 2));
+    for (std::string word; words >> word;)
+        fields.push_back(word);
+    return fields;
+}
+
+// When the process started, in clock ticks since boot (tells a reused
+// process id apart); empty when it is gone.
+inline std::string ProcessStartTime(int pid)
+{
+    const std::vector<std::string> fields = ProcessStatFields(pid);
+    return fields.size() > 19 ? fields[19] : std::string();
+}
+
+// The process's command name (at most 15 characters); empty when it is gone.
+inline std::string ProcessName(int pid)
+{
+    std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
+    std::string name;
+    std::getline(comm, name);
+    return name;
+}
+
+// User and system CPU seconds a process has used; 0 when it is gone.
+inline double ProcessCpuSeconds(int pid)
+{
+    // utime and stime, fields 14 and 15 of the line.
+    const std::vector<std::string> fields = ProcessStatFields(pid);
+    if (fields.size() < 13)
         return 0;
-    std::istringstream fields(text.substr(close + 2));
-    std::string field;
-    double ticks = 0;
-    // Fields 14 and 15 of the line: utime, stime (the 12th and 13th after the name).
-    for (int i = 1; i <= 13 && fields >> field; ++i)
-        if (i >= 12)
-            ticks += std::stod(field);
-    return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+    return (std::stod(fields[11]) + std::stod(fields[12])) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
 // Proportional set size of a process in MiB (its share of shared pages).
