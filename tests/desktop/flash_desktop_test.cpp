@@ -9,6 +9,7 @@
 #include "playing_program.h"
 
 #include "app/frame_lists.h"
+#include "app/song_opener.h"
 #include "app/song_path.h"
 #include "app/transport_commands.h"
 #include "engines/flash_player.h"
@@ -242,6 +243,34 @@ TEST_F(FlashDesktop, TheMovieFollowsTheWindowTypingReachesTheNumberEntryAndStopE
     EXPECT_TRUE(video.Surface()->isVisible());
     shot = WaitForPicture(NearBackground, 0.5, "flash_8_stopped");
     EXPECT_GT(ShareOf(shot, NearBackground), 0.5);
+    EXPECT_EQ(ShareOf(shot, NearRed), 0.0);
+    EXPECT_EQ(ends_, 0);
+}
+
+TEST_F(FlashDesktop, WithoutTheRuntimeAMovieIsSaidCannotPlayAndTheNextSongFollows)
+{
+    // The runtime beside the program is gone.
+    fs::remove(program_.songs().parent_path() / "program" / "ruffle");
+    const fs::path wav = Write("sau.wav", ToneBurstWav({{0, 3000, 660}}, 3200));
+    const fs::path next = program_.songs() / "sau.mp3";
+    ASSERT_TRUE(WriteMediaFile(WavToMp3Description(wav.string()), next));
+    PlayList().AddItem(QString::fromUtf8("Bài Sau"), FromFsPath(next), 1);
+
+    PlayRow(0, QStringLiteral("Phim"), Write("do.swf", ColourMovie(kRed, 1500, 15)));
+    // The status text stays while the next song starts.
+    ASSERT_TRUE(
+        program_.RunUntil([&] { return program_.frame().play().currentSongPath == FromFsPath(next); }));
+    EXPECT_EQ(program_.frame().play().mediaKind, kMediaAudio);
+    EXPECT_EQ(program_.screen().StatusText(), QString::fromUtf16(kStatusCannotPlay));
+    EXPECT_EQ(View(), nullptr);
+    EXPECT_FALSE(Slot()->isVisible());
+    EXPECT_TRUE(program_.video().Surface()->isVisible());
+    // The singer reads it over the background video.
+    QImage shot;
+    EXPECT_TRUE(program_.RunUntil([&] {
+        shot = program_.GrabPicture("flash_10_no_runtime");
+        return ShareOf(shot, NearBackground) > 0.25 && ExtentOf(shot, IsLight).count > 200;
+    }));
     EXPECT_EQ(ShareOf(shot, NearRed), 0.0);
     EXPECT_EQ(ends_, 0);
 }
