@@ -10,24 +10,16 @@
 #include "desktop_application.h"
 #include "support/process_tree.h"
 
-#include "app/frame_environment.h"
-#include "app/frame_parts.h"
 #include "app/frame_playback.h"
 #include "app/main_frame.h"
 #include "app/song_path.h"
-#include "platform/dialogs.h"
-#include "platform/profile.h"
 #include "screen/lyrics_layer.h"
 #include "screen/video_window.h"
-#include "support/midi_song_fixtures.h"
 #include "support/swf_builder.h"
-#include "support/temp_dir.h"
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QScreen>
-#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -39,13 +31,6 @@ namespace {
 
 constexpr SwfRgb kStage{20, 40, 160};
 constexpr int kMovieFramesPerSecond = 25;
-
-void RunFor(std::chrono::milliseconds span)
-{
-    QEventLoop loop;
-    QTimer::singleShot(span, &loop, &QEventLoop::quit);
-    loop.exec();
-}
 
 // A minute of a bar growing across the stage and starting over every
 // second, on a blue stage: every frame changes, as in a karaoke movie.
@@ -91,35 +76,14 @@ void BM_FlashWithLyricsCpuShare(benchmark::State& state)
         state.SkipWithError("needs the X server (DISPLAY) and to run alone");
         return;
     }
-    TempDir home;
-    for (const char* folder : {"data", "temp", "config", "songs"})
-        std::filesystem::create_directories(home.path() / folder);
-    const auto movie = home.path() / "songs" / "phim.swf";
+    BenchProgram program(state.range(0) != 0);
+    const auto movie = program.songs() / "phim.swf";
     std::ofstream(movie, std::ios::binary) << MovingMovie();
-
-    const QString settingsPath = QString::fromStdString((home.path() / "config" / "Sonadri.ini").string());
-    {
-        Profile profile(settingsPath);
-        profile.WriteInt("Setup", "FullScreen", static_cast<int>(state.range(0)));
-        profile.WriteInt("Setup", "CodePage", 17);
-    }
-    FrameEnvironment environment = SystemFrameEnvironment();
-    environment.profilePath = settingsPath;
-    environment.controlKeyDown = [] { return false; };
-    environment.midiOutput.soundFont = TestSoundFont();
-    environment.programFolder = SONADRI_PROGRAM_DIR;
-    environment.dataFolder = home.path() / "data";
-    environment.temporaryFolder = home.path() / "temp";
-    environment.publishMpris = false;
-    QtDialogs dialogs;
-    auto frame = std::make_unique<CMainFrame>(std::move(environment));
-    InstallFrameParts(*frame, dialogs);
-    if (!frame->Create()) {
+    if (!program.Start()) {
         state.SkipWithError("the main frame was not made");
         return;
     }
-    for (int wait = 0; wait < 300 && !frame->created(); ++wait)
-        RunFor(std::chrono::milliseconds(100));
+    CMainFrame* frame = &program.frame();
     CVideoDlg& video = *frame->playback()->videoWindow();
     RunFor(std::chrono::seconds(1));
 
@@ -189,7 +153,6 @@ void BM_FlashWithLyricsCpuShare(benchmark::State& state)
     state.counters["view_paints_15s"] = viewPaintCount;
     state.counters["full_screen"] = video.IsFullScreen();
     state.counters["still_flash"] = frame->play().mediaKind == kMediaFlash;
-    frame.reset();
 }
 // Argument: 1 full screen, 0 the default window.
 BENCHMARK(BM_FlashWithLyricsCpuShare)->Arg(1)->Arg(0)->Iterations(1)->Unit(benchmark::kSecond);
