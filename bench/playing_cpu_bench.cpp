@@ -6,26 +6,18 @@
 // Counters: the process's share, and the frames and repaints seen.
 
 #include "cpu_time.h"
+#include "desktop_application.h"
 
-#include "app/frame_environment.h"
-#include "app/frame_parts.h"
 #include "app/frame_playback.h"
 #include "app/main_frame.h"
 #include "app/song_path.h"
-#include "platform/dialogs.h"
-#include "platform/profile.h"
 #include "screen/lyrics_layer.h"
 #include "screen/video_surface.h"
 #include "screen/video_window.h"
 #include "support/media_writer.h"
-#include "support/midi_song_fixtures.h"
-#include "support/temp_dir.h"
 #include "support/tone_bursts.h"
 
-#include <QApplication>
 #include <QDeadlineTimer>
-#include <QEventLoop>
-#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -35,29 +27,6 @@
 #include <string>
 
 namespace {
-
-bool EnsureDesktopApplication()
-{
-    static int argc = 1;
-    static char name[] = "sonadri_bench";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance()) {
-        if (!std::getenv("DISPLAY"))
-            return false;
-        qputenv("QT_QPA_PLATFORM", "xcb");
-        static QApplication app(argc, argv);
-    }
-    return qobject_cast<QApplication*>(QCoreApplication::instance()) &&
-           QGuiApplication::platformName() == QLatin1String("xcb");
-}
-
-// Runs the event loop as the program does, for `span`.
-void RunFor(std::chrono::milliseconds span)
-{
-    QEventLoop loop;
-    QTimer::singleShot(span, &loop, &QEventLoop::quit);
-    loop.exec();
-}
 
 // An LRC line every four seconds, a word every second, for a minute.
 std::string MinuteOfLyrics()
@@ -83,44 +52,24 @@ void BM_FullScreenMp3WithLyricsCpuShare(benchmark::State& state)
         state.SkipWithError("no sound server (PULSE_SERVER)");
         return;
     }
-    TempDir home;
-    for (const char* folder : {"data", "temp", "config", "songs"})
-        std::filesystem::create_directories(home.path() / folder);
-    const auto wav = home.path() / "songs" / "tone.wav";
+    BenchProgram program(state.range(0) != 0);
+    const auto wav = program.songs() / "tone.wav";
     std::vector<ToneBurst> bursts;
     for (int second = 0; second < 60; ++second)
         bursts.push_back({second * 1000, 400, 440.0 + 20 * (second % 8)});
     std::ofstream(wav, std::ios::binary) << ToneBurstWav(bursts, 62000, 44100);
-    const auto song = home.path() / "songs" / "do.mp3";
+    const auto song = program.songs() / "do.mp3";
     if (!WriteMediaFile(WavToMp3Description(wav.string()), song)) {
         state.SkipWithError("could not make the MP3");
         return;
     }
-    std::ofstream(home.path() / "songs" / "do.lrc") << MinuteOfLyrics();
+    std::ofstream(program.songs() / "do.lrc") << MinuteOfLyrics();
 
-    const QString settingsPath = QString::fromStdString((home.path() / "config" / "Sonadri.ini").string());
-    {
-        Profile profile(settingsPath);
-        profile.WriteInt("Setup", "FullScreen", static_cast<int>(state.range(0)));
-        profile.WriteInt("Setup", "CodePage", 17);
-    }
-    FrameEnvironment environment = SystemFrameEnvironment();
-    environment.profilePath = settingsPath;
-    environment.controlKeyDown = [] { return false; };
-    environment.midiOutput.soundFont = TestSoundFont();
-    environment.programFolder = SONADRI_PROGRAM_DIR;
-    environment.dataFolder = home.path() / "data";
-    environment.temporaryFolder = home.path() / "temp";
-    environment.publishMpris = false;
-    QtDialogs dialogs;
-    auto frame = std::make_unique<CMainFrame>(std::move(environment));
-    InstallFrameParts(*frame, dialogs);
-    if (!frame->Create()) {
+    if (!program.Start()) {
         state.SkipWithError("the main frame was not made");
         return;
     }
-    for (int wait = 0; wait < 300 && !frame->created(); ++wait)
-        RunFor(std::chrono::milliseconds(100));
+    CMainFrame* frame = &program.frame();
     FramePlayback& playback = *frame->playback();
     frame->PlayFile(FromFsPath(song));
 
@@ -144,7 +93,6 @@ void BM_FullScreenMp3WithLyricsCpuShare(benchmark::State& state)
     state.counters["tick_repaints_15s"] = repaints;
     state.counters["full_screen"] = playback.videoWindow()->IsFullScreen();
     state.counters["song_playing"] = frame->play().playing;
-    frame.reset();
 }
 // Argument: 1 full screen, 0 the default window (for comparison).
 BENCHMARK(BM_FullScreenMp3WithLyricsCpuShare)->Arg(1)->Arg(0)->Iterations(1)->Unit(benchmark::kSecond);

@@ -4,6 +4,7 @@
 #include "app/startup_report.h"
 #include "app/termination_signals.h"
 #include "platform/dialogs.h"
+#include "screen/web_runtime_settings.h"
 
 #include <QApplication>
 
@@ -18,6 +19,8 @@ int main(int argc, char** argv)
     // unless told otherwise and draws larger ones as paths every time.
     if (qEnvironmentVariableIsEmpty("QT_MAX_CACHED_GLYPH_SIZE"))
         qputenv("QT_MAX_CACHED_GLYPH_SIZE", "200");
+    // Flash songs play in Qt WebEngine, which needs this before the application.
+    PrepareWebRuntimeBeforeApplication();
     QApplication application(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Brevindo"));
     QCoreApplication::setApplicationName(QStringLiteral("Sonadri"));

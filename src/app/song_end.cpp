@@ -77,9 +77,13 @@ void SongEnd::OnFlashEnded()
 {
     if (context_.state.mediaKind != kMediaFlash)
         return;
+    const bool failed = context_.flash.failed && context_.flash.failed();
     // As a video song ends: the background video and the display timers come
     // back, so the score shows and the next song has its lyrics drawn.
     transport_.OnStop();
+    // A movie the runtime gave up on ends as a video that broke off does.
+    if (failed && context_.screen)
+        context_.screen->ShowStatusText(QString::fromUtf16(kStatusCannotPlay));
     FinishSong();
 }
 

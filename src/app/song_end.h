@@ -47,7 +47,9 @@ public:
     void OnAudioGraphEvent(long code, long param1, long param2);
     // The MIDI song played to its end.
     void OnMidiEnded();
-    // The Flash movie played to its end.
+    // The Flash movie played to its end, or its runtime gave up on it (the
+    // status line says so): it stops as the stop command stops it, then
+    // score or next song.
     void OnFlashEnded();
     // A video reached its end: the background loops, a video song ends.
     void OnVideoEnded();

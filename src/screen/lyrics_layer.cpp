@@ -6,6 +6,8 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cstring>
+#include <limits>
 
 LyricsLayer::LyricsLayer(QWidget* parent) : QWidget(parent)
 {
@@ -28,18 +30,64 @@ void LyricsLayer::Draw(int part)
     frame_.Resize(size());
     draw(frame_, part);
     frame_.EndDraw();
+    NoteChangedRows();
     stale_ = false;
+}
+
+void LyricsLayer::NoteChangedRows()
+{
+    const QImage& image = frame_.image();
+    const int height = image.height();
+    if (shown_.size() != image.size()) {
+        shown_ = image.copy();
+        shownSpans_.resize(static_cast<std::size_t>(height));
+        for (int y = 0; y < height; ++y)
+            shownSpans_[static_cast<std::size_t>(y)] = frame_.RowSpan(y);
+        changedFirst_ = 0;
+        changedLast_ = height - 1;
+        return;
+    }
+    // Outside its span a row is transparent, so only the columns that showed
+    // or show something can differ.
+    const uchar* bits = image.constBits();
+    const qsizetype stride = image.bytesPerLine();
+    uchar* shownBits = shown_.bits();
+    const qsizetype shownStride = shown_.bytesPerLine();
+    for (int y = 0; y < height; ++y) {
+        KeyedFrame::Span& before = shownSpans_[static_cast<std::size_t>(y)];
+        const KeyedFrame::Span now = frame_.RowSpan(y);
+        if (before.empty() && now.empty())
+            continue;
+        const int left = before.empty() ? now.left : now.empty() ? before.left : std::min(before.left, now.left);
+        const int right =
+            before.empty() ? now.right : now.empty() ? before.right : std::max(before.right, now.right);
+        const auto offset = static_cast<std::size_t>(left) * sizeof(std::uint32_t);
+        const auto bytes = static_cast<std::size_t>(right - left) * sizeof(std::uint32_t);
+        const uchar* row = bits + y * stride + offset;
+        uchar* shownRow = shownBits + y * shownStride + offset;
+        before = now;
+        if (std::memcmp(shownRow, row, bytes) == 0)
+            continue;
+        std::memcpy(shownRow, row, bytes);
+        changedFirst_ = std::min(changedFirst_, y);
+        changedLast_ = std::max(changedLast_, y);
+    }
 }
 
 void LyricsLayer::DrawPositionTick()
 {
     const bool split = splitMode && splitMode();
     Draw(split ? 1 : -1);
+    const QRect changed =
+        changedFirst_ <= changedLast_ ? QRect(0, changedFirst_, width(), changedLast_ - changedFirst_ + 1) : QRect();
+    changedFirst_ = std::numeric_limits<int>::max();
+    changedLast_ = -1;
     // One clock: video frames repaint the whole stack, this layer included.
-    if (framesFlowing && framesFlowing())
+    if ((framesFlowing && framesFlowing()) || changed.isEmpty())
         return;
     ++tickRepaints_;
-    update();
+    lastTickRepaint_ = changed;
+    update(changed);
 }
 
 void LyricsLayer::DrawScreenTick()

@@ -5,13 +5,17 @@
 #include <QImage>
 #include <QWidget>
 
+#include <climits>
 #include <functional>
+#include <vector>
 
 // The lyrics layer: a child overlay of the video window, above the video
 // surface and the Flash view, transparent to the mouse. It holds the karaoke
 // screen's frame, drawn at the display ticks, with the key colour left out so
 // the picture shows through. It repaints at the 30 ms tick only while no
-// video frames arrive; otherwise each video frame's repaint shows it too.
+// video frames arrive, and then only the rows that show something new (each
+// repaint of this translucent layer repaints what lies below it too);
+// otherwise each video frame's repaint shows it too.
 class LyricsLayer : public QWidget {
 public:
     explicit LyricsLayer(QWidget* parent);
@@ -33,6 +37,8 @@ public:
     const QImage& Frame() const { return frame_.image(); }
     // Repaints asked for by the ticks since construction.
     int TickRepaints() const { return tickRepaints_; }
+    // The rows the last tick's repaint asked for.
+    QRect LastTickRepaint() const { return lastTickRepaint_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -40,9 +46,18 @@ protected:
 
 private:
     void Draw(int part);
+    // Notes the rows whose pixels differ from what they showed at the last draw.
+    void NoteChangedRows();
 
     KeyedFrame frame_;
     // Set when the layer changed size, until the next draw fits the frame to it.
     bool stale_ = false;
     int tickRepaints_ = 0;
+    QRect lastTickRepaint_;
+    // What the frame showed after the last draw, its rows' spans then, and
+    // the rows changed since the last tick's repaint (empty when last < first).
+    QImage shown_;
+    std::vector<KeyedFrame::Span> shownSpans_;
+    int changedFirst_ = INT_MAX;
+    int changedLast_ = -1;
 };

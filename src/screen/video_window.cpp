@@ -13,6 +13,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QWindow>
@@ -106,7 +107,10 @@ void CVideoDlg::PlaceLyrics(const QRect& screenRect)
 void CVideoDlg::PlacePicture(const QRect& picture)
 {
     surface_->setGeometry(picture);
-    flashSlot_->setGeometry(picture);
+    if (resizeFlash)
+        resizeFlash(picture);
+    else
+        flashSlot_->setGeometry(picture);
     lyrics_->setGeometry(picture);
 }
 
@@ -260,11 +264,17 @@ bool CVideoDlg::event(QEvent* e)
     return QWidget::event(e);
 }
 
-void CVideoDlg::paintEvent(QPaintEvent*)
+void CVideoDlg::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     const QColor key = ColorFromColorRef(kVideoKeyColorRef);
-    painter.fillRect(rect(), key);
+    // The Flash view covers its slot whole; every repaint of the lyrics
+    // layer above it reaches down here.
+    QRegion background = event->region();
+    if (flashSlot_->isVisible())
+        background -= flashSlot_->geometry();
+    for (const QRect& part : background)
+        painter.fillRect(part, key);
     if (fullScreen_)
         return;
     if (!titleStrip.isNull())

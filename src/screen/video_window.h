@@ -80,6 +80,9 @@ public:
     std::function<void()> raiseOtherWindows;
     // The player window's screen rectangle, for docking; empty when it is not shown.
     std::function<QRect()> playerWindowRect;
+    // The Flash host follows the picture (x, y, width, height in the window);
+    // unset, the Flash slot is simply placed there.
+    std::function<void(const QRect& picture)> resizeFlash;
 
     // The skin images; a missing one draws nothing.
     QImage titleStrip;

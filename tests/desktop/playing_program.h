@@ -2,7 +2,8 @@
 
 // The real main frame in the test process, on the test X server and the test
 // sound server, with its own settings, folders and program media (a plain
-// coloured background video and an applause), playing songs made by the test.
+// coloured background video, an applause and the build's Flash runtime),
+// playing songs made by the test.
 
 #include "app/frame_environment.h"
 #include "app/frame_parts.h"

@@ -293,6 +293,55 @@ TEST(LyricsLayer, OneClockTheTickRepaintsOnlyWhileNoVideoFramesArrive)
     EXPECT_EQ(parts.size(), 4u);
 }
 
+TEST(LyricsLayer, ATickRepaintsOnlyTheRowsThatShowSomethingNew)
+{
+    QWidget parent;
+    LyricsLayer layer(&parent);
+    layer.resize(10, 20);
+    bool split = false;
+    layer.splitMode = [&] { return split; };
+    // What the screen draws: the key colour with a light bar over `rows`
+    // (none when empty); in split mode only the band from row 12 down.
+    std::pair<int, int> rows{2, 4};
+    layer.draw = [&](KeyedFrame& frame, int part) {
+        const int top = part == 1 ? 12 : 0;
+        frame.FillKey(QRect(0, top, frame.size().width(), frame.size().height() - top));
+        if (rows.first <= rows.second) {
+            const QRect bar(0, rows.first, 3, rows.second - rows.first + 1);
+            frame.BeginContent(bar);
+            QPainter(&frame.image()).fillRect(bar, QColor(238, 238, 238));
+        }
+    };
+    const struct {
+        const char* what;
+        std::pair<int, int> rows;
+        bool split;
+        QRect repaint;  // empty: no repaint
+    } ticks[] = {
+        {"the first frame, all of it", {2, 4}, false, QRect(0, 0, 10, 20)},
+        {"the same picture again", {2, 4}, false, QRect()},
+        {"the bar moved down", {3, 6}, false, QRect(0, 2, 10, 5)},
+        {"the bar gone", {1, 0}, false, QRect(0, 3, 10, 4)},
+        {"an empty screen again", {1, 0}, false, QRect()},
+        {"a split band with a bar", {14, 15}, true, QRect(0, 14, 10, 2)},
+        {"the band unchanged", {14, 15}, true, QRect()},
+    };
+    for (const auto& tick : ticks) {
+        rows = tick.rows;
+        split = tick.split;
+        const int before = layer.TickRepaints();
+        layer.DrawPositionTick();
+        EXPECT_EQ(layer.TickRepaints() - before, tick.repaint.isEmpty() ? 0 : 1) << tick.what;
+        if (!tick.repaint.isEmpty()) {
+            EXPECT_EQ(layer.LastTickRepaint(), tick.repaint) << tick.what;
+        }
+    }
+    // A new size: all of it again.
+    layer.resize(10, 30);
+    layer.DrawPositionTick();
+    EXPECT_EQ(layer.LastTickRepaint(), QRect(0, 0, 10, 30));
+}
+
 TEST(VideoSurface, KeepsItsOwnCopyOfTheFrame)
 {
     VideoWindowRig rig;

@@ -1,0 +1,98 @@
+#pragma once
+
+#include "app/frame_environment.h"
+#include "app/frame_parts.h"
+#include "app/main_frame.h"
+#include "platform/dialogs.h"
+#include "platform/profile.h"
+#include "screen/web_runtime_settings.h"
+#include "support/midi_song_fixtures.h"
+#include "support/temp_dir.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QTimer>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+// The benchmarks that run the real main frame on the X server (DISPLAY)
+// share one QApplication on Qt's xcb platform, made as the program makes
+// it (the Flash runtime's settings first); false when there is no X server
+// or another kind of application runs.
+inline bool EnsureDesktopApplication()
+{
+    static int argc = 1;
+    static char name[] = "sonadri_bench";
+    static char* argv[] = {name, nullptr};
+    if (!QCoreApplication::instance()) {
+        if (!std::getenv("DISPLAY"))
+            return false;
+        qputenv("QT_QPA_PLATFORM", "xcb");
+        PrepareWebRuntimeBeforeApplication();
+        // Never destroyed: at exit, after the main thread's storage is gone,
+        // the web runtime's clean-up would crash.
+        static QApplication* app = new QApplication(argc, argv);
+        (void)app;
+    }
+    return qobject_cast<QApplication*>(QCoreApplication::instance()) &&
+           QGuiApplication::platformName() == QLatin1String("xcb");
+}
+
+// Runs the event loop as the program does, for `span`.
+inline void RunFor(std::chrono::milliseconds span)
+{
+    QEventLoop loop;
+    QTimer::singleShot(span, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// The real program with folders of its own (songs in songs()), its media
+// from the build, full screen or in the default window.
+class BenchProgram {
+public:
+    explicit BenchProgram(bool fullScreen)
+    {
+        for (const char* folder : {"data", "temp", "config", "songs"})
+            std::filesystem::create_directories(home_.path() / folder);
+        const QString settingsPath =
+            QString::fromStdString((home_.path() / "config" / "Sonadri.ini").string());
+        {
+            Profile profile(settingsPath);
+            profile.WriteInt("Setup", "FullScreen", fullScreen ? 1 : 0);
+            profile.WriteInt("Setup", "CodePage", 17);
+        }
+        FrameEnvironment environment = SystemFrameEnvironment();
+        environment.profilePath = settingsPath;
+        environment.controlKeyDown = [] { return false; };
+        environment.midiOutput.soundFont = TestSoundFont();
+        environment.programFolder = SONADRI_PROGRAM_DIR;
+        environment.dataFolder = home_.path() / "data";
+        environment.temporaryFolder = home_.path() / "temp";
+        environment.publishMpris = false;
+        frame_ = std::make_unique<CMainFrame>(std::move(environment));
+        InstallFrameParts(*frame_, dialogs_);
+    }
+    // The frame goes before its folders.
+    ~BenchProgram() { frame_.reset(); }
+
+    // Makes the frame and waits for its creation; false when it failed.
+    bool Start()
+    {
+        if (!frame_->Create())
+            return false;
+        for (int wait = 0; wait < 300 && !frame_->created(); ++wait)
+            RunFor(std::chrono::milliseconds(100));
+        return frame_->created();
+    }
+
+    CMainFrame& frame() { return *frame_; }
+    std::filesystem::path songs() const { return home_.path() / "songs"; }
+
+private:
+    TempDir home_;
+    QtDialogs dialogs_;
+    std::unique_ptr<CMainFrame> frame_;
+};
