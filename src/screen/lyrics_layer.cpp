@@ -30,7 +30,12 @@ void LyricsLayer::Draw(int part)
     frame_.Resize(size());
     draw(frame_, part);
     frame_.EndDraw();
-    NoteChangedRows();
+    // Video frames repaint the whole layer: nothing to compare then, and the
+    // first tick after they stop repaints everything.
+    if (framesFlowing && framesFlowing())
+        shown_ = QImage();
+    else
+        NoteChangedRows();
     stale_ = false;
 }
 
