@@ -5,6 +5,7 @@
 #include "platform/engine_event.h"
 #include "platform/profile.h"
 #include "screen/lyrics_layer.h"
+#include "screen/skin_catalog.h"
 #include "screen/skin_primitives.h"
 #include "screen/video_layout.h"
 #include "screen/video_surface.h"
@@ -49,11 +50,6 @@ QScreen* NearestScreen(const QRect& rect)
     return nearest;
 }
 
-QImage SkinImage(int id)
-{
-    return QImage(QStringLiteral(":/skin/%1.png").arg(id));
-}
-
 }  // namespace
 
 CVideoDlg::CVideoDlg(const PlayState& state, DockOffset& dock, Profile& profile)
@@ -65,9 +61,9 @@ CVideoDlg::CVideoDlg(const PlayState& state, DockOffset& dock, Profile& profile)
       flashSlot_(new QWidget(this)),
       lyrics_(new LyricsLayer(this))
 {
-    titleStrip = SkinImage(141);
-    titleCentre = SkinImage(146);
-    grip = SkinImage(150);
+    titleStrip = QImage(SkinResourcePath(141));
+    titleCentre = QImage(SkinResourcePath(146));
+    grip = QImage(SkinResourcePath(150));
     setWindowTitle(QStringLiteral("Video"));
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
