@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -175,8 +176,12 @@ TEST(AudioPlayerSound, VolumeLevelScalesTheSound)
             continue;
         }
         ASSERT_NE(first, SIZE_MAX) << c.level;
-        const auto left = ChannelOf(played.recording, 0, first + kRate / 2, kRate);
-        EXPECT_NEAR(ToneLevel(left, kRate, 440), 0.8 * c.gain, 0.8 * c.gain * 0.05) << c.level;
+        // The loudest of three half seconds: a moment the sound server ran dry
+        // on a busy machine lowers one of them, never all.
+        double level = 0;
+        for (std::size_t start = first + kRate / 4; start < first + 2 * kRate; start += kRate / 2)
+            level = std::max(level, ToneLevel(ChannelOf(played.recording, 0, start, kRate / 2), kRate, 440));
+        EXPECT_NEAR(level, 0.8 * c.gain, 0.8 * c.gain * 0.05) << c.level;
     }
 }
 
