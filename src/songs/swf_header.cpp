@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <string>
 
 namespace {
@@ -203,21 +202,10 @@ SwfHeaderResult ReadSwfHeader(const std::filesystem::path& path)
     for (;;) {
         const std::size_t limit = static_cast<std::size_t>(
             std::min<std::uint64_t>(file.size, std::min(want, kMaxSwfHeaderInput)));
-        while (bytes.size() < limit) {
-            const std::size_t had = bytes.size();
-            bytes.resize(limit);
-            const ssize_t got = ::pread(file.fd.get(), bytes.data() + had, limit - had,
-                                        static_cast<off_t>(had));
-            if (got < 0 && errno == EINTR) {
-                bytes.resize(had);
-                continue;
-            }
-            if (got <= 0) {
-                bytes.resize(had);
-                break;
-            }
-            bytes.resize(had + static_cast<std::size_t>(got));
-        }
+        // Reads follow one another, so the file's offset is where the last one ended.
+        const std::size_t had = bytes.size();
+        bytes.resize(limit);
+        bytes.resize(had + ReadUpTo(file.fd.get(), bytes.data() + had, limit - had));
         result = ParseSwfHeader(bytes);
         // A compressed header that needs more than the first read gets more.
         const bool more = bytes.size() < file.size && bytes.size() < kMaxSwfHeaderInput;

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 namespace {
@@ -125,6 +126,29 @@ TEST(SwfHeader, AnLzmaMovieAskingForAHugeDictionaryStillReads)
     for (int i = 0; i < 4; ++i)
         bytes[13 + i] = static_cast<char>(0xFF);
     const SwfHeaderResult result = ParseSwfHeader(bytes);
+    ASSERT_TRUE(result.ok());
+    EXPECT_EQ(result.header.frameCount, 100);
+}
+
+TEST(SwfHeader, AZlibHeaderBehindEmptyBlocksIsReadFromFurtherIntoTheFile)
+{
+    // A valid zlib stream whose first 5000 bytes are empty stored blocks: the
+    // header lies beyond the first read.
+    const std::string body = HundredFrames().Fws().substr(8);
+    std::string movie = HundredFrames().Cws().substr(0, 8);
+    movie += "\x78\x01";
+    for (int block = 0; block < 1000; ++block)
+        movie += std::string("\x00\x00\x00\xFF\xFF", 5);
+    const auto length = static_cast<std::uint16_t>(body.size());
+    movie += '\x01';
+    movie += static_cast<char>(length & 0xFF);
+    movie += static_cast<char>(length >> 8);
+    movie += static_cast<char>(~length & 0xFF);
+    movie += static_cast<char>((~length >> 8) & 0xFF);
+    movie += body;
+    ASSERT_EQ(ParseSwfHeader(std::string_view(movie).substr(0, 4096)).error, SwfHeaderError::kTruncated);
+    TempDir folder;
+    const SwfHeaderResult result = ReadSwfHeader(folder.Write("late.swf", movie));
     ASSERT_TRUE(result.ok());
     EXPECT_EQ(result.header.frameCount, 100);
 }
