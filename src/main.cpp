@@ -1,4 +1,6 @@
+#include "app/display_check.h"
 #include "app/main_frame.h"
+#include "app/single_instance.h"
 #include "app/sonadri_app.h"
 #include "app/splash_minimum.h"
 #include "app/startup_report.h"
@@ -21,9 +23,15 @@ int main(int argc, char** argv)
         qputenv("QT_MAX_CACHED_GLYPH_SIZE", "200");
     // Flash songs play in Qt WebEngine, which needs this before the application.
     PrepareWebRuntimeBeforeApplication();
+    // Without a display Qt would abort; the user is told why instead.
+    if (!CheckDisplayBeforeStart(argc, argv))
+        return 1;
     QApplication application(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Brevindo"));
     QCoreApplication::setApplicationName(QStringLiteral("Sonadri"));
+    // Before anything touches the private folder or the play list.
+    if (const std::optional<int> exitCode = ExitCodeForRunningCopy())
+        return *exitCode;
 
     QtDialogs dialogs;
     CSonadriApp app(dialogs);
