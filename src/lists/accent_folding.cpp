@@ -2,6 +2,7 @@
 
 #include "songs/vietnamese_encodings.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -54,7 +55,20 @@ const FoldMap& Map()
 
 QString LowerForSearch(const QString& text)
 {
-    return text.toLower();
+    return text.toLower().normalized(QString::NormalizationForm_C);
+}
+
+QString FoldedForSearch(const QString& lowered)
+{
+    // Text below the first combining mark decomposes to itself: most
+    // titles skip the normalisation.
+    const bool plain = std::all_of(lowered.begin(), lowered.end(), [](QChar c) { return c.unicode() < 0xC0; });
+    if (plain)
+        return lowered;
+    QString folded = lowered.normalized(QString::NormalizationForm_D);
+    folded.removeIf([](QChar c) { return c.category() == QChar::Mark_NonSpacing; });
+    FoldVietnameseAccents(folded);
+    return folded;
 }
 
 void FoldVietnameseAccents(QString& text)
