@@ -32,6 +32,27 @@ TEST(AccentFolding, EveryVietnameseLetterFoldsToItsBase)
     EXPECT_EQ(FoldedVietnameseAccents(LowerForSearch(QStringLiteral("ĐÊM ĐÔNG"))), QStringLiteral("dem dong"));
 }
 
+TEST(AccentFolding, TitlesForTheSearchAreDecomposedAndLoseTheirMarks)
+{
+    const struct {
+        const char16_t* title;
+        const char16_t* folded;
+    } cases[] = {
+        {u"Nga\u0300y Xu\u031Ba", u"ngay xua"},           // decomposed, as from macOS
+        {u"NGÀY XƯA", u"ngay xua"},                       // composed
+        {u"\u0110e\u0302m đông", u"dem dong"},           // đ has no decomposition
+        {u"x\u0301y", u"xy"},                             // a mark no letter composes with
+        {u"Ç\u00F1", u"cn"},
+        {u"中文 abc", u"中文 abc"},
+    };
+    for (const auto& c : cases) {
+        const QString title = QString::fromUtf16(c.title);
+        SCOPED_TRACE(title.toStdString());
+        EXPECT_EQ(FoldedForSearch(LowerForSearch(title)), QString::fromUtf16(c.folded));
+    }
+    EXPECT_EQ(LowerForSearch(QStringLiteral("NGA\u0300Y")), QStringLiteral("ngày"));
+}
+
 class PlayListSearchTest : public ::testing::Test {
 protected:
     void SetUp() override
