@@ -13,7 +13,8 @@ QString LowerForSearch(const QString& text);
 
 // A lower-cased title with every accent gone: decomposed (NFD), its
 // combining marks dropped, then folded as FoldVietnameseAccents does (đ has
-// no decomposition). Its length may differ from the title's.
+// no decomposition). Characters from U+2000 on keep their form (none of
+// them is an accented letter). Its length may differ from the title's.
 QString FoldedForSearch(const QString& lowered);
 
 // Every Vietnamese letter, capital or small, becomes its unaccented
