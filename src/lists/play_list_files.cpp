@@ -22,6 +22,26 @@ bool IsPlayListFile(const QString& path)
     return QFileInfo(path).fileName().toUpper().contains(QStringLiteral(".M3U"));
 }
 
+// Writes a list file; one too large to be read again is refused with a
+// message, and the file already there stays as it was.
+bool WriteListOrSay(Dialogs& dialogs, QWidget* owner, const QString& path, const QStringList& lines)
+{
+    switch (WriteListLines(path, lines)) {
+    case ListWrite::kWritten:
+        return true;
+    case ListWrite::kTooLarge:
+        dialogs.Message(owner,
+                        QStringLiteral("Danh sách nhạc quá lớn nên không lưu được (tối đa %1 MB). "
+                                       "File danh sách đã có vẫn giữ nguyên.")
+                            .arg(kMaxListFileBytes >> 20),
+                        Dialogs::Icon::Warning);
+        return false;
+    case ListWrite::kFailed:
+        break;
+    }
+    return false;
+}
+
 }  // namespace
 
 bool PlayListDlg::LoadPlayListM3U(const QString& path)
@@ -41,7 +61,8 @@ bool PlayListDlg::LoadPlayListM3U(const QString& path)
 
 bool PlayListDlg::SavePlayListM3U(const QString& path)
 {
-    return WriteListLines(path, PlayListFileLines(mainRows_));
+    // At exit the window is going: the message has no owner.
+    return WriteListOrSay(dialogs_, destroyed_ ? nullptr : this, path, PlayListFileLines(mainRows_));
 }
 
 bool PlayListDlg::LoadSongListFile(const QString& path)
@@ -57,7 +78,7 @@ bool PlayListDlg::LoadSongListFile(const QString& path)
 
 bool PlayListDlg::SaveSongListFile(const QString& path)
 {
-    return WriteListLines(path, SongListFileLines(mainRows_));
+    return WriteListOrSay(dialogs_, this, path, SongListFileLines(mainRows_));
 }
 
 void PlayListDlg::OnLoadList()
@@ -101,7 +122,7 @@ void PlayListDlg::OnExportText()
     request.initialName = QStringLiteral("*.txt");
     const QString path = dialogs_.SaveFile(this, request);
     if (!path.isEmpty())
-        WriteListLines(path, ExportTextLines(mainRows_));
+        WriteListOrSay(dialogs_, this, path, ExportTextLines(mainRows_));
 }
 
 void PlayListDlg::OnPrintList()

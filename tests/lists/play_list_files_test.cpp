@@ -1,3 +1,4 @@
+#include "lists/list_text_file.h"
 #include "lists/open_song_file.h"
 #include "platform/desktop.h"
 #include "platform/private_temp_folder.h"
@@ -37,6 +38,33 @@ TEST_F(PlayListTest, ADefaultListThatCannotBeReadIsKeptAtExit)
     EXPECT_EQ(window->mainList().Count(), 0);
     window->OnDestroy();
     EXPECT_EQ(std::filesystem::file_size(path), (std::uintmax_t{128} << 20) + 1);
+}
+
+TEST_F(PlayListTest, AListTooLargeToReadAgainIsRefusedWithAMessageAndTheOldFileKept)
+{
+    const std::string before = Utf16LeWithMark(QStringLiteral("#EXTM3U\r\n/nhạc/Ngày Xưa.mp3\r\n"));
+    const std::filesystem::path path = dir.Write("sonadri.m3u", before);
+    window->SetPlayListPath(QPath(path));
+    window->LoadDefaultPlayList();
+    // Rows whose paths, two bytes a character, pass the reader's limit.
+    const QString folders = QStringLiteral("/d").repeated(8000);
+    std::vector<SongListModel::Row> rows;
+    for (qint64 bytes = 0; bytes <= kMaxListFileBytes; bytes += 2 * (folders.size() + 8))
+        rows.push_back({QString(), QStringLiteral("000001 - x"), folders + QStringLiteral("/x.mp3")});
+    window->mainList().InsertRows(1, std::move(rows));
+
+    dialogs.saveAnswers = {QPath(dir.path() / "saved.m3u")};
+    window->OnCommand(PlayListDlg::kSaveList);
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "saved.m3u"));
+    window.reset();  // the exit saves the default list
+    EXPECT_EQ(ReadBytes(path), before);
+    const std::vector<ScriptedDialogs::Call> messages = dialogs.Of(ScriptedDialogs::Call::kMessage);
+    ASSERT_EQ(messages.size(), 2u);
+    for (const ScriptedDialogs::Call& message : messages) {
+        EXPECT_EQ(message.text, QStringLiteral("Danh sách nhạc quá lớn nên không lưu được (tối đa 128 MB). "
+                                               "File danh sách đã có vẫn giữ nguyên."));
+        EXPECT_EQ(message.icon, Dialogs::Icon::Warning);
+    }
 }
 
 TEST_F(PlayListTest, AMissingDefaultListIsWrittenAtExit)
