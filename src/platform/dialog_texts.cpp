@@ -1,6 +1,7 @@
 #include "platform/dialog_texts.h"
 
 #include <QCoreApplication>
+#include <QLocale>
 #include <QPointer>
 #include <QTranslator>
 
@@ -128,4 +129,8 @@ void InstallDialogTexts()
     // Owned by the application, so it lives as long as the dialogs can.
     installed = new DialogTranslator(application);
     QCoreApplication::installTranslator(installed);
+    // The file types a file dialog's listing names are the desktop's MIME
+    // comments in the default locale's language. Set once, here, before any
+    // dialog's file-reading thread can read it.
+    QLocale::setDefault(QLocale(QLocale::Vietnamese, QLocale::Vietnam));
 }

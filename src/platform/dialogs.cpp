@@ -6,7 +6,6 @@
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QHeaderView>
-#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -32,20 +31,6 @@ const QString kYes = QStringLiteral("Có");
 const QString kNo = QStringLiteral("Không");
 const QString kOk = QStringLiteral("Đồng ý");
 const QString kCancel = QStringLiteral("Hủy");
-
-// The file types the dialog's listing names (from the desktop's MIME
-// comments) follow the default locale, so it is Vietnamese while a file
-// dialog is open.
-class VietnameseLocale {
-public:
-    VietnameseLocale() : saved_(QLocale()) { QLocale::setDefault(QLocale(QLocale::Vietnamese, QLocale::Vietnam)); }
-    ~VietnameseLocale() { QLocale::setDefault(saved_); }
-    VietnameseLocale(const VietnameseLocale&) = delete;
-    VietnameseLocale& operator=(const VietnameseLocale&) = delete;
-
-private:
-    QLocale saved_;
-};
 
 bool IsPattern(const QString& name)
 {
@@ -142,7 +127,6 @@ bool QtDialogs::AskYesNo(QWidget* owner, const QString& text, Icon icon, bool de
 
 QStringList QtDialogs::OpenFiles(QWidget* owner, const FileRequest& request, bool multiple)
 {
-    const VietnameseLocale locale;
     QFileDialog dialog(owner);
     Prepare(dialog, request);
     SetLabels(dialog, QStringLiteral("Mở"), QStringLiteral("Tên file:"));
@@ -155,7 +139,6 @@ QStringList QtDialogs::OpenFiles(QWidget* owner, const FileRequest& request, boo
 
 QString QtDialogs::SaveFile(QWidget* owner, const FileRequest& request)
 {
-    const VietnameseLocale locale;
     QFileDialog dialog(owner);
     Prepare(dialog, request);
     SetLabels(dialog, QStringLiteral("Lưu"), QStringLiteral("Tên file:"));
@@ -173,7 +156,6 @@ QString QtDialogs::SaveFile(QWidget* owner, const FileRequest& request)
 
 QString QtDialogs::ChooseFolder(QWidget* owner, const QString& title)
 {
-    const VietnameseLocale locale;
     QFileDialog dialog(owner, title);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setOption(QFileDialog::ShowDirsOnly);

@@ -332,6 +332,8 @@ TEST_F(SongDialogsDesktop, EverySongShowsAtOnceAndCanBeChosen)
             [&](CSetupSheet& sheet) {
                 sheet.tabs()->setCurrentIndex(1);
                 CAudioSetupPage& page = sheet.audioPage();
+                WaitUntil([] { return false; }, 200);
+                GrabScreen(sheet.frameGeometry(), QStringLiteral("song_dialog_setup_sheet"));
                 QStringList listed;
                 const bool browsed = WithDialog<QFileDialog>(
                     [&] {

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QLocale>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -57,6 +58,7 @@ TEST(DialogTexts, QtsStandardWordsAreVietnameseOnceTheDialogsExist)
               QStringLiteral("Thư mục"));
     EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "&Yes"), QStringLiteral("Có"));
     EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Hủy"));
+    EXPECT_EQ(QLocale().language(), QLocale::Vietnamese);  // the listing's type names
     // Anything else keeps Qt's own words.
     EXPECT_EQ(QCoreApplication::translate("QLineEdit", "&Undo"), QStringLiteral("&Undo"));
     EXPECT_TRUE(VietnameseDialogText("QFileDialog", "No such text", nullptr).isEmpty());
