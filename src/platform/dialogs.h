@@ -39,7 +39,8 @@ public:
     // Existing files to open, one or (with `multiple`) several, in the
     // order chosen; empty when cancelled.
     virtual QStringList OpenFiles(QWidget* owner, const FileRequest& request, bool multiple) = 0;
-    // A file name to save to, used as typed; empty when cancelled.
+    // A file name to save to, as typed (a name without a suffix gets the
+    // chosen type's); empty when cancelled.
     virtual QString SaveFile(QWidget* owner, const FileRequest& request) = 0;
     // An existing folder; empty when cancelled.
     virtual QString ChooseFolder(QWidget* owner, const QString& title) = 0;

@@ -55,6 +55,9 @@ QStringList WriteSongFolder(const fs::path& folder)
             out << KarSong();
         songs << QString::fromStdString(name);
     }
+    // Names from Windows discs come in capitals.
+    std::ofstream(folder / "E.MPG") << "x";
+    songs << QStringLiteral("E.MPG");
     for (const char* other : kOtherFiles)
         std::ofstream(folder / other) << "x";
     songs.sort(Qt::CaseInsensitive);
