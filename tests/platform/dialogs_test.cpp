@@ -56,6 +56,7 @@ TEST(DialogTexts, QtsStandardWordsAreVietnameseOnceTheDialogsExist)
     EXPECT_EQ(QCoreApplication::translate("QFileSystemModel", "Date Modified"), QStringLiteral("Ngày sửa"));
     EXPECT_EQ(QCoreApplication::translate("QAbstractFileIconProvider", "Folder", "All other platforms"),
               QStringLiteral("Thư mục"));
+    EXPECT_EQ(QCoreApplication::translate("QColorDialog", "&Basic colors"), QStringLiteral("Màu cơ bản"));
     EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "&Yes"), QStringLiteral("Có"));
     EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Hủy"));
     EXPECT_EQ(QLocale().language(), QLocale::Vietnamese);  // the listing's type names
