@@ -1,5 +1,4 @@
 #include "lists/play_list_dlg.h"
-#include "lists/song_file_types.h"
 
 #include "lists/drop_target.h"
 #include "lists/folder_scan.h"
@@ -7,6 +6,7 @@
 #include "lists/play_list_docking.h"
 #include "lists/play_list_search.h"
 #include "lists/skin_list_ctrl.h"
+#include "lists/song_file_types.h"
 #include "lists/song_list_row.h"
 #include "platform/colorref.h"
 #include "platform/dialogs.h"
