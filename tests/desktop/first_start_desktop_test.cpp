@@ -12,8 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <iostream>
@@ -24,38 +22,30 @@ namespace {
 // The windows the program starts with: player, reserved list, play list, video.
 constexpr int kWindowCount = 4;
 
-// A second Xvfb of `size`, for as long as the object lives; stopped by its
-// process id.
+// A second Xvfb of `size`, for as long as the object lives; it writes its
+// display number on its standard output, and is stopped by its process id.
 class SecondScreen {
 public:
     explicit SecondScreen(QSize size)
     {
-        int pipeFds[2];
-        if (pipe(pipeFds) != 0)
-            return;
-        const std::string screen = std::to_string(size.width()) + "x" + std::to_string(size.height()) + "x24";
-        pid_ = fork();
-        if (pid_ == 0) {
-            close(pipeFds[0]);
-            dup2(pipeFds[1], 3);
-            execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", screen.c_str(), "-dpi", "96", "-nolisten",
-                   "tcp", static_cast<char*>(nullptr));
-            _exit(127);
+        xvfb_.start(QStringLiteral("Xvfb"),
+                    {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+                     QStringLiteral("%1x%2x24").arg(size.width()).arg(size.height()), QStringLiteral("-dpi"),
+                     QStringLiteral("96"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+        QString number;
+        while (xvfb_.waitForReadyRead(kBoundMs)) {
+            number += QString::fromLatin1(xvfb_.readAllStandardOutput());
+            if (number.contains(u'\n'))
+                break;
         }
-        close(pipeFds[1]);
-        std::string number;
-        char c = 0;
-        while (pid_ > 0 && read(pipeFds[0], &c, 1) == 1 && c != '\n')
-            number += c;
-        close(pipeFds[0]);
-        if (!number.empty())
-            display_ = QStringLiteral(":") + QString::fromStdString(number);
+        if (number.trimmed().toInt() > 0 || number.trimmed() == QStringLiteral("0"))
+            display_ = QStringLiteral(":") + number.trimmed();
     }
     ~SecondScreen()
     {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
+        if (xvfb_.state() != QProcess::NotRunning) {
+            xvfb_.terminate();
+            xvfb_.waitForFinished(kBoundMs);
         }
     }
     SecondScreen(const SecondScreen&) = delete;
@@ -65,7 +55,7 @@ public:
     const QString& display() const { return display_; }
 
 private:
-    pid_t pid_ = -1;
+    QProcess xvfb_;
     QString display_;
 };
 
