@@ -54,6 +54,15 @@ public:
     }
     std::filesystem::path TemporaryFolder() const { return home_.path() / "runtime" / "sonadri"; }
 
+    // Sets a variable of the program's environment (a DISPLAY of another
+    // X server, ...); before Start.
+    void SetEnvironment(const QString& name, const QString& value)
+    {
+        QProcessEnvironment environment = process_.processEnvironment();
+        environment.insert(name, value);
+        process_.setProcessEnvironment(environment);
+    }
+
     // Starts the program and returns at once; false when it could not start.
     bool Start()
     {
