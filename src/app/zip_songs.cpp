@@ -4,7 +4,7 @@
 #include "app/song_opener.h"
 #include "app/song_path.h"
 #include "app/song_screen.h"
-#include "songs/xml_document.h"
+#include "songs/song_info.h"
 #include "songs/zip_archive.h"
 
 #include <QFileInfo>
@@ -28,38 +28,21 @@ QString FromUtf16(const std::u16string& text)
 
 SongInfo ReadSongInfo(const QString& path)
 {
+    const SongInfoFields fields = ReadSongInfoFile(ToFsPath(path));
     SongInfo info;
-    const fs::path file = ToFsPath(path);
-    if (!RvXml::CXmlDocument::IsFileExist(file))
-        return info;
-    RvXml::CXmlDocument document;
-    if (!document.Load(file))
-        return info;
-    const RvXml::CXmlNodePtr root = document.GetRoot();
-    if (!root || root->GetName() != u"data")
-        return info;
-    const RvXml::CXmlNodesPtr children = root->GetChildren();
-    const std::int32_t count = children ? children->GetCount() : 0;
-    for (std::int32_t i = 0; i < count; ++i) {
-        const RvXml::CXmlNodePtr child = children->GetItem(i);
-        if (!child)
-            continue;
-        const std::u16string name = child->GetName();
-        if (name == u"title")
-            info.title = FromUtf16(child->GetValue());
-        else if (name == u"karaokelink")
-            info.link = FromUtf16(child->GetValue());
-    }
+    if (fields.title)
+        info.title = FromUtf16(*fields.title);
+    if (fields.link)
+        info.link = FromUtf16(*fields.link);
     return info;
 }
 
 QString LinkedSongPath(const QString& infoPath, const QString& link)
 {
-    const qsizetype cut = std::max(link.lastIndexOf(u'/'), link.lastIndexOf(u'\\'));
-    const QString name = link.mid(cut + 1);
-    if (name.isEmpty() || name == u"." || name == u"..")
+    const std::u16string name = LinkedFileName(link.toStdU16String());
+    if (name.empty())
         return {};
-    return QFileInfo(infoPath).path() + u'/' + name;
+    return QFileInfo(infoPath).path() + u'/' + FromUtf16(name);
 }
 
 ZipSongs::ZipSongs(PlaybackContext& context, SongOpener& opener,

@@ -23,7 +23,7 @@ struct SongInfo {
 };
 
 // Reads the song information file at `path`; nothing when it is missing,
-// not XML, or its root is not named "data" exactly.
+// too large to be one, not XML, or its root is not named "data" exactly.
 SongInfo ReadSongInfo(const QString& path);
 
 // The song an information file links to: the link's file name (any folder

@@ -4,6 +4,7 @@
 
 #include "app/song_path.h"
 #include "app/zip_songs.h"
+#include "songs/song_info.h"
 #include "songs/zip_writer.h"
 
 #include <QCoreApplication>
@@ -254,6 +255,20 @@ TEST(SongInfo, TitleAndLinkComeFromADataRoot)
         EXPECT_EQ(info.link, c.link) << c.what;
     }
     EXPECT_FALSE(ReadSongInfo("/no/such/song.inf").title);
+}
+
+// A file too large to be song information is refused unread, so a huge one
+// cannot hold the number entry at every key.
+TEST(SongInfo, AFileAboveTheSongInformationBoundIsRefused)
+{
+    const std::string head = "<data><title>T</title><karaokelink>a.mp3</karaokelink><!--";
+    const std::string tail = "--></data>";
+    for (const std::uint64_t size : {kMaxSongInfoBytes, kMaxSongInfoBytes + 1}) {
+        TempDir dir;
+        const std::string xml = head + std::string(size - head.size() - tail.size(), ' ') + tail;
+        const SongInfo info = ReadSongInfo(FromFsPath(dir.Write("big.inf", xml)));
+        EXPECT_EQ(info.title.has_value(), size <= kMaxSongInfoBytes) << size;
+    }
 }
 
 TEST(SongInfo, TheLinkedSongLiesBesideTheInformationFile)
