@@ -64,6 +64,7 @@ std::shared_ptr<FrameNumbers> InstallNumberEntry(CMainFrame& frame, Dialogs& dia
         SongOpener& opener = frame.playback()->opener();
         opener.playZip = [numbers, zip](const QString& path) { zip->PlayZipSong(path); };
         opener.songStarting = [numbers, zip](const QString& path) { zip->SongStarting(path); };
+        opener.cancelPending = [numbers, zip] { zip->Cancel(); };
     }
     return numbers;
 }

@@ -9,6 +9,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,7 +22,7 @@
 
 namespace fs = std::filesystem;
 
-std::uint32_t g_zipLastError = 0;
+thread_local std::uint32_t g_zipLastError = 0;
 
 namespace {
 
@@ -48,6 +49,39 @@ std::int32_t ReadLe32(const std::uint8_t* bytes)
                                      (static_cast<std::uint32_t>(bytes[1]) << 8) |
                                      (static_cast<std::uint32_t>(bytes[2]) << 16) |
                                      (static_cast<std::uint32_t>(bytes[3]) << 24));
+}
+
+std::uint64_t ReadLe64(const std::uint8_t* bytes)
+{
+    std::uint64_t value = 0;
+    for (int i = 7; i >= 0; --i)
+        value = (value << 8) | bytes[i];
+    return value;
+}
+
+// Debian's minizip never takes an item's zip64 sizes from the central
+// directory (it compares the 32-bit field with a 64-bit -1), so an item
+// whose 32-bit size reads 0xFFFFFFFF takes its size from the zip64 block here.
+void ReadZip64Sizes(const std::uint8_t* field, std::size_t size, unz_file_info64& info)
+{
+    constexpr std::uint64_t kInZip64Block = 0xFFFFFFFF;
+    std::size_t position = 0;
+    while (position + 4 <= size) {
+        const std::size_t dataStart = position + 4;
+        const std::size_t dataEnd = std::min(dataStart + ReadLe16(field + position + 2), size);
+        if (ReadLe16(field + position) != 0x0001) {
+            position = dataEnd;
+            continue;
+        }
+        std::size_t at = dataStart;
+        if (info.uncompressed_size == kInZip64Block && at + 8 <= dataEnd) {
+            info.uncompressed_size = ReadLe64(field + at);
+            at += 8;
+        }
+        if (info.compressed_size == kInZip64Block && at + 8 <= dataEnd)
+            info.compressed_size = ReadLe64(field + at);
+        return;
+    }
 }
 
 std::int32_t ClampToInt32(std::uint64_t value)
@@ -154,6 +188,16 @@ int CreatePartFile(const fs::path& folder, fs::path& partPath)
     return -1;
 }
 
+// Bytes that may still be written in `folder`'s file system, its margin kept.
+std::uint64_t RoomIn(const fs::path& folder)
+{
+    struct statvfs info {};
+    if (statvfs(folder.c_str(), &info) != 0)
+        return 0;
+    const std::uint64_t free = static_cast<std::uint64_t>(info.f_bavail) * info.f_frsize;
+    return free > kZipFreeSpaceMargin ? free - kZipFreeSpaceMargin : 0;
+}
+
 bool WriteAll(int fd, const std::uint8_t* bytes, std::size_t size)
 {
     while (size > 0) {
@@ -224,8 +268,19 @@ long ZCALLBACK MemorySeek(voidpf, voidpf stream, ZPOS64_T offset, int origin)
 {
     auto* memory = static_cast<ZipMemoryStream*>(stream);
     std::uint64_t start = 0;
-    if (origin == ZLIB_FILEFUNC_SEEK_CUR)
+    if (origin == ZLIB_FILEFUNC_SEEK_CUR) {
+        // minizip steps back over an extra field it has read with a negative
+        // offset; a file's fseeko takes it as one, and so does this.
+        const auto step = static_cast<std::int64_t>(offset);
+        if (step < 0) {
+            const std::uint64_t back = static_cast<std::uint64_t>(-(step + 1)) + 1;
+            if (back > memory->position)
+                return -1;
+            memory->position -= back;
+            return 0;
+        }
         start = memory->position;
+    }
     else if (origin == ZLIB_FILEFUNC_SEEK_END)
         start = memory->bytes.size();
     else if (origin != ZLIB_FILEFUNC_SEEK_SET)
@@ -270,6 +325,7 @@ struct ZipArchive::Record {
     std::uint32_t method = 0;
     std::uint16_t dosTime = 0;
     std::uint64_t uncompressedSize = 0;
+    std::uint64_t compressedSize = 0;
 };
 
 ZipArchive::~ZipArchive()
@@ -287,12 +343,14 @@ void ZipArchive::SetPassword(const char* password)
 
 std::uint32_t ZipArchive::Open(const fs::path& path)
 {
+    archivePath_ = path;
     return OpenReader(&path);
 }
 
 std::uint32_t ZipArchive::OpenBytes(std::string_view bytes)
 {
     memory_ = ZipMemoryStream{bytes, 0};
+    archivePath_.clear();
     return OpenReader(nullptr);
 }
 
@@ -357,9 +415,12 @@ std::uint32_t ZipArchive::ReadRecord(std::int32_t index, Record& record)
         return code;
     unz_file_info64 info{};
     char rawName[kZipPathUnits + 1] = {};
-    if (unzGetCurrentFileInfo64(Reader(reader_), &info, rawName, kZipPathUnits, nullptr, 0, nullptr,
-                                0) != UNZ_OK)
+    std::vector<std::uint8_t> centralExtra(0xFFFF);
+    if (unzGetCurrentFileInfo64(Reader(reader_), &info, rawName, kZipPathUnits, centralExtra.data(),
+                                static_cast<uLong>(centralExtra.size()), nullptr, 0) != UNZ_OK)
         return kZipBadLocalHeader;
+    ReadZip64Sizes(centralExtra.data(),
+                   std::min<std::size_t>(info.size_file_extra, centralExtra.size()), info);
 
     // The local extra field lies behind the item's local header.
     int method = 0;
@@ -401,6 +462,7 @@ std::uint32_t ZipArchive::ReadRecord(std::int32_t index, Record& record)
     record.method = static_cast<std::uint32_t>(info.compression_method);
     record.dosTime = static_cast<std::uint16_t>(dosDate & 0xFFFFu);
     record.uncompressedSize = info.uncompressed_size;
+    record.compressedSize = info.compressed_size;
 
     cachedItem_ = item;
     cachedIndex_ = index;
@@ -471,14 +533,56 @@ std::uint32_t ZipArchive::ExtractItem(std::int32_t index, std::u16string_view na
     return ExtractFile(record, folder, folder / ToPath(fileName));
 }
 
+int ZipArchive::ReadRaw(std::uint8_t* buffer, std::size_t size)
+{
+    const auto count = static_cast<std::size_t>(std::min<std::uint64_t>(size, rawLeft_));
+    if (count == 0)
+        return 0;
+    if (archivePath_.empty()) {
+        if (rawOffset_ > memory_.bytes.size() || count > memory_.bytes.size() - rawOffset_)
+            return -1;
+        std::memcpy(buffer, memory_.bytes.data() + rawOffset_, count);
+    } else {
+        if (!archiveFile_.valid()) {
+            RegularFile file = OpenRegularFile(archivePath_);
+            if (!file.valid())
+                return -1;
+            archiveFile_ = std::move(file.fd);
+        }
+        std::size_t got = 0;
+        while (got < count) {
+            const ssize_t n = pread(archiveFile_.get(), buffer + got, count - got,
+                                    static_cast<off_t>(rawOffset_ + got));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return -1;
+            got += static_cast<std::size_t>(n);
+        }
+    }
+    rawOffset_ += count;
+    rawLeft_ -= count;
+    return static_cast<int>(count);
+}
+
+bool ZipArchive::Cancelled() const
+{
+    return cancel_ && cancel_->load(std::memory_order_relaxed);
+}
+
 std::uint32_t ZipArchive::ExtractFile(const Record& record, const fs::path& folder,
                                       const fs::path& target)
 {
+    // An item that would pass the bound is refused before a byte is written;
+    // while it inflates it can never outgrow its declared size either.
+    const std::uint64_t limit = std::min(itemLimit_, RoomIn(folder));
+    if (record.uncompressedSize > limit || Cancelled())
+        return kZipWriteFailed;
     fs::path partPath;
     const int output = CreatePartFile(folder, partPath);
     if (output < 0)
         return kZipCannotOpen;
-    std::uint32_t code = CopyItemData(output, record);
+    std::uint32_t code = CopyItemData(output, record, limit);
     if (code == kZipOk) {
         const ZipItem& item = record.item;
         if (item.writeTime != 0) {
@@ -499,7 +603,7 @@ std::uint32_t ZipArchive::ExtractFile(const Record& record, const fs::path& fold
     return code;
 }
 
-std::uint32_t ZipArchive::CopyItemData(int output, const Record& record)
+std::uint32_t ZipArchive::CopyItemData(int output, const Record& record, std::uint64_t limit)
 {
     // Items are read raw and decrypted and inflated here: Debian's minizip
     // cannot decrypt.
@@ -508,6 +612,10 @@ std::uint32_t ZipArchive::CopyItemData(int output, const Record& record)
     if (unzOpenCurrentFile2(Reader(reader_), &method, &level, 1) != UNZ_OK)
         return kZipBadLocalHeader;
     currentItem_ = record.item.index;
+    // The item's bytes are read here too: minizip reads a zip64 item by its
+    // 32-bit size, past the item's end.
+    rawOffset_ = unzGetCurrentFileZStreamPos64(Reader(reader_));
+    rawLeft_ = record.compressedSize;
     struct ItemCloser {
         ZipArchive* archive;
         ~ItemCloser() { archive->CloseCurrentItem(); }
@@ -527,8 +635,7 @@ std::uint32_t ZipArchive::CopyItemData(int output, const Record& record)
         std::uint8_t header[PkwareCipher::kHeaderSize];
         std::size_t got = 0;
         while (got < sizeof header) {
-            const int n = unzReadCurrentFile(Reader(reader_), header + got,
-                                             static_cast<unsigned>(sizeof header - got));
+            const int n = ReadRaw(header + got, sizeof header - got);
             if (n <= 0)
                 return kZipBadData;
             got += static_cast<std::size_t>(n);
@@ -542,8 +649,9 @@ std::uint32_t ZipArchive::CopyItemData(int output, const Record& record)
 
     uLong crc = crc32(0, nullptr, 0);
     std::uint64_t total = 0;
+    const std::uint64_t most = std::min(record.uncompressedSize, limit);
     auto emit = [&](const std::uint8_t* bytes, std::size_t size) -> std::uint32_t {
-        if (size > record.uncompressedSize - total)
+        if (size > most - total)
             return kZipBadData;
         total += size;
         crc = crc32(crc, bytes, static_cast<uInt>(size));
@@ -566,7 +674,9 @@ std::uint32_t ZipArchive::CopyItemData(int output, const Record& record)
 
     bool ended = !deflated;
     for (;;) {
-        const int n = unzReadCurrentFile(Reader(reader_), buffer_.data(), kBufferSize);
+        if (Cancelled())
+            return kZipWriteFailed;
+        const int n = ReadRaw(buffer_.data(), kBufferSize);
         if (n < 0)
             return kZipBadData;
         if (n == 0)
@@ -610,6 +720,7 @@ std::uint32_t ZipArchive::Close()
     if (reader_)
         unzClose(Reader(reader_));
     reader_ = nullptr;
+    archiveFile_ = FileDescriptor();
     itemCount_ = 0;
     position_ = -1;
     cachedIndex_ = -1;
