@@ -41,6 +41,13 @@ public:
         }
     }
 
+    // One more variable of its environment, for the next Start.
+    void SetEnvironment(const QString& name, const QString& value)
+    {
+        QProcessEnvironment environment = process_.processEnvironment();
+        environment.insert(name, value);
+        process_.setProcessEnvironment(environment);
+    }
     // Its $XDG_CONFIG_HOME, $XDG_DATA_HOME and $XDG_RUNTIME_DIR.
     QString Folder(const char* name) const
     {
