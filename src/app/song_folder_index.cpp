@@ -2,6 +2,7 @@
 
 #include "app/song_path.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileSystemWatcher>
@@ -13,11 +14,14 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 
 namespace {
 
 // A burst of changes (songs being copied in) is listed once, this long after it.
 constexpr int kSettleMs = 300;
+// How long the end of the program waits for a listing under way.
+constexpr int kExitWaitMs = 1000;
 
 bool NameBefore(const QString& a, const QString& b)
 {
@@ -81,6 +85,8 @@ public:
     void List(const QString& folder)
     {
         FolderListing listing = lister_(folder);
+        if (abandoned_)
+            return;
         if (listing.exists && !watcher_.directories().contains(folder))
             watcher_.addPath(folder);
         QMetaObject::invokeMethod(
@@ -97,6 +103,7 @@ private:
     QFileSystemWatcher watcher_;
     QTimer settle_{this};
     QSet<QString> dirty_;
+    std::atomic<bool> abandoned_{false};   // the index is gone: nothing more is posted to it
 };
 
 SongFolderIndex::SongFolderIndex(FolderLister lister, QObject* parent)
@@ -110,9 +117,15 @@ SongFolderIndex::SongFolderIndex(FolderLister lister, QObject* parent)
 
 SongFolderIndex::~SongFolderIndex()
 {
-    // A listing under way finishes first; its answer is dropped with this object.
+    // A listing under way may finish (its answer is dropped with this
+    // object); one that hangs on a dead share is left to the process's end
+    // rather than holding the exit.
+    worker_->abandoned_ = true;
     thread_->quit();
-    thread_->wait();
+    if (!thread_->wait(QDeadlineTimer(kExitWaitMs))) {
+        thread_->setParent(nullptr);
+        disconnect(thread_, nullptr, worker_, nullptr);
+    }
 }
 
 void SongFolderIndex::SetFolders(const std::array<QString, 3>& folders)

@@ -9,12 +9,14 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QThread>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 
 namespace fs = std::filesystem;
@@ -173,3 +175,23 @@ TEST(SongFolderIndex, FindsWhatTheFolderLookUpFinds)
 }
 
 }  // namespace
+
+TEST(SongFolderIndex, TheEndNeverWaitsLongForAFolderThatHangs)
+{
+    auto held = std::make_shared<HeldLister>();  // outlives the listing left behind
+    std::atomic<bool> entered{false};
+    auto index = std::make_unique<SongFolderIndex>([held, &entered](const QString& folder) {
+        entered = true;
+        return held->lister()(folder);
+    });
+    index->SetFolders({QStringLiteral("/hanging/share"), QString(), QString()});
+    QDeadlineTimer deadline(10000);
+    while (!entered && !deadline.hasExpired())
+        QThread::msleep(5);
+    ASSERT_TRUE(entered);
+    QElapsedTimer clock;
+    clock.start();
+    index.reset();
+    EXPECT_LT(clock.elapsed(), 5000);
+    held->Release();
+}
