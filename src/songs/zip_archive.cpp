@@ -3,6 +3,7 @@
 #include "platform/regular_file.h"
 #include "platform/text_widening.h"
 #include "songs/pkware_cipher.h"
+#include "songs/zip_streams.h"
 
 #include <minizip/unzip.h>
 #include <zlib.h>
@@ -29,7 +30,6 @@ namespace {
 constexpr std::size_t kBufferSize = 16384;
 constexpr std::int64_t kSecondsFrom1601To1970 = 11644473600;
 constexpr std::uint64_t kTicksPerSecond = 10000000;
-constexpr std::uint16_t kExtendedTimestampTag = 0x5455;  // "UT"
 constexpr std::uint32_t kFlagEncrypted = 0x1;
 constexpr std::uint32_t kFlagDataDescriptor = 0x8;
 
@@ -41,14 +41,6 @@ unzFile Reader(void* reader)
 std::uint16_t ReadLe16(const std::uint8_t* bytes)
 {
     return static_cast<std::uint16_t>(bytes[0] | (bytes[1] << 8));
-}
-
-std::int32_t ReadLe32(const std::uint8_t* bytes)
-{
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(bytes[0]) |
-                                     (static_cast<std::uint32_t>(bytes[1]) << 8) |
-                                     (static_cast<std::uint32_t>(bytes[2]) << 16) |
-                                     (static_cast<std::uint32_t>(bytes[3]) << 24));
 }
 
 std::uint64_t ReadLe64(const std::uint8_t* bytes)
@@ -219,88 +211,6 @@ timespec ToTimespec(FileTime time)
                     static_cast<long>((time % kTicksPerSecond) * 100)};
 }
 
-// minizip's own file callbacks, but the archive is opened as every song file is:
-// a FIFO or a device under its name is refused at once instead of waited on.
-voidpf ZCALLBACK RegularFileOpen(voidpf, const void* path, int mode)
-{
-    if (!path || (mode & ZLIB_FILEFUNC_MODE_READWRITEFILTER) != ZLIB_FILEFUNC_MODE_READ)
-        return nullptr;
-    RegularFile file = OpenRegularFile(static_cast<const char*>(path));
-    if (!file.valid())
-        return nullptr;
-    std::FILE* stream = fdopen(file.fd.get(), "rb");
-    if (stream)
-        file.fd.Release();
-    return stream;
-}
-
-// minizip's file callbacks over bytes in memory.
-voidpf ZCALLBACK MemoryOpen(voidpf, const void* stream, int mode)
-{
-    if ((mode & ZLIB_FILEFUNC_MODE_READWRITEFILTER) != ZLIB_FILEFUNC_MODE_READ)
-        return nullptr;
-    return const_cast<void*>(stream);
-}
-
-uLong ZCALLBACK MemoryRead(voidpf, voidpf stream, void* buffer, uLong size)
-{
-    auto* memory = static_cast<ZipMemoryStream*>(stream);
-    if (memory->position >= memory->bytes.size())
-        return 0;
-    const std::uint64_t left = memory->bytes.size() - memory->position;
-    const auto count = static_cast<std::size_t>(std::min<std::uint64_t>(size, left));
-    std::memcpy(buffer, memory->bytes.data() + memory->position, count);
-    memory->position += count;
-    return static_cast<uLong>(count);
-}
-
-uLong ZCALLBACK MemoryWrite(voidpf, voidpf, const void*, uLong)
-{
-    return 0;
-}
-
-ZPOS64_T ZCALLBACK MemoryTell(voidpf, voidpf stream)
-{
-    return static_cast<ZipMemoryStream*>(stream)->position;
-}
-
-long ZCALLBACK MemorySeek(voidpf, voidpf stream, ZPOS64_T offset, int origin)
-{
-    auto* memory = static_cast<ZipMemoryStream*>(stream);
-    std::uint64_t start = 0;
-    if (origin == ZLIB_FILEFUNC_SEEK_CUR) {
-        // minizip steps back over an extra field it has read with a negative
-        // offset; a file's fseeko takes it as one, and so does this.
-        const auto step = static_cast<std::int64_t>(offset);
-        if (step < 0) {
-            const std::uint64_t back = static_cast<std::uint64_t>(-(step + 1)) + 1;
-            if (back > memory->position)
-                return -1;
-            memory->position -= back;
-            return 0;
-        }
-        start = memory->position;
-    }
-    else if (origin == ZLIB_FILEFUNC_SEEK_END)
-        start = memory->bytes.size();
-    else if (origin != ZLIB_FILEFUNC_SEEK_SET)
-        return -1;
-    if (offset > memory->bytes.size() || start > memory->bytes.size() - offset)
-        return -1;
-    memory->position = start + offset;
-    return 0;
-}
-
-int ZCALLBACK MemoryClose(voidpf, voidpf)
-{
-    return 0;
-}
-
-int ZCALLBACK MemoryError(voidpf, voidpf)
-{
-    return 0;
-}
-
 std::uint32_t Store(std::uint32_t code)
 {
     g_zipLastError = code;
@@ -361,13 +271,10 @@ std::uint32_t ZipArchive::OpenReader(const fs::path* path)
     std::error_code error;
     baseFolder_ = fs::current_path(error);
     if (path) {
-        zlib_filefunc64_def functions{};
-        fill_fopen64_filefunc(&functions);
-        functions.zopen64_file = RegularFileOpen;
+        zlib_filefunc64_def functions = RegularFileFunctions();
         reader_ = unzOpen2_64(path->c_str(), &functions);
     } else {
-        zlib_filefunc64_def functions{MemoryOpen, MemoryRead,  MemoryWrite, MemoryTell,
-                                      MemorySeek, MemoryClose, MemoryError, nullptr};
+        zlib_filefunc64_def functions = MemoryFunctions();
         reader_ = unzOpen2_64(&memory_, &functions);
     }
     if (!reader_)
@@ -792,49 +699,6 @@ std::uint32_t ZipClose(ZipHandle* handle)
     return Store(code);
 }
 
-FileTime UnixTimeToFileTime(std::int64_t seconds)
-{
-    return static_cast<FileTime>(seconds + kSecondsFrom1601To1970) * kTicksPerSecond;
-}
-
-FileTime DosDateTimeToFileTime(std::uint16_t date, std::uint16_t time)
-{
-    const int year = (date >> 9) + 1980;
-    const int month = (date >> 5) & 15;
-    const int day = date & 31;
-    const int hour = time >> 11;
-    const int minute = (time >> 5) & 63;
-    const int second = (time & 31) * 2;
-    static constexpr int kDaysInMonth[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-    if (month < 1 || month > 12 || day < 1 ||
-        day > kDaysInMonth[month - 1] + (month == 2 && leap ? 1 : 0) || hour > 23 || minute > 59 ||
-        second > 59)
-        return 0;
-    // Days from 1970-01-01 to the date (proleptic Gregorian calendar).
-    const int y = year - (month <= 2 ? 1 : 0);
-    const int era = y / 400;
-    const int yearOfEra = y - era * 400;
-    const int dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
-    const int dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-    const std::int64_t days = static_cast<std::int64_t>(era) * 146097 + dayOfEra - 719468;
-    return UnixTimeToFileTime(days * 86400 + hour * 3600 + minute * 60 + second);
-}
-
-FileTime LocalFileTimeToFileTime(FileTime local)
-{
-    if (local == 0)
-        return 0;
-    const time_t asUtc =
-        static_cast<time_t>(static_cast<std::int64_t>(local / kTicksPerSecond) - kSecondsFrom1601To1970);
-    tm fields{};
-    if (!gmtime_r(&asUtc, &fields))
-        return 0;
-    fields.tm_isdst = -1;
-    const time_t utc = mktime(&fields);
-    return UnixTimeToFileTime(utc) + local % kTicksPerSecond;
-}
-
 bool EnsureFolder(const fs::path& base, std::u16string_view path)
 {
     if (!base.empty()) {
@@ -876,35 +740,5 @@ std::u16string MakeSafeItemName(std::u16string_view name)
         text = std::move(cleaned);
         if (text == before)
             return text;
-    }
-}
-
-void ReadExtendedTimestamp(const std::uint8_t* field, std::size_t size, ZipItem& item)
-{
-    if (size <= 4)
-        return;
-    std::size_t position = 0;
-    while (position + 4 < size) {
-        const std::uint16_t tag = ReadLe16(field + position);
-        const std::size_t dataStart = position + 4;
-        const std::size_t dataEnd = std::min(dataStart + ReadLe16(field + position + 2), size);
-        if (tag != kExtendedTimestampTag) {
-            position = dataEnd;
-            continue;
-        }
-        if (dataStart >= dataEnd)
-            return;
-        const std::uint8_t flags = field[dataStart];
-        std::size_t at = dataStart + 1;
-        for (auto [bit, time] : {std::pair{0x1, &item.writeTime}, std::pair{0x2, &item.accessTime},
-                                 std::pair{0x4, &item.creationTime}}) {
-            if (!(flags & bit))
-                continue;
-            if (at + 4 > dataEnd)
-                return;
-            *time = UnixTimeToFileTime(ReadLe32(field + at));
-            at += 4;
-        }
-        return;
     }
 }
