@@ -89,6 +89,13 @@ public:
     std::function<void(const QString& path)> playZip;
     // Told first whenever PlayFile starts a song, with its path.
     std::function<void(const QString& path)> songStarting;
+    // Ends a song still being prepared (a zip song being taken out); run by Stop.
+    std::function<void()> cancelPending;
+    void CancelPendingSong()
+    {
+        if (cancelPending)
+            cancelPending();
+    }
     // The next song, as the end of a song takes it; run (posted) after a song
     // that could not start.
     std::function<void()> nextSong;

@@ -99,6 +99,7 @@ void TransportCommands::PausePlayback()
 
 void TransportCommands::OnStop()
 {
+    opener_.CancelPendingSong();
     PlayState& state = context_.state;
     PlayerWindow* window = context_.playerWindow;
     SongScreen* screen = context_.screen;
