@@ -107,6 +107,28 @@ void SongEnd::OnSongAborted()
         SongAborted();
 }
 
+void SongEnd::OnEndLost()
+{
+    switch (context_.state.mediaKind) {
+    case kMediaAudio:
+        FinishSong();
+        break;
+    case kMediaApplause:
+        ApplauseEnded();
+        break;
+    case kMediaMidi:
+        // As the MIDI player does at the end it reports.
+        opener_.StopMidi();
+        FinishSong();
+        break;
+    case kMediaVideo:
+        OnVideoEnded();
+        break;
+    default:
+        break;
+    }
+}
+
 void SongEnd::SongAborted()
 {
     transport_.OnStop();

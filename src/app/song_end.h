@@ -55,6 +55,9 @@ public:
     void OnVideoEnded();
     // The video window's video broke off: a video song ends as if played out.
     void OnSongAborted();
+    // The song of the current kind stands still at its end and its end will
+    // not come (SongEndWatch): it ends as if played out.
+    void OnEndLost();
 
     // Score or next song, as every end of a song takes it.
     void FinishSong();
