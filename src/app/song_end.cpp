@@ -205,14 +205,28 @@ void SongEnd::OnNextSong()
 
 void SongEnd::OnPrevious()
 {
-    if (context_.state.mediaKind == kMediaApplause)
+    PlayState& state = context_.state;
+    if (state.mediaKind == kMediaApplause)
         transport_.StopApplause();
-    else
+    else if (state.mediaKind == kMediaAudio)
         opener_.StopAudio();
-    if (context_.settings.ReservedListEnable == 0)
-        PlayPreviousInList();
-    else
+    bool moved = false;
+    if (context_.settings.ReservedListEnable == 0) {
+        moved = PlayPreviousInList();
+    } else if (state.currentSongPath.size() >= kShortestSongPath) {
         OnPlayCurrent();
+        moved = true;
+    }
+    if (moved)
+        return;
+    // Nothing comes before: the song stops by its kind, as the stop command
+    // stops it, so what is heard, the player's title and its Pause agree;
+    // Play then starts it again.
+    transport_.OnStop();
+    if (PlayerWindow* window = context_.playerWindow) {
+        window->ResetPosition();
+        window->SetPlayState(0);
+    }
 }
 
 void SongEnd::OnPlayCurrent()

@@ -399,3 +399,52 @@ TEST(SongEnd, AFailedStartMovesOnOnceThroughItsResult)
 }
 
 }  // namespace
+
+namespace {
+
+// Previous at the first row stops what plays, whatever its kind: afterwards
+// nothing is heard, the player says so, and Pause has nothing to pause;
+// Play starts the song again.
+TEST(SongEnd, PreviousAtTheFirstRowStopsTheSongOfEveryKind)
+{
+    const struct {
+        const char* path;
+        int kindAfter;
+    } cases[] = {{"/s/0.mp3", kMediaAudio}, {"/s/0.kar", kMediaMidi}, {"/s/0.mkv", kMediaAudio}};
+    for (const auto& c : cases) {
+        TransportRig rig;
+        rig.settings.ReservedListEnable = 0;
+        rig.opener.EnsureBackgroundVideo();
+        rig.playList.paths = {c.path, "/s/1.mp3"};
+        rig.playList.current = 0;
+        rig.playList.PlayRow(0);
+        ASSERT_EQ(rig.state.playing, 1) << c.path;
+        rig.state.currentSongTitle = QStringLiteral("Bài Một");
+
+        rig.songEnd.OnPrevious();
+        // Nothing plays: no engine of the song runs, the background does.
+        EXPECT_NE(rig.midi.state, 3) << c.path;
+        if (rig.factory.audio) {
+            EXPECT_NE(rig.factory.audio->state, 3) << c.path;
+        }
+        EXPECT_EQ(rig.factory.video->background, 1) << c.path;
+        EXPECT_EQ(rig.state.playing, 0) << c.path;
+        EXPECT_EQ(rig.state.mediaKind, c.kindAfter) << c.path;
+        EXPECT_EQ(rig.window.title, QStringLiteral("Xin Chọn Bài Hát")) << c.path;
+        EXPECT_EQ(rig.window.playState, 0) << c.path;
+        EXPECT_EQ(rig.playList.played, std::vector<int>{0}) << c.path;
+
+        // Pause has nothing to pause and changes nothing.
+        rig.Take();
+        rig.commands.PausePlayback();
+        EXPECT_TRUE(TransportRig::Only(rig.Take(), "midi.").empty()) << c.path;
+        EXPECT_EQ(rig.state.playing, 0) << c.path;
+
+        // Play (the player's button while stopped) starts the song again.
+        rig.songEnd.OnPlayCurrent();
+        EXPECT_EQ(rig.state.playing, 1) << c.path;
+        EXPECT_EQ(rig.window.title, QStringLiteral("Bài Một")) << c.path;
+    }
+}
+
+}  // namespace
