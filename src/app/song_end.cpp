@@ -156,6 +156,9 @@ void SongEnd::ShowScore()
         screen->SetScore(QString::asprintf("%02d", score), ScoreComment(score));
         screen->SetScoreScreen(1);
     }
+    // The song's own controls go with it.
+    if (context_.playerWindow)
+        context_.playerWindow->UpdateMediaControls();
     // No applause to wait for: the program moves on as if it had ended.
     if (!applauding)
         ApplauseEnded();
@@ -201,6 +204,9 @@ void SongEnd::OnNextSong()
     // as the stop command leaves it.
     if ((state.mediaKind == kMediaVideo || state.mediaKind == kMediaFlash) && !state.playing)
         transport_.OnStop();
+    // The controls show what the next song offers, or none when nothing followed.
+    if (context_.playerWindow)
+        context_.playerWindow->UpdateMediaControls();
 }
 
 void SongEnd::OnPrevious()

@@ -291,8 +291,10 @@ void SongOpener::SongFailed(const char16_t* text)
     state.playing = 0;
     context_.table.count = 0;
     state.lyricDisplayMode = 0;
-    if (context_.playerWindow)
+    if (context_.playerWindow) {
         context_.playerWindow->ResetPosition();
+        context_.playerWindow->UpdateMediaControls();
+    }
     if (SongScreen* screen = context_.screen) {
         // Nothing of the song that never played stays: not even its title.
         screen->ResetLyrics();

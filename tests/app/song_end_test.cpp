@@ -1,5 +1,6 @@
 #include "transport_rig.h"
 
+#include "app/song_end_watch.h"
 #include "engines/bus_events.h"
 
 #include <QCoreApplication>
@@ -444,6 +445,75 @@ TEST(SongEnd, PreviousAtTheFirstRowStopsTheSongOfEveryKind)
         rig.songEnd.OnPlayCurrent();
         EXPECT_EQ(rig.state.playing, 1) << c.path;
         EXPECT_EQ(rig.window.title, QStringLiteral("Bài Một")) << c.path;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// After a MIDI song, however it goes, the player window's controls show what
+// the program now plays: the next song's, or none.
+TEST(SongEnd, TheControlsOfAMidiSongGoWithIt)
+{
+    const struct {
+        const char* what;
+        int score;
+        const char* next;  // the row after the song; null: none
+        std::function<void(TransportRig&)> act;
+        MediaControls after;
+    } cases[] = {
+        {"ends, nothing after it", 0, nullptr,
+         [](TransportRig& r) {
+             r.midi.state = 1;
+             r.songEnd.OnMidiEnded();
+         },
+         {}},
+        {"ends, an MP3 after it", 0, "/s/1.mp3",
+         [](TransportRig& r) {
+             r.midi.state = 1;
+             r.songEnd.OnMidiEnded();
+         },
+         {false, true}},
+        {"ends with its score", 1, nullptr,
+         [](TransportRig& r) {
+             r.midi.state = 1;
+             r.songEnd.OnMidiEnded();
+         },
+         {false, true}},
+        {"stopped", 0, "/s/1.mp3", [](TransportRig& r) { r.commands.OnStop(); }, {}},
+        {"previous at the first row", 0, "/s/1.mp3", [](TransportRig& r) { r.songEnd.OnPrevious(); }, {}},
+        {"next song cannot start", 0, "/s/1.mp3",
+         [](TransportRig& r) {
+             r.opener.EnsureAudioPlayer();
+             r.factory.audio->openResult = E_FAIL;
+             r.songEnd.OnNextSong();
+         },
+         {}},
+        {"a lost end", 0, nullptr,
+         [](TransportRig& r) {
+             r.midi.length = 20000;
+             r.midi.position = 20000;
+             SongEndWatch watch(r.context, r.songEnd);
+             for (int ms = 0; ms <= 3000; ms += kEndWatchTickMs)
+                 watch.Tick(ms);
+         },
+         {}},
+    };
+    for (const auto& c : cases) {
+        TransportRig rig;
+        rig.settings.HasScore = c.score;
+        rig.settings.ReservedListEnable = 0;
+        rig.opener.EnsureBackgroundVideo();
+        rig.playList.paths = {"/s/0.kar"};
+        if (c.next)
+            rig.playList.paths.append(c.next);
+        rig.playList.current = 0;
+        rig.playList.PlayRow(0);
+        ASSERT_EQ(rig.window.controls, (MediaControls{true, false})) << c.what;
+        c.act(rig);
+        EXPECT_EQ(rig.window.controls, MediaControlsFor(rig.state.playing, rig.state.mediaKind)) << c.what;
+        EXPECT_EQ(rig.window.controls, c.after) << c.what;
     }
 }
 
