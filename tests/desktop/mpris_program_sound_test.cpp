@@ -5,15 +5,10 @@
 #include "pointer_and_screen.h"
 #include "program_process.h"
 #include "program_songs.h"
+#include "media_widget.h"
 
 #include "support/media_test_support.h"
 
-#include <QDBusConnection>
-#include <QDBusConnectionInterface>
-#include <QDBusMessage>
-#include <QDBusObjectPath>
-#include <QDBusReply>
-#include <QDBusVariant>
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
@@ -25,85 +20,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-const QString kPath = QStringLiteral("/org/mpris/MediaPlayer2");
-const QString kPlayer = QStringLiteral("org.mpris.MediaPlayer2.Player");
-
-// What the program announced: each PlaybackStatus and each song's title.
-class Announcements : public QObject {
-    Q_OBJECT
-public:
-    QStringList statuses;
-    QStringList titles;
-
-public Q_SLOTS:
-    void Changed(const QDBusMessage& message)
-    {
-        const QVariantList arguments = message.arguments();
-        if (arguments.size() < 2 || arguments.at(0).toString() != kPlayer)
-            return;
-        const QVariantMap changed = qdbus_cast<QVariantMap>(arguments.at(1));
-        if (changed.contains(QStringLiteral("PlaybackStatus")))
-            statuses << changed.value(QStringLiteral("PlaybackStatus")).toString();
-        if (changed.contains(QStringLiteral("Metadata"))) {
-            const QVariantMap metadata =
-                qdbus_cast<QVariantMap>(changed.value(QStringLiteral("Metadata")));
-            titles << metadata.value(QStringLiteral("xesam:title")).toString();
-        }
-    }
-};
-
-// A media widget's own connection to the session bus.
-class MediaWidget {
-public:
-    MediaWidget() : bus_(QDBusConnection::connectToBus(QDBusConnection::SessionBus, "widget")) {}
-    ~MediaWidget() { QDBusConnection::disconnectFromBus("widget"); }
-
-    bool Find(qint64 pid)
-    {
-        if (!service_.isEmpty())
-            return true;
-        for (const QString& name : {QStringLiteral("org.mpris.MediaPlayer2.sonadri.instance%1").arg(pid),
-                                    QStringLiteral("org.mpris.MediaPlayer2.sonadri")}) {
-            const QDBusReply<uint> owner = bus_.interface()->servicePid(name);
-            if (owner.isValid() && owner.value() == pid) {
-                service_ = name;
-                return bus_.connect(service_, kPath, QStringLiteral("org.freedesktop.DBus.Properties"),
-                                    QStringLiteral("PropertiesChanged"), &heard,
-                                    SLOT(Changed(QDBusMessage)));
-            }
-        }
-        return false;
-    }
-    bool Call(const char* method)
-    {
-        const QDBusMessage reply = bus_.call(
-            QDBusMessage::createMethodCall(service_, kPath, kPlayer, QString::fromLatin1(method)), QDBus::Block,
-            20000);
-        return reply.type() == QDBusMessage::ReplyMessage;
-    }
-    QVariant Property(const char* name)
-    {
-        QDBusMessage get = QDBusMessage::createMethodCall(service_, kPath, QStringLiteral("org.freedesktop.DBus.Properties"),
-                                                          QStringLiteral("Get"));
-        get.setArguments({kPlayer, QString::fromLatin1(name)});
-        const QDBusMessage reply = bus_.call(get, QDBus::Block, 20000);
-        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
-            return {};
-        return reply.arguments().front().value<QDBusVariant>().variant();
-    }
-    QString Status() { return Property("PlaybackStatus").toString(); }
-    QVariantMap Metadata() { return qdbus_cast<QVariantMap>(Property("Metadata")); }
-    QString Title() { return Metadata().value(QStringLiteral("xesam:title")).toString(); }
-    QString TrackId() { return Metadata().value(QStringLiteral("mpris:trackid")).value<QDBusObjectPath>().path(); }
-    qlonglong Position() { return Property("Position").toLongLong(); }
-
-    Announcements heard;
-
-private:
-    QDBusConnection bus_;
-    QString service_;
-};
 
 // The loudest pitch of each quarter second, in semitones from A4 (1000:
 // silence), runs shorter than half a second left out, neighbours joined.
@@ -224,5 +140,3 @@ TEST(MprisProgramSound, ThePlayerInterfacePausesResumesTogglesAndAnnouncesTheSon
 }
 
 }  // namespace
-
-#include "mpris_program_sound_test.moc"
