@@ -134,6 +134,14 @@ TEST(TransportProgramSound, LeftAndRightPlayTheSongBeforeAndAfterFromThePlayerAn
     ASSERT_TRUE(WaitUntil([&] { return KeyControls() != idleKeys; })) << "no MIDI song with its key controls";
     Wait(1500);
     KeyControls("transport_keys_midi");
+    // Left at the first row: the song stops, its controls go, Pause has
+    // nothing to pause, and Play starts it again.
+    ASSERT_TRUE(KeyAt(player, "Left"));
+    ASSERT_TRUE(WaitUntil([&] { return KeyControls() == idleKeys; })) << "the MIDI controls outlived their song";
+    Wait(1500);
+    ASSERT_TRUE(ClickAt(kPlayerAt + QPoint(150, 148)));
+    ASSERT_TRUE(WaitUntil([&] { return KeyControls() != idleKeys; })) << "Play did not start the song again";
+    Wait(1500);
     ASSERT_TRUE(KeyAt(player, "Right"));
     ASSERT_TRUE(WaitUntil([&] { return AudioStrip() != idleStrip; })) << "no video song with its strip";
     EXPECT_EQ(KeyControls(), idleKeys) << "the MIDI controls outlived their song";
@@ -157,8 +165,9 @@ TEST(TransportProgramSound, LeftAndRightPlayTheSongBeforeAndAfterFromThePlayerAn
     std::vector<int> sounds = heard;
     if (!sounds.empty() && sounds.front() == 1000)
         sounds.erase(sounds.begin());
-    // E5, the video's 880 Hz, E5, 880 Hz, A4, 880 Hz, then nothing.
-    EXPECT_EQ(sounds, (std::vector<int>{7, 12, 7, 12, 0, 12, 1000})) << Text(heard);
+    // E5, stopped by Left at the first row, E5 again, the video's 880 Hz,
+    // E5, 880 Hz, A4, 880 Hz, then nothing.
+    EXPECT_EQ(sounds, (std::vector<int>{7, 1000, 7, 12, 7, 12, 0, 12, 1000})) << Text(heard);
     EXPECT_TRUE(program.EndsCleanlyAfter(SIGTERM));
 }
 
