@@ -41,6 +41,8 @@ FrameNumbers::FrameNumbers(CMainFrame& frame, Dialogs& dialogs)
     keys.character = [&frame](char16_t character) { frame.OnSongNumberChar(character); };
     keys.enter = [&frame] { frame.OnKey(kVirtualKeyReturn); };
     keys.escape = [&frame] { frame.OnEscape(); };
+    keys.previous = [&frame] { frame.OnPrevious(); };
+    keys.next = [&frame] { frame.OnNextSong(); };
     filter_ = new NumberKeyFilter(std::move(keys), &frame);
     qApp->installEventFilter(filter_);
 }

@@ -105,6 +105,8 @@ void TransportCommands::OnStop()
     SongScreen* screen = context_.screen;
     if (window)
         window->SetSeekable(false);
+    // A song that could not start moves on to the next: not after a stop.
+    opener_.CancelMoveOn();
     context_.table.count = 0;
     state.playing = 0;
     switch (state.mediaKind) {
