@@ -97,6 +97,9 @@ public:
     void CancelMoveOn();
     // Failed starts since a song last started or the singer chose one.
     int failedStartsInRow() const { return failedStartsInRow_; }
+    // A song started after PlayFile returned (a zip song's, once taken out):
+    // the run of failed starts ends.
+    void SongStarted() { failedStartsInRow_ = 0; }
 
     // A zip song (the zip songs' opener fills it); unset: the song cannot play.
     std::function<void(const QString& path)> playZip;

@@ -113,6 +113,8 @@ void ZipSongs::Finished(const std::shared_ptr<Job>& job, ZipExtraction result)
         opener_.PlayMidiFile(song);
     else
         opener_.PlayAudioFile(song);
+    if (context_.state.playing)
+        opener_.SongStarted();
 }
 
 void ZipSongs::SongStarting(const QString& path)

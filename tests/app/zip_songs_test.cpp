@@ -131,6 +131,19 @@ TEST(ZipSongs, OfTheFirstTwoItemsTheLastMp3OrKarPlaysWithTheOtherBesideIt)
     EXPECT_EQ(z.rig.screen.cdgPath, z.temporary() / "song.cdg");
 }
 
+TEST(ZipSongs, AZipSongThatStartsEndsARunOfFailedStarts)
+{
+    ZipRig z;
+    const QString archive = z.Archive({ZipEntry("a.kar", "kar")});
+    for (int i = 0; i < 3; ++i)
+        z.rig.opener.SongFailed(kStatusCannotPlay);
+    ASSERT_EQ(z.rig.opener.failedStartsInRow(), 3);
+    z.Play(archive);
+    ASSERT_EQ(z.rig.state.playing, 1);
+    // Taken out after its start returned, it still counts as a song heard.
+    EXPECT_EQ(z.rig.opener.failedStartsInRow(), 0);
+}
+
 TEST(ZipSongs, AnArchiveThatCannotBeOpenedPlaysNothing)
 {
     ZipRig z;
