@@ -40,9 +40,6 @@ bool EnsureGuiApplication()
     if (!QCoreApplication::instance()) {
         if (!std::getenv("DISPLAY"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
-        // As the program sets it: glyphs of lyric size are cached.
-        if (qEnvironmentVariableIsEmpty("QT_MAX_CACHED_GLYPH_SIZE"))
-            qputenv("QT_MAX_CACHED_GLYPH_SIZE", "200");
         static QGuiApplication app(argc, argv);
     }
     return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
