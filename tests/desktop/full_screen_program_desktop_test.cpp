@@ -41,6 +41,7 @@ bool IsLightFill(QRgb pixel) { return Near(pixel, 0xFFEEEEEE, 10); }
 bool IsMaleBlue(QRgb pixel) { return Near(pixel, 0xFF0000EE, 24); }
 bool IsWhiteFill(QRgb pixel) { return Near(pixel, 0xFFFFFFFF, 6); }
 bool IsScoreOrange(QRgb pixel) { return Near(pixel, 0xFFFF8A14, 24); }
+bool IsQueueBlue(QRgb pixel) { return Near(pixel, 0xFF0800AC, 24); }
 bool IsCdgRed(QRgb pixel) { return Near(pixel, 0xFFFF0000, 40); }
 bool IsCdgYellow(QRgb pixel) { return Near(pixel, 0xFFFFFF00, 40); }
 
@@ -245,9 +246,14 @@ TEST(FullScreenProgramDesktop, EveryTextAndPictureShowsThroughTheSongs)
     EXPECT_LT(lrcShare, 0.95);
     EXPECT_EQ(Find(shot, QRect(0, 0, 1920, kBand.top()), IsMaleBlue).count, 0);
 
+    // The MP3+G song reserved: the queue line in the top strip.
+    ASSERT_TRUE(Keys({"1", "0", "0", "0", "0", "3", "Return"}));
+    shot = WaitForScreen([](const QImage& s) { return Find(s, QRect(0, 0, 1920, 100), IsQueueBlue).count > 50; });
+    Screen(QStringLiteral("full_screen_3b_queue_line"));
+
     // The MP3+G song next, over the background video: a red band, then a
     // yellow one, with no dark fringe where they meet the video.
-    ASSERT_TRUE(Keys({"1", "0", "0", "0", "0", "3", "Return", "ctrl+n"}));
+    ASSERT_TRUE(Keys({"ctrl+n"}));
     shot = WaitForScreen([](const QImage& s) { return Find(s, kMonitor, IsCdgYellow).count > 100000; });
     Screen(QStringLiteral("full_screen_4_cdg_over_video"));
     const Extent yellow = Find(shot, kMonitor, IsCdgYellow);
