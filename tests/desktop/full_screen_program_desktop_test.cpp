@@ -250,6 +250,12 @@ TEST(FullScreenProgramDesktop, EveryTextAndPictureShowsThroughTheSongs)
     ASSERT_TRUE(Keys({"1", "0", "0", "0", "0", "3", "Return"}));
     shot = WaitForScreen([](const QImage& s) { return Find(s, QRect(0, 0, 1920, 100), IsQueueBlue).count > 50; });
     Screen(QStringLiteral("full_screen_3b_queue_line"));
+    // "1 - " in the small font at the monitor's scale, its digit about 33 px tall.
+    const Extent queue = Find(shot, QRect(0, 0, 1920, 100), IsQueueBlue);
+    EXPECT_GT(queue.bottom - queue.top, 25) << "the queue line is too small to read";
+    EXPECT_GT(Find(shot, QRect(0, 0, 1920, 100), [](QRgb p) { return Near(p, 0xFFDCDCDC, 12); }).count,
+              queue.count / 4)
+        << "no light outline around the queue line";
 
     // The MP3+G song next, over the background video: a red band, then a
     // yellow one, with no dark fringe where they meet the video.
