@@ -33,7 +33,8 @@ const std::array<const char16_t*, 40> kWords = {
     u"Nhà",  u"Nàng",  u"Trăng", u"Sáng", u"Ước",   u"Mơ",    u"Phố",   u"Vắng",  u"Lời",   u"Ru",
 };
 
-// "%06d - <three to five words>", the same list every run.
+// "%06d - <three to five words>", the same list every run; every fourth
+// title decomposed (NFD), as names copied from macOS are.
 void FillTitles(SongListModel& rows)
 {
     std::mt19937 random(17);
@@ -48,6 +49,8 @@ void FillTitles(SongListModel& rows)
             if (w > 1)
                 title += u' ';
         }
+        if (i % 4 == 0)
+            title = title.normalized(QString::NormalizationForm_D);
         made.push_back({QString(), NumberedRowText(i + 1, title), QStringLiteral("/nhạc/%1.kar").arg(title)});
     }
     rows.InsertRows(0, std::move(made));

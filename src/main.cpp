@@ -1,5 +1,7 @@
+#include "app/display_check.h"
 #include "app/main_frame.h"
 #include "app/program_start.h"
+#include "app/single_instance.h"
 #include "app/sonadri_app.h"
 #include "app/splash_minimum.h"
 #include "app/startup_report.h"
@@ -12,9 +14,15 @@ int main(int argc, char** argv)
 {
     const std::int64_t mainStarted = MonotonicMilliseconds();
     PrepareProgramStart();
+    // Without a display Qt would abort; the user is told why instead.
+    if (!CheckDisplayBeforeStart(argc, argv))
+        return 1;
     QApplication application(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Brevindo"));
     QCoreApplication::setApplicationName(QStringLiteral("Sonadri"));
+    // Before anything touches the private folder or the play list.
+    if (const std::optional<int> exitCode = ExitCodeForRunningCopy())
+        return *exitCode;
 
     QtDialogs dialogs;
     CSonadriApp app(dialogs);

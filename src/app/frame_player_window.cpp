@@ -130,8 +130,18 @@ CUpdateCheck* FramePlayerCommands::runningCheck() const
 void FramePlayerCommands::OnHelp()
 {
     const QUrl page = HelpPageUrl(frame_.profile());
-    if (page.isValid())
+    // A name that never resolves is not handed to the browser: the user is
+    // told on the screen instead, as the update check tells its failure.
+    if (page.isValid() && !IsReservedInvalidHost(page)) {
         desktop_.OpenUrl(page);
+        return;
+    }
+    FramePlayback* playback = frame_.playback();
+    if (!playback || !playback->screen())
+        return;
+    playback->screen()->ShowStatusText(QString::fromUtf16(kStatusNoHelpPage));
+    // The status line needs the screen drawn, background video or not.
+    playback->timers().Start();
 }
 
 void FramePlayerCommands::SetMainTopMost(bool topMost)

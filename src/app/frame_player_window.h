@@ -6,6 +6,11 @@
 
 class CMainFrame;
 class CUpdateCheck;
+
+// The status line when "Hỏi" has no page it could open: the setting is not
+// an https address, or still the default under ".invalid".
+inline constexpr char16_t kStatusNoHelpPage[] = u"Chưa có trang Hỏi (HelpPage)";
+
 class Desktop;
 class Dialogs;
 

@@ -9,6 +9,7 @@
 #include "app/setup_command.h"
 #include "app/temp_folder_cleaning.h"
 #include "app/window_placement.h"
+#include "app/window_raising.h"
 #include "engines/audio_filter_bin.h"
 #include "engines/fluid_midi_engine.h"
 #include "engines/midi_player.h"
@@ -215,6 +216,7 @@ void CMainFrame::StartKeys()
     handlers.command = [this](int command) { OnCommand(command); };
     handlers.quit = [this] { RequestClose(); };
     handlers.playing = [this] { return play_.playing != 0; };
+    handlers.raise = [this] { RaiseProgramWindows(*this); };
     mpris_ = new MprisService(std::move(handlers), this);
     mpris_->Register();
 }

@@ -29,11 +29,13 @@ bool MprisService::Register(QDBusConnection bus)
     const QString shared = QString::fromLatin1(kServiceName);
     for (const QString& name :
          {shared, shared + QStringLiteral(".instance%1").arg(getpid())}) {
+        const bool held = bus.interface()->serviceOwner(name).value() == bus.baseService();
         if (bus.interface()->registerService(name, QDBusConnectionInterface::DontQueueService,
                                              QDBusConnectionInterface::DontAllowReplacement)
                 .value() == QDBusConnectionInterface::ServiceRegistered) {
             bus_ = bus;
             serviceName_ = name;
+            releaseName_ = !held;
             return true;
         }
     }
@@ -45,7 +47,8 @@ void MprisService::Unregister()
 {
     if (serviceName_.isEmpty())
         return;
-    bus_.unregisterService(serviceName_);
+    if (releaseName_)
+        bus_.unregisterService(serviceName_);
     bus_.unregisterObject(QString::fromLatin1(kObjectPath));
     serviceName_.clear();
     bus_ = QDBusConnection(QString());
@@ -54,6 +57,12 @@ void MprisService::Unregister()
 MprisRootAdaptor::MprisRootAdaptor(MprisService* service)
     : QDBusAbstractAdaptor(service), service_(service)
 {
+}
+
+void MprisRootAdaptor::Raise()
+{
+    if (service_->handlers().raise)
+        service_->handlers().raise();
 }
 
 void MprisRootAdaptor::Quit()

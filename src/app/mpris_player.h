@@ -15,6 +15,7 @@ struct MprisHandlers {
     std::function<void(int command)> command;  // FrameCommand
     std::function<void()> quit;
     std::function<bool()> playing;             // a song plays now
+    std::function<void()> raise;               // brings the program's windows up
 };
 
 // The program as an MPRIS2 media player on the session bus, so that media
@@ -29,7 +30,9 @@ public:
     ~MprisService() override;
 
     // Publishes the player on `bus` as kServiceName, or with ".instance<pid>"
-    // added when another player holds that name. False without a bus.
+    // added when another player holds that name. False without a bus. A
+    // name this connection held already (the lock of the running copy) is
+    // used and kept at Unregister.
     bool Register(QDBusConnection bus = QDBusConnection::sessionBus());
     // Takes the player off the bus again.
     void Unregister();
@@ -42,6 +45,7 @@ private:
     MprisHandlers handlers_;
     QDBusConnection bus_;
     QString serviceName_;
+    bool releaseName_ = false;
 };
 
 // org.mpris.MediaPlayer2: the application.
@@ -59,14 +63,14 @@ public:
     explicit MprisRootAdaptor(MprisService* service);
 
     bool CanQuit() const { return true; }
-    bool CanRaise() const { return false; }
+    bool CanRaise() const { return static_cast<bool>(service_->handlers().raise); }
     bool HasTrackList() const { return false; }
     QString Identity() const { return QStringLiteral("Sonadri"); }
     QStringList SupportedUriSchemes() const { return {}; }
     QStringList SupportedMimeTypes() const { return {}; }
 
 public Q_SLOTS:
-    void Raise() {}
+    void Raise();
     void Quit();
 
 private:

@@ -16,15 +16,19 @@ class Profile;
 inline constexpr char kSetupSection[] = "Setup";
 
 // Where the windows start: handed to them before they are made, never kept
-// in the application's settings.
+// in the application's settings. The defaults put the player (416 x 181) at
+// the top left with the reserved list under it, the play list (416 x 480)
+// beside them and the video window (408 x 346) beside the play list, one
+// pixel apart as the play list is from the player: nothing covers the queue
+// and its mode strip, and all of it fits on a 1366 x 768 screen.
 struct WindowPositions {
     int playListShow = 5;  // the play-list window's show command: 0 hidden
     int playListLeft = 417;
     int playListTop = 0;
     int playerLeft = 0;
     int playerTop = 0;
-    int videoLeft = 0;
-    int videoTop = 182;
+    int videoLeft = 834;
+    int videoTop = 0;
     int videoWidth = 408;
     int videoHeight = 346;
 

@@ -16,7 +16,6 @@ namespace {
 const QString kNoNewVersionText = QStringLiteral("Hiện nay SonadriPro chưa có phiên bản mới");
 const QString kCheckFailedText = QStringLiteral("Bây giờ chưa check được phiên bản mới.");
 const QByteArray kUserAgent = QByteArrayLiteral("Update search");
-constexpr int kMaxRedirects = 5;
 
 QString VersionText(std::uint32_t ms, std::uint32_t ls)
 {
@@ -57,6 +56,22 @@ bool HasSuccessStatus(QNetworkReply* reply)
     return status.isValid() && status.toInt() >= 200 && status.toInt() <= 299;
 }
 
+// The statuses that move a file elsewhere; any other 3xx is no answer.
+bool IsRedirectStatus(QNetworkReply* reply)
+{
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!status.isValid())
+        return false;
+    switch (status.toInt()) {
+    case 301:
+    case 302:
+    case 303:
+    case 307:
+    case 308: return true;
+    default: return false;
+    }
+}
+
 }  // namespace
 
 CUpdateCheck::CUpdateCheck(Dialogs& dialogs, Desktop& desktop, QWidget* owner)
@@ -77,6 +92,7 @@ void CUpdateCheck::Check(const QUrl& url)
         return;
     stage_ = Stage::VersionFile;
     found_ = {};
+    downloadAddress_.clear();
     notes_.clear();
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     cursorShown_ = true;
@@ -91,12 +107,19 @@ void CUpdateCheck::Check(const QUrl& url)
 
 void CUpdateCheck::Fetch(const QUrl& url)
 {
+    redirects_ = 0;
+    Request(url);
+}
+
+// Qt 6.4 follows redirects of HTTP/1.0 answers wrongly (a status 100 and no
+// text, or an address asked twice), so each hop is a request of its own.
+void CUpdateCheck::Request(const QUrl& url)
+{
     reader_ = {};
     replyUrl_ = url;
     QNetworkRequest request(url);
     request.setTransferTimeout(transferTimeoutMs_);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
-    request.setMaximumRedirectsAllowed(kMaxRedirects);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     // Always from the server, never from a cache on the way.
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
@@ -104,27 +127,42 @@ void CUpdateCheck::Fetch(const QUrl& url)
     request.setRawHeader(QByteArrayLiteral("Pragma"), QByteArrayLiteral("no-cache"));
     request.setHeader(QNetworkRequest::UserAgentHeader, kUserAgent);
     reply_ = network_.get(request);
+    connect(reply_, &QNetworkReply::metaDataChanged, this, &CUpdateCheck::OnHeaders);
     connect(reply_, &QNetworkReply::readyRead, this, &CUpdateCheck::ReadAvailable);
     connect(reply_, &QNetworkReply::finished, this, &CUpdateCheck::OnReplyFinished);
-    connect(reply_, &QNetworkReply::redirected, this, &CUpdateCheck::OnRedirected);
 }
 
-void CUpdateCheck::OnRedirected(const QUrl& to)
+// When the current reply is a redirect: the next hop is asked once this
+// reply is gone, or the file fails when the hop is not allowed. True when
+// the reply was a redirect.
+bool CUpdateCheck::FollowedRedirect()
 {
-    if (!reply_)
-        return;
-    const QUrl target = replyUrl_.resolved(to);
-    if (!IsUpdateRedirectAllowed(replyUrl_, target)) {
+    if (!IsRedirectStatus(reply_))
+        return false;
+    const QByteArray location = reply_->rawHeader(QByteArrayLiteral("Location")).trimmed();
+    const QUrl target = replyUrl_.resolved(QUrl::fromEncoded(location));
+    if (location.isEmpty() || ++redirects_ > kMaxRedirects || !IsUpdateRedirectAllowed(replyUrl_, target)
+        || IsReservedInvalidHost(target)) {
         TextRead(false);
-        return;
+        return true;
     }
-    replyUrl_ = target;
-    emit reply_->redirectAllowed();
+    // The redirect's own text is never read; its abort is queued before the
+    // next request starts.
+    DropReply();
+    QMetaObject::invokeMethod(
+        this, [this, target] { Request(target); }, Qt::QueuedConnection);
+    return true;
+}
+
+void CUpdateCheck::OnHeaders()
+{
+    if (reply_)
+        FollowedRedirect();
 }
 
 void CUpdateCheck::ReadAvailable()
 {
-    if (!reply_)
+    if (!reply_ || FollowedRedirect())
         return;
     if (!HasSuccessStatus(reply_)) {
         // An error page is no text of ours: not read at all.
@@ -141,7 +179,7 @@ void CUpdateCheck::ReadAvailable()
 
 void CUpdateCheck::OnReplyFinished()
 {
-    if (!reply_)
+    if (!reply_ || FollowedRedirect())
         return;
     const bool fetched = reply_->error() == QNetworkReply::NoError && HasSuccessStatus(reply_);
     if (fetched) {
@@ -163,17 +201,21 @@ void CUpdateCheck::TextRead(bool fetched)
             End(Outcome::Failed);
         } else if (reader_.unreadable()) {
             End(Outcome::Silent);
-        } else if (reader_.bytes().isEmpty()) {
+        } else if (const std::optional<VersionAnswer> answer = ReadVersionAnswer(
+                       std::string_view(reader_.bytes().constData(), static_cast<std::size_t>(reader_.bytes().size())));
+                   !answer) {
+            // Empty, an error page, anything but a version line: no answer at all.
             End(Outcome::Failed);
         } else {
-            found_ = ParseVersionLine(VersionTextFromBytes(reader_.bytes()));
+            found_ = *answer;
             if (!IsNewerVersion(own_, found_.ms, found_.ls)) {
                 End(Outcome::NoNewVersion);
-            } else if (const QUrl download = AcceptedHttpsUrl(found_.downloadAddress); !download.isValid()) {
+            } else if (const QUrl download = AcceptedHttpsUrl(QString::fromStdU16String(found_.downloadAddress));
+                       !download.isValid()) {
                 // Nothing could be offered for download: not a usable answer.
                 End(Outcome::Failed);
             } else {
-                found_.downloadAddress = download.toString();
+                downloadAddress_ = download.toString();
                 stage_ = Stage::ChangeNotes;
                 Fetch(notesUrl_);
             }
@@ -196,7 +238,7 @@ void CUpdateCheck::End(Outcome outcome)
     case Outcome::Failed: OnCheckFailed(own_.ms, own_.ls); break;
     case Outcome::NoNewVersion: OnNoNewVersion(own_.ms, own_.ls); break;
     case Outcome::NewVersion:
-        OnNewVersion(own_.ms, own_.ls, found_.ms, found_.ls, found_.downloadAddress, notes_);
+        OnNewVersion(own_.ms, own_.ls, found_.ms, found_.ls, downloadAddress_, notes_);
         break;
     }
     emit Finished();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/update_answer.h"
 #include "app/update_version_file.h"
 #include "program_version.h"
 
@@ -26,6 +27,8 @@ class CUpdateCheck : public QObject {
 public:
     // How long a transfer may go without receiving anything, in milliseconds.
     static constexpr int kDefaultTransferTimeoutMs = 15000;
+    // How many redirects one file may go through.
+    static constexpr int kMaxRedirects = 5;
 
     // `owner` is the window the message boxes belong to (may be null).
     CUpdateCheck(Dialogs& dialogs, Desktop& desktop, QWidget* owner = nullptr);
@@ -36,6 +39,8 @@ public:
     // Starts the check against the version file at `url` (http or https).
     // Then exactly one outcome call follows, or none for a version file that
     // cannot be read (over 512 bytes or holding 0xFF), and `Finished` last.
+    // A text that is no version line is a failed check. Redirects are
+    // followed one request at a time, at most kMaxRedirects for each file.
     // Ignored while a check runs.
     void Check(const QUrl& url);
     bool running() const { return stage_ != Stage::Idle; }
@@ -62,9 +67,11 @@ private:
     enum class Outcome { Silent, Failed, NoNewVersion, NewVersion };
 
     void Fetch(const QUrl& url);
+    void Request(const QUrl& url);
+    bool FollowedRedirect();
+    void OnHeaders();
     void ReadAvailable();
     void OnReplyFinished();
-    void OnRedirected(const QUrl& to);
     void TextRead(bool fetched);
     void End(Outcome outcome);
     void DropReply();
@@ -76,12 +83,14 @@ private:
     QNetworkAccessManager network_;
     QPointer<QNetworkReply> reply_;
     QUrl replyUrl_;  // where the current reply is, redirects followed
+    int redirects_ = 0;  // followed for the current file
     UpdateTextReader reader_;
     Stage stage_ = Stage::Idle;
     bool cursorShown_ = false;
     FileVersion own_ = kProgramFileVersion;
     int transferTimeoutMs_ = kDefaultTransferTimeoutMs;
     QUrl notesUrl_;
-    VersionLine found_;
+    VersionAnswer found_;
+    QString downloadAddress_;
     QString notes_;
 };

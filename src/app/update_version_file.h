@@ -28,21 +28,6 @@ private:
     bool unreadable_ = false;
 };
 
-// What one line of the version file says: "major|minor|build|address".
-struct VersionLine {
-    std::uint32_t ms = 0;  // major << 16 | minor
-    std::uint32_t ls = 0;  // build << 16; the file gives no private part
-    QString downloadAddress;
-};
-
-// The version file's bytes (8-bit text in the system's ANSI code page) as
-// UTF-16, cut after as many code units as it had bytes.
-QString VersionTextFromBytes(const QByteArray& bytes);
-
-// Splits the version text at "|"; each number keeps its low 16 bits, and a
-// missing or non-numeric field reads as 0 (the address as empty).
-VersionLine ParseVersionLine(const QString& text);
-
 // True when the server's version is newer than `own`: the high words first,
 // then the low words, unsigned; the private part of `own` counts.
 bool IsNewerVersion(FileVersion own, std::uint32_t newMs, std::uint32_t newLs);

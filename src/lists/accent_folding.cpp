@@ -2,6 +2,9 @@
 
 #include "songs/vietnamese_encodings.h"
 
+#include <unicode/unorm2.h>
+
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -50,11 +53,80 @@ const FoldMap& Map()
     return map;
 }
 
+// The search's fold of a lower-cased title in one look-up a character: each
+// character below U+2000 becomes the Vietnamese fold of the base letter of
+// its canonical decomposition (NFD), and combining marks are dropped, which
+// is what decomposing, dropping the marks and folding give, without building
+// the decomposed text.
+struct SearchFoldMap {
+    std::array<char16_t, kFoldLimit> to{};
+    std::array<bool, kFoldLimit> drop{};
+
+    SearchFoldMap()
+    {
+        const FoldMap& vietnamese = Map();
+        for (std::size_t c = 0; c < to.size(); ++c) {
+            const QChar letter(static_cast<char16_t>(c));
+            drop[c] = letter.category() == QChar::Mark_NonSpacing;
+            to[c] = vietnamese.to[c];
+            if (to[c] != c)
+                continue;
+            const QString decomposed = QString(letter).normalized(QString::NormalizationForm_D);
+            const bool baseAndMarks =
+                decomposed.size() > 1 && decomposed[0].unicode() < kFoldLimit &&
+                std::all_of(decomposed.begin() + 1, decomposed.end(),
+                            [](QChar mark) { return mark.category() == QChar::Mark_NonSpacing; });
+            if (baseAndMarks)
+                to[c] = vietnamese.to[decomposed[0].unicode()];
+        }
+    }
+};
+
+const SearchFoldMap& SearchMap()
+{
+    static const SearchFoldMap map;
+    return map;
+}
+
+// Only text holding combining marks or other non-composed sequences changes
+// under NFC; ICU's quick check finds that in one pass.
+bool IsComposed(const QString& text)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    const UNormalizer2* nfc = unorm2_getNFCInstance(&status);
+    if (U_FAILURE(status))
+        return false;
+    const UNormalizationCheckResult check = unorm2_quickCheck(
+        nfc, reinterpret_cast<const UChar*>(text.utf16()), static_cast<int32_t>(text.size()), &status);
+    return U_SUCCESS(status) && check == UNORM_YES;
+}
+
 }  // namespace
 
 QString LowerForSearch(const QString& text)
 {
-    return text.toLower();
+    QString lowered = text.toLower();
+    if (!IsComposed(lowered))
+        lowered = lowered.normalized(QString::NormalizationForm_C);
+    return lowered;
+}
+
+QString FoldedForSearch(const QString& lowered)
+{
+    const SearchFoldMap& map = SearchMap();
+    QString folded(lowered.size(), Qt::Uninitialized);
+    QChar* out = folded.data();
+    for (const QChar c : lowered) {
+        const char16_t unit = c.unicode();
+        if (unit < kFoldLimit) {
+            if (!map.drop[unit])
+                *out++ = QChar(map.to[unit]);
+        } else if (c.category() != QChar::Mark_NonSpacing) {
+            *out++ = c;
+        }
+    }
+    folded.truncate(out - folded.constData());
+    return folded;
 }
 
 void FoldVietnameseAccents(QString& text)

@@ -94,6 +94,25 @@ std::optional<std::vector<SongListModel::Row>> ReadSongListFile(const QString& p
     return SongListRows(*text, FolderOf(path));
 }
 
+ListFileKind ListFileKindOf(const QString& path, const QString& text)
+{
+    const std::vector<ListLine> lines = SplitListLines(text);
+    const QString first = lines.empty() ? QString() : lines.front().text.trimmed();
+    if (first.startsWith(kPlayListHeader, Qt::CaseInsensitive))
+        return ListFileKind::kPlayList;
+    if (first.startsWith(QStringLiteral("#SonadriPro"), Qt::CaseInsensitive))
+        return ListFileKind::kSongList;
+    const QString name = QFileInfo(path).fileName().toUpper();
+    if (name.contains(QStringLiteral(".M3U")))
+        return ListFileKind::kPlayList;
+    if (name.contains(QStringLiteral(".KSL")))
+        return ListFileKind::kSongList;
+    for (std::size_t i = 1; i < lines.size(); ++i)
+        if (lines[i].text.contains(u'\t'))
+            return ListFileKind::kSongList;
+    return ListFileKind::kPlayList;
+}
+
 QString SongListNumberOf(const QString& entryText)
 {
     // A number shorter than six characters would otherwise take " - " and

@@ -46,6 +46,14 @@ std::vector<SongListModel::Row> SongListRows(const QString& text, const QString&
 // The rows of the song list file at `path`; nothing when it cannot be read.
 std::optional<std::vector<SongListModel::Row>> ReadSongListFile(const QString& path);
 
+// Which reader a list file is loaded with.
+enum class ListFileKind { kPlayList, kSongList };
+// The kind of the list file at `path` holding `text`: its header line says
+// it ("#EXTM3U" or the song-list header) whatever the name; else the name
+// (".M3U" anywhere in it: a play list, ".KSL": a song list); else the
+// layout (records holding a tab: a song list, lines of paths: a play list).
+ListFileKind ListFileKindOf(const QString& path, const QString& text);
+
 // The song number a row keeps in a song list: the text before its " - "
 // when that is shorter than six characters, else its first six characters.
 QString SongListNumberOf(const QString& entryText);

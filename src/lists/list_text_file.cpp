@@ -1,8 +1,13 @@
 #include "lists/list_text_file.h"
 
+#include "platform/text_widening.h"
+
 #include <QFile>
 #include <QSaveFile>
 #include <QtEndian>
+
+#include <algorithm>
+#include <string_view>
 
 namespace {
 
@@ -41,6 +46,36 @@ QString FromUtf16Le(const char* data, qsizetype byteCount)
     return text;
 }
 
+bool IsAscii(std::string_view bytes)
+{
+    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// 8-bit text line by line: UTF-8 where a line is UTF-8, else the locale's
+// code page, so that a list written by an older tool keeps its paths rather
+// than losing their letters to U+FFFD; a line of another tool added to it
+// is read on its own. Line ends are the same byte in every code page.
+QString From8Bit(const char* data, qsizetype size)
+{
+    const std::string_view bytes(data, static_cast<std::size_t>(size));
+    if (IsUtf8Text(bytes) || IsAscii(bytes))
+        return QString::fromUtf8(data, size);
+    QString text;
+    text.reserve(size);
+    std::size_t start = 0;
+    while (start < bytes.size()) {
+        std::size_t end = bytes.find_first_of("\r\n", start);
+        end = end == std::string_view::npos ? bytes.size() : end + 1;
+        const std::string_view line = bytes.substr(start, end - start);
+        if (IsUtf8Text(line) || IsAscii(line))
+            text += QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size()));
+        else
+            text += QString::fromStdU16String(WidenText(line, kCodePageAnsi));
+        start = end;
+    }
+    return text;
+}
+
 }  // namespace
 
 QString DecodeListText(const QByteArray& bytes)
@@ -48,10 +83,10 @@ QString DecodeListText(const QByteArray& bytes)
     if (HasUtf16Mark(bytes))
         return FromUtf16Le(bytes.constData() + 2, bytes.size() - 2);
     if (HasUtf8Mark(bytes))
-        return QString::fromUtf8(bytes.constData() + 3, bytes.size() - 3);
+        return From8Bit(bytes.constData() + 3, bytes.size() - 3);
     if (LooksLikeUtf16(bytes))
         return FromUtf16Le(bytes.constData(), bytes.size());
-    return QString::fromUtf8(bytes);
+    return From8Bit(bytes.constData(), bytes.size());
 }
 
 QByteArray EncodeListLines(const QStringList& lines)
@@ -80,17 +115,30 @@ std::optional<QString> ReadListText(const QString& path)
     return DecodeListText(bytes);
 }
 
-bool WriteListLines(const QString& path, const QStringList& lines)
+qint64 ListFileBytes(const QStringList& lines)
 {
+    // The mark, then each line and its CR LF, two bytes a unit.
+    qint64 units = 1;
+    for (const QString& line : lines)
+        units += line.size() + 2;
+    return 2 * units;
+}
+
+ListWrite WriteListLines(const QString& path, const QStringList& lines)
+{
+    // A list the reader would refuse is never written: the file on disk,
+    // older but readable, stays.
+    if (ListFileBytes(lines) > kMaxListFileBytes)
+        return ListWrite::kTooLarge;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        return false;
+        return ListWrite::kFailed;
     const QByteArray bytes = EncodeListLines(lines);
     if (file.write(bytes) != bytes.size()) {
         file.cancelWriting();
-        return false;
+        return ListWrite::kFailed;
     }
-    return file.commit();
+    return file.commit() ? ListWrite::kWritten : ListWrite::kFailed;
 }
 
 std::vector<ListLine> SplitListLines(const QString& text)

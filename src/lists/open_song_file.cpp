@@ -2,6 +2,7 @@
 
 #include "lists/list_files.h"
 #include "lists/play_list_dlg.h"
+#include "lists/song_file_types.h"
 #include "lists/song_list_row.h"
 #include "platform/dialogs.h"
 
@@ -11,9 +12,14 @@ bool OpenSongFile(QWidget* owner, Dialogs& dialogs, PlayListDlg& playList)
 {
     Dialogs::FileRequest request;
     request.title = QStringLiteral("Select Karaoke file");
-    request.filters = {QStringLiteral("Karaoke Files (*.kar *.mid)"), QStringLiteral("MP3 and WMA Files (*.mp3 *.wma)"),
-                       QStringLiteral("Video Files (*.mpg)"),         QStringLiteral("Shockwave (*.swf)"),
-                       QStringLiteral("Play List (*.m3u)"),           QStringLiteral("Zip File (*.zip)")};
+    // The songs first and selected, then the types each song kind has.
+    request.filters = {SongsFileType(),
+                       QStringLiteral("Karaoke Files (*.kar *.mid)"),
+                       QStringLiteral("MP3 and WMA Files (*.mp3 *.wma)"),
+                       QStringLiteral("Video Files (*.mpg)"),
+                       QStringLiteral("Shockwave (*.swf)"),
+                       QStringLiteral("Play List (*.m3u)"),
+                       QStringLiteral("Zip File (*.zip)")};
     const QStringList paths = dialogs.OpenFiles(owner, request, true);
     if (paths.isEmpty())
         return false;

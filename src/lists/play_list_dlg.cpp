@@ -6,6 +6,7 @@
 #include "lists/play_list_docking.h"
 #include "lists/play_list_search.h"
 #include "lists/skin_list_ctrl.h"
+#include "lists/song_file_types.h"
 #include "lists/song_list_row.h"
 #include "platform/colorref.h"
 #include "platform/dialogs.h"
@@ -261,10 +262,10 @@ void PlayListDlg::OnAddFiles()
 {
     Dialogs::FileRequest request;
     request.title = QStringLiteral("Thêm Nhạc Vô Danh Sách");
-    request.filters = {QStringLiteral("Karaoke Files (*.kar *.mid)"), QStringLiteral("MP3 and WMA Files (*.mp3 *.wma)"),
-                       QStringLiteral("Play List (*.m3u)"), QStringLiteral("Zip files (*.zip)")};
-    request.initialName =
-        QStringLiteral("*.mpg;*.vob;*.flv;*.dat;*.kar;*.mid;*.mp3;*.wma;*.kym;*.m3u;*.avi;*.mkv;*.swf;*.zip");
+    // The songs first and selected: every song shows at once.
+    request.filters = {SongsFileType(), QStringLiteral("Karaoke Files (*.kar *.mid)"),
+                       QStringLiteral("MP3 and WMA Files (*.mp3 *.wma)"), QStringLiteral("Play List (*.m3u)"),
+                       QStringLiteral("Zip files (*.zip)")};
     const QStringList paths = dialogs_.OpenFiles(this, request, true);
     int n = mainRows_.Count();
     for (const QString& path : paths) {

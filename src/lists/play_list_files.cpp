@@ -17,9 +17,24 @@ namespace {
 
 const QString kListFileFilter = QStringLiteral("M3U Danh Sách (*.m3u)");
 
-bool IsPlayListFile(const QString& path)
+// Writes a list file; one too large to be read again is refused with a
+// message, and the file already there stays as it was.
+bool WriteListOrSay(Dialogs& dialogs, QWidget* owner, const QString& path, const QStringList& lines)
 {
-    return QFileInfo(path).fileName().toUpper().contains(QStringLiteral(".M3U"));
+    switch (WriteListLines(path, lines)) {
+    case ListWrite::kWritten:
+        return true;
+    case ListWrite::kTooLarge:
+        dialogs.Message(owner,
+                        QStringLiteral("Danh sách nhạc quá lớn nên không lưu được (tối đa %1 MB). "
+                                       "File danh sách đã có vẫn giữ nguyên.")
+                            .arg(kMaxListFileBytes >> 20),
+                        Dialogs::Icon::Warning);
+        return false;
+    case ListWrite::kFailed:
+        break;
+    }
+    return false;
 }
 
 }  // namespace
@@ -41,7 +56,8 @@ bool PlayListDlg::LoadPlayListM3U(const QString& path)
 
 bool PlayListDlg::SavePlayListM3U(const QString& path)
 {
-    return WriteListLines(path, PlayListFileLines(mainRows_));
+    // At exit the window is going: the message has no owner.
+    return WriteListOrSay(dialogs_, destroyed_ ? nullptr : this, path, PlayListFileLines(mainRows_));
 }
 
 bool PlayListDlg::LoadSongListFile(const QString& path)
@@ -57,25 +73,28 @@ bool PlayListDlg::LoadSongListFile(const QString& path)
 
 bool PlayListDlg::SaveSongListFile(const QString& path)
 {
-    return WriteListLines(path, SongListFileLines(mainRows_));
+    return WriteListOrSay(dialogs_, this, path, SongListFileLines(mainRows_));
 }
 
 void PlayListDlg::OnLoadList()
 {
     Dialogs::FileRequest request;
     request.title = QStringLiteral("Nạp Danh Sách Nhạc");
-    request.filters = {kListFileFilter, QStringLiteral("KSL Danh Sách (*.ksl)")};
-    request.initialName = QStringLiteral("*.m3u;*.ksl");
+    // Both kinds show at once; a list saved under a bare name can be found.
+    request.filters = {FileTypeFromPattern(QStringLiteral("Danh Sách Nhạc"), QStringLiteral("*.m3u;*.ksl")),
+                       kListFileFilter, QStringLiteral("KSL Danh Sách (*.ksl)"),
+                       FileTypeFromPattern(QStringLiteral("All Files"), QStringLiteral("*.*"))};
     const QStringList chosen = dialogs_.OpenFiles(this, request, false);
     if (chosen.isEmpty())
         return;
     const QString& path = chosen.first();
     // A file that cannot be read leaves the list as it is rather than empty
     // (the empty list would replace the default list at exit).
-    if (!ReadListText(path))
+    const std::optional<QString> text = ReadListText(path);
+    if (!text)
         return;
     mainRows_.Clear();
-    if (IsPlayListFile(path))
+    if (ListFileKindOf(path, *text) == ListFileKind::kPlayList)
         LoadPlayListM3U(path);
     else
         LoadSongListFile(path);
@@ -87,7 +106,6 @@ void PlayListDlg::OnSaveList()
     Dialogs::FileRequest request;
     request.title = QStringLiteral("Lưu Danh Sách Nhạc");
     request.filters = {kListFileFilter};
-    request.initialName = QStringLiteral("*.m3u");
     const QString path = dialogs_.SaveFile(this, request);
     if (!path.isEmpty())
         SavePlayListM3U(path);
@@ -98,10 +116,9 @@ void PlayListDlg::OnExportText()
     Dialogs::FileRequest request;
     request.title = QStringLiteral("Xuất Ra Danh Sách Nhạc");
     request.filters = {QStringLiteral("Text Files (*.txt)")};
-    request.initialName = QStringLiteral("*.txt");
     const QString path = dialogs_.SaveFile(this, request);
     if (!path.isEmpty())
-        WriteListLines(path, ExportTextLines(mainRows_));
+        WriteListOrSay(dialogs_, this, path, ExportTextLines(mainRows_));
 }
 
 void PlayListDlg::OnPrintList()

@@ -45,7 +45,7 @@ PlayListSearch::Entry PlayListSearch::MakeEntry(const QString& text)
     Entry entry;
     entry.lowered = LowerForSearch(text);
     entry.lowered.remove(QChar(u'\0'));
-    entry.folded = FoldedVietnameseAccents(entry.lowered);
+    entry.folded = FoldedForSearch(entry.lowered);
     return entry;
 }
 
@@ -69,17 +69,22 @@ const PlayListSearch::Joined& PlayListSearch::JoinedTexts() const
 {
     if (joinedValid_)
         return joined_;
-    qsizetype size = 0;
-    for (const Entry& entry : entries_)
-        size += entry.lowered.size() + 1;
-    joined_ = Joined{};
-    joined_.lowered.reserve(size);
-    joined_.folded.reserve(size);
-    joined_.starts.reserve(entries_.size());
+    qsizetype loweredSize = 0;
+    qsizetype foldedSize = 0;
     for (const Entry& entry : entries_) {
-        joined_.starts.push_back(joined_.lowered.size());
+        loweredSize += entry.lowered.size() + 1;
+        foldedSize += entry.folded.size() + 1;
+    }
+    joined_ = Joined{};
+    joined_.lowered.reserve(loweredSize);
+    joined_.folded.reserve(foldedSize);
+    joined_.loweredStarts.reserve(entries_.size());
+    joined_.foldedStarts.reserve(entries_.size());
+    for (const Entry& entry : entries_) {
+        joined_.loweredStarts.push_back(joined_.lowered.size());
         joined_.lowered += entry.lowered;
         joined_.lowered += QChar(u'\0');
+        joined_.foldedStarts.push_back(joined_.folded.size());
         joined_.folded += entry.folded;
         joined_.folded += QChar(u'\0');
     }
@@ -93,8 +98,8 @@ const PlayListSearch::Joined& PlayListSearch::JoinedTexts() const
     return joined_;
 }
 
-void PlayListSearch::FindIn(const QString& joined, const std::vector<std::uint32_t>& counts, const QString& query,
-                            std::vector<int>& found) const
+void PlayListSearch::FindIn(const QString& joined, const std::vector<qsizetype>& starts,
+                            const std::vector<std::uint32_t>& counts, const QString& query, std::vector<int>& found)
 {
     // The rarest character of the query is looked for with the library's
     // vectorised scan; the query is compared where that puts it. A match
@@ -105,7 +110,6 @@ void PlayListSearch::FindIn(const QString& joined, const std::vector<std::uint32
             anchor = k;
     if (counts[query[anchor].unicode()] == 0)
         return;
-    const std::vector<qsizetype>& starts = joined_.starts;
     const QStringView text(joined);
     const QChar key = query[anchor];
     const std::size_t bytes = static_cast<std::size_t>(query.size()) * sizeof(QChar);
@@ -136,12 +140,12 @@ std::vector<int> PlayListSearch::Find(const QString& query) const
     if (lowered.isEmpty())
         return found;
     const Joined& joined = JoinedTexts();
-    FindIn(joined.folded, joined.foldedCounts, lowered, found);
-    // Folding keeps every ASCII character in its place, so an ASCII query
-    // found in the lower-cased text is found in the folded one already.
+    FindIn(joined.folded, joined.foldedStarts, joined.foldedCounts, lowered, found);
+    // Folding keeps every ASCII character, and the neighbours of each, so an
+    // ASCII query found in the lower-cased text is found in the folded one already.
     if (!IsAscii(lowered)) {
         std::vector<int> direct;
-        FindIn(joined.lowered, joined.loweredCounts, lowered, direct);
+        FindIn(joined.lowered, joined.loweredStarts, joined.loweredCounts, lowered, direct);
         std::vector<int> both;
         both.reserve(found.size() + direct.size());
         std::set_union(found.begin(), found.end(), direct.begin(), direct.end(), std::back_inserter(both));

@@ -11,7 +11,9 @@ class SongListModel;
 // The play-list search: which rows of the main list a query finds. A row is
 // found when the lower-cased query occurs in its lower-cased entry text, or
 // in that text with its Vietnamese accents folded away (the query itself is
-// not folded, so "ngay" finds "Ngày" while "ngày" finds only "ngày"). The
+// not folded, so "ngay" finds "Ngày" while "ngày" finds only "ngày"). Both
+// texts are compared in one canonical form, so decomposed titles are found
+// as composed ones are. The
 // lower-cased and folded texts are kept per row and follow the list's
 // changes, so a keystroke only compares.
 class PlayListSearch : public QObject {
@@ -33,7 +35,9 @@ private:
     struct Joined {
         QString lowered;
         QString folded;
-        std::vector<qsizetype> starts;  // where each row begins, the same in both
+        // Where each row begins in each text (folding may change a row's length).
+        std::vector<qsizetype> loweredStarts;
+        std::vector<qsizetype> foldedStarts;
         // How often each character occurs in each text: a query is looked
         // for by its rarest character.
         std::vector<std::uint32_t> loweredCounts;
@@ -44,8 +48,8 @@ private:
     void Refresh(int first, int last);
     const Joined& JoinedTexts() const;
     // Adds to `found` each row whose text in `joined` holds `query`.
-    void FindIn(const QString& joined, const std::vector<std::uint32_t>& counts, const QString& query,
-                std::vector<int>& found) const;
+    static void FindIn(const QString& joined, const std::vector<qsizetype>& starts,
+                       const std::vector<std::uint32_t>& counts, const QString& query, std::vector<int>& found);
 
     const SongListModel& rows_;
     std::vector<Entry> entries_;

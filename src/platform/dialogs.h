@@ -17,11 +17,13 @@ public:
     // What an open or save dialog offers.
     struct FileRequest {
         QString title;
-        // Filters as Qt writes them: "Karaoke Files (*.kar *.mid)".
+        // Filters as Qt writes them: "Karaoke Files (*.kar *.mid)". A save
+        // dialog adds the first pattern's suffix of the chosen one to a name
+        // typed without a suffix.
         QStringList filters;
         int selectedFilter = 0;
         // The folder shown first (empty: the last one used), and the name
-        // the name box starts with.
+        // the name box starts with (never a pattern: patterns are filters).
         QString folder;
         QString initialName;
     };
@@ -37,7 +39,8 @@ public:
     // Existing files to open, one or (with `multiple`) several, in the
     // order chosen; empty when cancelled.
     virtual QStringList OpenFiles(QWidget* owner, const FileRequest& request, bool multiple) = 0;
-    // A file name to save to, used as typed; empty when cancelled.
+    // A file name to save to, as typed (a name without a suffix gets the
+    // chosen type's); empty when cancelled.
     virtual QString SaveFile(QWidget* owner, const FileRequest& request) = 0;
     // An existing folder; empty when cancelled.
     virtual QString ChooseFolder(QWidget* owner, const QString& title) = 0;
@@ -45,10 +48,21 @@ public:
     virtual std::optional<std::uint32_t> ChooseColor(QWidget* owner, std::uint32_t initial) = 0;
 };
 
+// A file type from a starting pattern as Windows' name box takes it:
+// ("Bài Hát", "*.mpg;*.vob") gives "Bài Hát (*.mpg *.vob)"; "*.*" is "*".
+QString FileTypeFromPattern(const QString& name, const QString& pattern);
+// The suffix a save dialog adds for `filter`: its first pattern's, when that
+// is "*.<suffix>" without wildcards in the suffix; else empty.
+QString DefaultSuffixOf(const QString& filter);
+
 // The real dialogs: Qt's own widgets, never the desktop's native ones, so
-// they look the same everywhere and work without a desktop session.
+// they look the same everywhere and work without a desktop session. They
+// speak Vietnamese whatever the locale: their labels and buttons are set
+// here, the rest of Qt's standard words come from `InstallDialogTexts`.
 class QtDialogs : public Dialogs {
 public:
+    QtDialogs();
+
     void Message(QWidget* owner, const QString& text, Icon icon) override;
     bool AskYesNo(QWidget* owner, const QString& text, Icon icon, bool defaultNo) override;
     QStringList OpenFiles(QWidget* owner, const FileRequest& request, bool multiple) override;

@@ -4,7 +4,9 @@
 #include <unicode/ustring.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <memory>
 
@@ -88,11 +90,94 @@ unsigned SystemAnsiCodePage()
     return 1252;
 }
 
+bool IsUtf8Text(std::string_view bytes)
+{
+    Utf8Evidence evidence;
+    evidence.Add(bytes);
+    return evidence.utf8();
+}
+
+void Utf8Evidence::Add(std::string_view piece)
+{
+    if (!valid_)
+        return;
+    const auto* at = reinterpret_cast<const unsigned char*>(piece.data());
+    const auto* const end = at + piece.size();
+    while (at < end) {
+        // Runs of ASCII are the common case: eight bytes a step.
+        while (end - at >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, at, sizeof word);
+            if (word & 0x8080808080808080u)
+                break;
+            at += 8;
+        }
+        if (at == end)
+            break;
+        const unsigned char lead = *at;
+        if (lead < 0x80) {
+            ++at;
+            continue;
+        }
+        high_ = true;
+        // Shortest forms only, no surrogates, nothing past U+10FFFF (RFC 3629).
+        std::size_t length = 0;
+        unsigned char low = 0x80;
+        unsigned char high = 0xBF;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            if (lead == 0xE0)
+                low = 0xA0;
+            else if (lead == 0xED)
+                high = 0x9F;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            if (lead == 0xF0)
+                low = 0x90;
+            else if (lead == 0xF4)
+                high = 0x8F;
+        } else {
+            valid_ = false;
+            return;
+        }
+        if (static_cast<std::size_t>(end - at) < length || at[1] < low || at[1] > high) {
+            valid_ = false;
+            return;
+        }
+        for (std::size_t k = 2; k < length; ++k) {
+            if (at[k] < 0x80 || at[k] > 0xBF) {
+                valid_ = false;
+                return;
+            }
+        }
+        at += length;
+    }
+}
+
+unsigned ChooseCodePage(unsigned codePage, bool utf8, unsigned legacy)
+{
+    if (codePage != kCodePageAnsi)
+        return codePage;
+    if (utf8)
+        return kCodePageUtf8;
+    return legacy == kCodePageAnsi ? SystemAnsiCodePage() : legacy;
+}
+
+unsigned ChooseCodePage(std::string_view bytes, unsigned codePage)
+{
+    if (codePage != kCodePageAnsi)
+        return codePage;
+    return ChooseCodePage(codePage, IsUtf8Text(bytes));
+}
+
 std::u16string WidenText(std::string_view bytes, unsigned codePage)
 {
     std::u16string result;
     if (bytes.empty())
         return result;
+    codePage = ChooseCodePage(bytes, codePage);
     UConverter* converter = ConverterFor(codePage);
     // A byte never widens to more than two code units.
     result.resize(bytes.size() * 2 + 1);

@@ -15,10 +15,36 @@ unsigned AnsiCodePageForLocale(std::string_view localeName);
 // The ANSI code page of this process's locale (LC_ALL, LC_CTYPE, LANG).
 unsigned SystemAnsiCodePage();
 
+// Well-formed UTF-8 that holds at least one byte above 0x7F (pure ASCII
+// reads alike in every code page and proves nothing).
+bool IsUtf8Text(std::string_view bytes);
+
+// The code page 8-bit song and list text is widened through. Code page 0
+// ("Autodetect") stands for the user's locale, whose code set on Linux is
+// UTF-8: text for which `utf8` holds is read as UTF-8, anything else through
+// `legacy` (0: the locale language's ANSI code page, as Windows would).
+// Any other code page is an explicit choice and stands.
+unsigned ChooseCodePage(unsigned codePage, bool utf8, unsigned legacy = kCodePageAnsi);
+// The same, deciding `utf8` from the text itself.
+unsigned ChooseCodePage(std::string_view bytes, unsigned codePage);
+
+// Gathers the pieces of one file's text (syllables, tags, lines) so that
+// the whole file is read alike: UTF-8 only when every piece is well-formed
+// UTF-8 and one of them holds a byte above 0x7F.
+class Utf8Evidence {
+public:
+    void Add(std::string_view piece);
+    bool utf8() const { return valid_ && high_; }
+
+private:
+    bool valid_ = true;
+    bool high_ = false;
+};
+
 // Widens 8-bit text to UTF-16 through a Windows code page, byte by byte as
-// Windows does (no composition). Code page 0 is the system's ANSI code page.
-// Bytes the code page does not define are substituted; an unknown code page
-// widens as 1252. Never fails.
+// Windows does (no composition). Code page 0 follows ChooseCodePage over
+// `bytes` themselves. Bytes the code page does not define are substituted;
+// an unknown code page widens as 1252. Never fails.
 std::u16string WidenText(std::string_view bytes, unsigned codePage);
 
 // Widens into a fixed buffer of `capacity` code units including the

@@ -13,6 +13,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+namespace {
+
+// The page's starting pattern, with ".mp4", which the video player plays too.
+const QString kBackgroundVideoPattern = QStringLiteral("*.mpg;*.vob;*.wmv;*.avi;*.mkv;*.flv;*.mp4");
+
+}  // namespace
+
 CAudioSetupPage::CAudioSetupPage(Dialogs& dialogs, QWidget* parent) : SetupPage(parent), dialogs_(dialogs)
 {
     swatch_ = new CMyButton(this);
@@ -100,10 +107,12 @@ void CAudioSetupPage::OnBnClickedBrowse()
 {
     Dialogs::FileRequest request;
     request.title = QStringLiteral("Chọn Video Nền");
-    request.filters = {QStringLiteral("DVD video (*.vob)"), QStringLiteral("MPEG Files (*.mpg)"),
-                       QStringLiteral("AVI Files (*.avi)"), QStringLiteral("All Files (*)")};
+    // The videos first and selected (the program's own video.mpg among
+    // them), then the page's own types.
+    request.filters = {FileTypeFromPattern(QStringLiteral("Video Nền"), kBackgroundVideoPattern),
+                       QStringLiteral("DVD video (*.vob)"), QStringLiteral("MPEG Files (*.mpg)"),
+                       QStringLiteral("AVI Files (*.avi)"), FileTypeFromPattern(QStringLiteral("All Files"), QStringLiteral("*.*"))};
     request.selectedFilter = 0;
-    request.initialName = QStringLiteral("*.mpg;*.vob;*.wmv;*.avi;*.mkv;*.flv");
     const QStringList chosen = dialogs_.OpenFiles(this, request, false);
     if (chosen.isEmpty() || !QFileInfo(chosen.first()).isFile())
         return;

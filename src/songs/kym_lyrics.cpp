@@ -72,6 +72,11 @@ std::string_view TailField(std::string_view data, std::size_t at, std::size_t si
 
 void LyricTable::LoadKym(const std::filesystem::path& path)
 {
+    // The format's own code page, but under "Autodetect" UTF-8 text is read as UTF-8.
+    const bool autodetect = codePage == kCodePageAnsi;
+    const auto pageFor = [autodetect](const Utf8Evidence& evidence) {
+        return autodetect ? ChooseCodePage(kCodePageAnsi, evidence.utf8(), kKymCodePage) : kKymCodePage;
+    };
     codePage = kKymCodePage;
     title[0] = u'\0';
     artist[0] = u'\0';
@@ -100,6 +105,10 @@ void LyricTable::LoadKym(const std::filesystem::path& path)
     }
     if (!syllablesFound)
         return;
+    Utf8Evidence evidence;
+    for (std::size_t k = 0; k < lineCount; ++k)
+        evidence.Add(lines[k]);
+    const unsigned textPage = pageFor(evidence);
 
     // Syllable records, until the tail marker or a record that ends with "ITAG".
     std::size_t tail = std::string_view::npos;
@@ -130,7 +139,7 @@ void LyricTable::LoadKym(const std::filesystem::path& path)
                 syllable[used++] = ' ';
             LyricEntry& entry = entries[count];
             constexpr std::size_t kSyllableUnits = 24;  // 23 characters and the terminator
-            WidenTextInto(std::string_view(syllable, used), codePage, entry.text, kSyllableUnits);
+            WidenTextInto(std::string_view(syllable, used), textPage, entry.text, kSyllableUnits);
             entry.lineType = offset == 0 ? kLyricNewLine : kLyricContinue;
             entry.startTime = previousTime;
             entry.shown = false;
@@ -146,7 +155,11 @@ void LyricTable::LoadKym(const std::filesystem::path& path)
     if (tail == std::string_view::npos)
         return;
 
-    WidenTextInto(TailField(data, tail + kTitleOffset, kTitleBytes), codePage, title, kTitleBytes);
-    WidenTextInto(TailField(data, tail + kArtistOffset, kArtistBytes), codePage, artist,
-                  kArtistBytes);
+    const std::string_view titleBytes = TailField(data, tail + kTitleOffset, kTitleBytes);
+    const std::string_view artistBytes = TailField(data, tail + kArtistOffset, kArtistBytes);
+    evidence.Add(titleBytes);
+    evidence.Add(artistBytes);
+    const unsigned tailPage = pageFor(evidence);
+    WidenTextInto(titleBytes, tailPage, title, kTitleBytes);
+    WidenTextInto(artistBytes, tailPage, artist, kArtistBytes);
 }

@@ -90,7 +90,7 @@ bool ReadTagTime(std::basic_string_view<Char> content, std::int32_t previousTime
 } // namespace
 
 template <typename Char>
-BasicLrcFile<Char>::BasicLrcFile() : title{}, artist{}, utf8(false)
+BasicLrcFile<Char>::BasicLrcFile() : title{}, artist{}, utf8(false), utf8Text(false)
 {
 }
 
@@ -108,6 +108,7 @@ BasicLrcFile<Char>::BasicLrcFile(const std::filesystem::path& path, HRESULT& res
             text.remove_prefix(3);
             utf8 = true;
         }
+        utf8Text = IsUtf8Text(text);
         result = Parse(text.data(), text.size()) ? S_OK : E_FAIL;
     } else {
         std::u16string text(bytes.size() / 2, u'\0');
@@ -258,8 +259,9 @@ void LyricTable::LoadLrcAnsi(const std::filesystem::path& path)
     HRESULT ignored = S_OK;
     const AnsiLrcFile file(path, ignored);
     Clear();
-    // A file that says it is UTF-8 is widened as UTF-8 whatever the code page.
-    const unsigned widenPage = file.utf8 ? kCodePageUtf8 : codePage;
+    // A file that says it is UTF-8 is widened as UTF-8 whatever the code page;
+    // under "Autodetect" the whole file decides, never one line apart.
+    const unsigned widenPage = file.utf8 ? kCodePageUtf8 : ChooseCodePage(codePage, file.utf8Text);
     LoadSegments(*this, file, [widenPage](std::string_view text, char16_t* out, std::size_t size) {
         // No code page needs more than three bytes for one UTF-16 unit, so the
         // bytes past four per unit kept can never reach the field.

@@ -43,6 +43,9 @@ public:
     Char artist[kLrcHeaderUnits];
     // The 8-bit file began with the UTF-8 byte-order mark, so its text is UTF-8.
     bool utf8;
+    // The 8-bit file's text is well-formed UTF-8 holding a byte above 0x7F,
+    // which "Autodetect" reads as UTF-8 (IsUtf8Text).
+    bool utf8Text;
 };
 
 using AnsiLrcFile = BasicLrcFile<char>;

@@ -114,9 +114,9 @@ void FillFromUnicodeFile(LyricTable& table, const KaraokeFile& file)
     table.entries[0].lineType = kLyricNewParagraph;
 }
 
-// 8-bit text to UTF-16 through the table's code page, or byte for byte and
-// then mapped when the song is in TCVN3 or VNI.
-void WidenLyricText(const LyricTable& table, const std::string& bytes, char16_t* out,
+// 8-bit text to UTF-16 through `codePage`, or byte for byte and then mapped
+// when the song is in TCVN3 or VNI.
+void WidenLyricText(const LyricTable& table, unsigned codePage, const std::string& bytes, char16_t* out,
                     std::size_t capacity)
 {
     const std::string_view text(bytes.c_str());
@@ -125,7 +125,7 @@ void WidenLyricText(const LyricTable& table, const std::string& bytes, char16_t*
         const std::u16string wide = WidenBytesOneToOne(text);
         CopyText(out, capacity, wide.c_str());
     } else {
-        WidenTextInto(text, table.codePage, out, capacity);
+        WidenTextInto(text, codePage, out, capacity);
     }
     if (table.encodingChoice == kChoiceTcvn)
         TcvnToUnicode(out);
@@ -133,20 +133,36 @@ void WidenLyricText(const LyricTable& table, const std::string& bytes, char16_t*
         VniToUnicode(out);
 }
 
+// The code page the whole file is widened through: under "Autodetect" the
+// tags and syllables decide together, so that no syllable is read apart.
+unsigned FileCodePage(const LyricTable& table, const AnsiKaraokeFile& file)
+{
+    const bool legacy = table.encodingChoice == kChoiceTcvn || table.encodingChoice == kChoiceVni;
+    if (table.codePage != kCodePageAnsi || legacy)
+        return table.codePage;
+    Utf8Evidence evidence;
+    for (const auto& tag : file.headerTags())
+        evidence.Add(tag.text.c_str());
+    for (auto it = file.LyricEventsBegin(), end = file.LyricEventsEnd(); !(it == end); it.Next())
+        evidence.Add(it.current->text.c_str());
+    return ChooseCodePage(table.codePage, evidence.utf8());
+}
+
 void FillFromAnsiFile(LyricTable& table, const AnsiKaraokeFile& file)
 {
     std::int32_t lineLength = 0;
     bool wrapPending = false;
+    const unsigned codePage = FileCodePage(table, file);
 
     for (const auto& tag : file.headerTags()) {
         char16_t text[kTitleUnits];
-        WidenLyricText(table, tag.text, text, kTitleUnits);
+        WidenLyricText(table, codePage, tag.text, text, kTitleUnits);
         TakeTitle(table, text);
     }
 
     for (auto it = file.LyricEventsBegin(), end = file.LyricEventsEnd(); !(it == end); it.Next()) {
         char16_t text[kLyricTextUnits];
-        WidenLyricText(table, it.current->text, text, kLyricTextUnits);
+        WidenLyricText(table, codePage, it.current->text, text, kLyricTextUnits);
         const auto time = static_cast<std::int32_t>(file.TickToMs(it.current->tick));
         const std::int32_t length = static_cast<std::int32_t>(TextLength(text));
         const char16_t first = text[0];
@@ -156,10 +172,14 @@ void FillFromAnsiFile(LyricTable& table, const AnsiKaraokeFile& file)
             // Two breaks in a row leave a visible empty line.
             if (k >= 2 && table.entries[k - 1].shown)
                 table.entries[k - 1].shown = false;
+            // A line start ends a pending wrap: left set, it would break the
+            // new line again after its first syllable.
             lineLength = 0;
+            wrapPending = false;
         } else if (first == u'/' || first == u'\\') {
             AddMarkedStart(table, text + 1, first == u'/' ? kLyricNewLine : kLyricNewParagraph, time);
             lineLength = 0;
+            wrapPending = false;
         } else if (first == u'@') {
             continue;
         } else if (JoinPrevious(table, text, time)) {
@@ -169,6 +189,7 @@ void FillFromAnsiFile(LyricTable& table, const AnsiKaraokeFile& file)
             CountOne(table);
             AddPlaceholder(table, time);
             lineLength = 0;
+            wrapPending = false;
         } else {
             LyricEntry& entry = table.entries[WriteIndex(table)];
             SetEntry(entry, text, kLyricContinue, time, false);

@@ -1,5 +1,7 @@
 #include "songs/xml_encoding.h"
 
+#include "platform/text_widening.h"
+
 #include <algorithm>
 #include <array>
 
@@ -83,6 +85,11 @@ unsigned NumberedCodePage(std::string_view name)
     return widened ? number : 0;
 }
 
+bool IsAscii(std::string_view bytes)
+{
+    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
 template <std::size_t N>
 bool IsOneOf(std::string_view name, const std::array<const char*, N>& names)
 {
@@ -134,7 +141,16 @@ XmlDecoding ChooseXmlDecoding(std::string_view bytes)
     if (DecidesByItself(bytes))
         return {};
     const std::string_view name = DeclaredXmlEncoding(bytes);
-    if (name.empty() || IsOneOf(name, kParserNames))
+    if (name.empty()) {
+        // Nothing names the encoding: "Autodetect" reads it, so 8-bit text
+        // that is not UTF-8 takes the locale's code page instead of being
+        // mangled as UTF-8. ASCII and UTF-8 stay with the parser.
+        const unsigned codePage = ChooseCodePage(bytes, kCodePageAnsi);
+        if (codePage == kCodePageUtf8 || IsAscii(bytes))
+            return {};
+        return {XmlDecoding::kCodePage, codePage};
+    }
+    if (IsOneOf(name, kParserNames))
         return {};
     if (IsOneOf(name, kLatin1Names))
         return {XmlDecoding::kLatin1, 0};

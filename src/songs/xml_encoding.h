@@ -18,9 +18,10 @@ struct XmlDecoding {
 
 // The decoding an XML file's bytes ask for. A byte-order mark or UTF-16 and
 // UTF-32 text decide by themselves; otherwise the encoding named in the XML
-// declaration at the very start does (names compared ignoring ASCII case),
-// and a file without one, or with a declaration that cannot be read, is left
-// to the parser (UTF-8).
+// declaration at the very start does (names compared ignoring ASCII case).
+// A file without one, or with a declaration that cannot be read, is left to
+// the parser (UTF-8) when it is ASCII or UTF-8, and is otherwise widened
+// through the locale's code page ("Autodetect").
 XmlDecoding ChooseXmlDecoding(std::string_view bytes);
 
 // The encoding named by the XML declaration at the start of 8-bit `bytes`;

@@ -1,9 +1,11 @@
 // The player window as the program makes it (creation step 7) and where its
 // commands end up.
+#include "app/frame_playback.h"
 #include "app/frame_player_window.h"
 #include "app/update_check.h"
 #include "app/main_frame.h"
 #include "frame_test_support.h"
+#include "screen/karaoke_screen.h"
 #include "screen/player_window_dlg.h"
 #include "screen/skin_primitives.h"
 #include "support/scripted_dialogs.h"
@@ -117,6 +119,38 @@ TEST(FramePlayerWindow, HelpOpensTheHelpPageOfTheSettings)
     Profile(filled.system.profilePath()).WriteString("Setup", "HelpPage", QStringLiteral("file:///etc"));
     filled.player().OnHelp();
     EXPECT_EQ(filled.desktop.opened.size(), 1u);
+}
+
+TEST(FramePlayerWindow, HelpWithNoPageItCouldOpenSaysSoOnTheScreen)
+{
+    struct HelpCase {
+        const char* name;
+        QString setting;  // null: not set
+    };
+    const HelpCase cases[] = {
+        {"the default under .invalid", QString()},
+        {"another name under .invalid", QStringLiteral("https://www.sonadri.invalid.")},
+        {"no https address", QStringLiteral("file:///etc")},
+    };
+    for (const HelpCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlayerFrame filled([&c](FakeSystem& system) {
+            if (!c.setting.isNull())
+                system.WriteString("HelpPage", c.setting);
+        });
+        InstallPlayback(filled.frame, filled.dialogs);
+        ASSERT_TRUE(filled.frame.Create());
+        filled.system.RunWaits();
+        CKaraokeScreen* screen = filled.frame.playback()->screen();
+        ASSERT_NE(screen, nullptr);
+        filled.player().OnHelp();
+        EXPECT_TRUE(filled.desktop.opened.empty());
+        EXPECT_TRUE(filled.desktop.started.empty());
+        EXPECT_TRUE(filled.dialogs.calls.empty());
+        EXPECT_EQ(screen->StatusText(), QStringLiteral("Chưa có trang Hỏi (HelpPage)"));
+        EXPECT_GT(screen->StatusCountdown(), 0);
+        EXPECT_TRUE(filled.frame.playback()->timers().PositionTickRunning());
+    }
 }
 
 TEST(FramePlayerWindow, TheUpdateCheckRunsOnceAtATimeAndTellsItsOutcome)

@@ -119,14 +119,14 @@ TEST(MainFrameCreation, WindowsArePlacedWhereTheSettingsSay)
     bool videoShownAtLayout = true;
     frame.hooks().layOutVideo = [&](const VideoLayout& layout) {
         videoShownAtLayout = frame.videoWindow()->isVisible();
-        EXPECT_EQ(layout, (VideoLayout{VideoLayout::kWindowed, QRect(0, 0, 640, 1080)}));
+        EXPECT_EQ(layout, (VideoLayout{VideoLayout::kWindowed, QRect(834, 0, 640, 1080)}));
     };
     ASSERT_TRUE(frame.Create());
 
     EXPECT_EQ(frame.playerWindow()->pos(), QPoint(1720, 40));
     EXPECT_EQ(frame.reservedListWindow()->pos(), QPoint(1720, 220));
     EXPECT_EQ(frame.playListWindow()->pos(), QPoint(700, 33));
-    EXPECT_EQ(frame.videoWindow()->geometry(), QRect(0, 0, 640, 1080));
+    EXPECT_EQ(frame.videoWindow()->geometry(), QRect(834, 0, 640, 1080));
     EXPECT_FALSE(videoShownAtLayout);
     for (QWidget* window : {frame.playerWindow(), frame.reservedListWindow(),
                             frame.playListWindow(), frame.videoWindow(), frame.lyricsWindow()})
@@ -158,7 +158,7 @@ TEST(MainFrameCreation, HoldingCtrlStartsWithDefaultsAndWindowed)
         if (control) {
             EXPECT_EQ(frame.positions(), WindowPositions{});
             EXPECT_EQ(frame.settings().FullScreen, 0);
-            EXPECT_EQ(layout, (VideoLayout{VideoLayout::kWindowed, QRect(0, 182, 408, 346)}));
+            EXPECT_EQ(layout, (VideoLayout{VideoLayout::kWindowed, QRect(834, 0, 408, 346)}));
         } else {
             EXPECT_EQ(frame.positions().playerLeft, 300);
             EXPECT_EQ(frame.positions().playListShow, 0);

@@ -39,6 +39,12 @@ TEST(SongPreview, TitlesAreReadThroughTheCodePageTheSongWillHave)
     constexpr int kUtf8 = 17;
     EXPECT_EQ(PreviewLrcTitle(FromFsPath(dir.path() / "song.mp3"), kUtf8), QString("Bài Ca"));
     EXPECT_EQ(PreviewMidiTitle(FromFsPath(kar), kUtf8), QString("Bài Ca"));
+    // "Autodetect" reads UTF-8 as UTF-8; an explicit code page still wins.
+    EXPECT_EQ(PreviewLrcTitle(FromFsPath(dir.path() / "song.mp3"), 0), QString("Bài Ca"));
+    EXPECT_EQ(PreviewMidiTitle(FromFsPath(kar), 0), QString("Bài Ca"));
+    constexpr int kVietnamese = 3;
+    EXPECT_EQ(PreviewLrcTitle(FromFsPath(dir.path() / "song.mp3"), kVietnamese), QString("BĂ\u00A0i Ca"));
+    EXPECT_EQ(PreviewMidiTitle(FromFsPath(kar), kVietnamese), QString("BĂ\u00A0i Ca"));
 }
 
 TEST(SongPreview, TheMidiTitleComesFromTheFirstTitleTag)

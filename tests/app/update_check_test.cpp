@@ -1,4 +1,5 @@
 #include "app/update_addresses.h"
+#include "app/update_answer.h"
 #include "app/update_check.h"
 #include "app/update_version_file.h"
 #include "loopback_http_server.h"
@@ -56,7 +57,7 @@ TEST(UpdateVersionFile, ComparesAsTheFixedVersionBlock)
         {"words compare unsigned", Version(0x7FFF, 0, 0, 0), "32768|0|0|x", true},
     };
     for (const CompareCase& c : cases) {
-        const VersionLine line = ParseVersionLine(QString::fromLatin1(c.line));
+        const VersionAnswer line = ParseVersionFields(QString::fromLatin1(c.line).toStdU16String());
         EXPECT_EQ(IsNewerVersion(c.own, line.ms, line.ls), c.newer) << c.name;
     }
 }
@@ -82,11 +83,56 @@ TEST(UpdateVersionFile, SplitsTheLineIntoNumbersAndAddress)
         {"3|5|9\r\n", 3u << 16 | 5, 9u << 16, ""},
     };
     for (const ParseCase& c : cases) {
-        const VersionLine line = ParseVersionLine(QString::fromLatin1(c.line));
+        const VersionAnswer line = ParseVersionFields(QString::fromLatin1(c.line).toStdU16String());
         EXPECT_EQ(line.ms, c.ms) << c.line;
         EXPECT_EQ(line.ls, c.ls) << c.line;
-        EXPECT_EQ(line.downloadAddress, QString::fromLatin1(c.address)) << c.line;
+        EXPECT_EQ(QString::fromStdU16String(line.downloadAddress), QString::fromLatin1(c.address)) << c.line;
     }
+}
+
+TEST(UpdateVersionFile, OnlyAVersionLineIsAnAnswer)
+{
+    struct LineCase {
+        const char* text;
+        bool answer;
+    };
+    const LineCase cases[] = {
+        {"3|6|0|https://dl.invalid/setup.tar.gz", true},
+        {"3|6|0|https://dl.invalid/setup.tar.gz\r\n", true},
+        {"3|6|0|https://dl.invalid/setup.tar.gz\n\n", true},
+        {"70000|0|99999999999999999999|x", true},
+        {"3|5|9|http://dl.invalid/setup.tar.gz", true},  // not offered unless newer
+        {"", false},
+        {"\r\n", false},
+        {"<html><body>It works!</body></html>", false},
+        {"<!DOCTYPE html>\n<html><head><title>3|5|9|x</title></head></html>", false},
+        {"3|5", false},
+        {"3|5|9", false},
+        {"3|5|9|", false},
+        {"3|5|9|\r\n", false},
+        {"3|5|9|x|y", false},
+        {"3|5|9|a b", false},
+        {"3|5|9|https://dl.invalid/a\tb", false},
+        {"3|5|9|https://dl.invalid/a\r\nX-Evil: 1", false},
+        {"3|5|9|x\n3|5|10|y", false},
+        {" 3|5|9|x", false},
+        {"+3|5|9|x", false},
+        {"3|-5|9|x", false},
+        {"3|5|9a|x", false},
+        {"3||9|x", false},
+        {"\r\n3|5|9|x", false},
+    };
+    for (const LineCase& c : cases) {
+        EXPECT_EQ(IsVersionLine(QString::fromLatin1(c.text).toStdU16String()), c.answer) << c.text;
+        EXPECT_EQ(ReadVersionAnswer(c.text).has_value(), c.answer) << c.text;
+    }
+    // The address keeps its letters of the ANSI code page; the line end stays
+    // for the address check to trim.
+    const std::optional<VersionAnswer> answer = ReadVersionAnswer("0|2|7|https://dl.invalid/b\xE0i\r\n");
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_EQ(answer->ms, 2u);
+    EXPECT_EQ(answer->ls, 7u << 16);
+    EXPECT_EQ(answer->downloadAddress, u"https://dl.invalid/b\u00E0i\r\n");
 }
 
 TEST(UpdateVersionFile, ReadsAtMost512BytesAndNo0xFF)
@@ -279,7 +325,7 @@ const QString kNotesPath = QStringLiteral("/sonadriprochanges_vn.txt");
 
 QByteArray Padded(QByteArray line, qsizetype size)
 {
-    line.append(QByteArray(size - line.size(), 'x'));
+    line.append(QByteArray(size - line.size(), '\n'));
     return line;
 }
 
@@ -310,7 +356,11 @@ TEST(UpdateCheck, AnswersOfTheServer)
          dlText, notesText, true},
         {"same version", Server::Ok("3|5|9|" + dl), Server::Ok(notesUtf8), Kind::kNoNewVersion, 0, 0, {}, {}, false},
         {"older version", Server::Ok("3|4|99|" + dl), Server::Ok(notesUtf8), Kind::kNoNewVersion, 0, 0, {}, {}, false},
-        {"missing fields read as 0", Server::Ok("3|5"), std::nullopt, Kind::kNoNewVersion, 0, 0, {}, {}, false},
+        {"a line of two fields", Server::Ok("3|5"), std::nullopt, Kind::kCheckFailed, 0, 0, {}, {}, false},
+        {"an HTML page", Server::Ok("<html><body><h1>It works!</h1></body></html>\n"), Server::Ok(notesUtf8),
+         Kind::kCheckFailed, 0, 0, {}, {}, false},
+        {"a login page that begins like a version", Server::Ok("4|0|0|" + dl + "\n<html>Sign in</html>"),
+         Server::Ok(notesUtf8), Kind::kCheckFailed, 0, 0, {}, {}, false},
         {"404 page that reads like a newer version", Server::Status(404, "Not Found", "4|0|0|" + dl),
          Server::Ok(notesUtf8), Kind::kCheckFailed, 0, 0, {}, {}, false},
         {"500", Server::Status(500, "Internal Server Error", "<html>oops</html>"), std::nullopt, Kind::kCheckFailed,
@@ -318,9 +368,9 @@ TEST(UpdateCheck, AnswersOfTheServer)
         {"204 without a text", Server::Status(204, "No Content", ""), std::nullopt, Kind::kCheckFailed, 0, 0, {}, {},
          false},
         {"empty version file", Server::Ok(""), std::nullopt, Kind::kCheckFailed, 0, 0, {}, {}, false},
-        {"512-byte version file", Server::Ok(Padded("4|0|0|" + dl + "|", 512)), Server::Ok("ok"),
+        {"512-byte version file", Server::Ok(Padded("4|0|0|" + dl, 512)), Server::Ok("ok"),
          Kind::kNewVersion, v4_0, 0, dlText, QStringLiteral("ok"), true},
-        {"513-byte version file", Server::Ok(Padded("4|0|0|" + dl + "|", 513)), Server::Ok("ok"), std::nullopt, 0,
+        {"513-byte version file", Server::Ok(Padded("4|0|0|" + dl, 513)), Server::Ok("ok"), std::nullopt, 0,
          0, {}, {}, false},
         {"version file holding 0xFF", Server::Ok("4|0|0|" + dl + "\xFF"), Server::Ok("ok"), std::nullopt, 0, 0, {},
          {}, false},
@@ -393,6 +443,103 @@ TEST(UpdateCheck, AnswersOfTheServer)
         }
         EXPECT_TRUE(dialogs.calls.empty());
         EXPECT_TRUE(desktop.opened.empty());
+    }
+}
+
+// An answer as an HTTP/1.0 server gives it: no length, the text ends where
+// the server closes the connection.
+Server::Answer Http10(const QByteArray& status, const QByteArray& headers, const QByteArray& body = {})
+{
+    return {"HTTP/1.0 " + status + "\r\n" + headers + "\r\n" + body, false};
+}
+
+Server::Answer Moved(const QByteArray& status, const QByteArray& location)
+{
+    return Http10(status, "Location: " + location + "\r\n");
+}
+
+// The paths in the order they were first asked. Qt 6.4 may send an HTTP/1.0
+// request a second time on a new connection after its answer has been read;
+// that changes nothing the check sees, so only first requests count here.
+std::vector<QString> FirstRequests(const std::vector<QString>& requests)
+{
+    std::vector<QString> first;
+    for (const QString& path : requests)
+        if (std::find(first.begin(), first.end(), path) == first.end())
+            first.push_back(path);
+    return first;
+}
+
+TEST(UpdateCheck, FollowsRedirectsOfHttp10AnswersOneAtATime)
+{
+    const QByteArray dl = "https://dl.sonadri.invalid/setup.exe";
+    struct Hop {
+        QString path;
+        Server::Answer answer;
+    };
+    struct RedirectCase {
+        const char* name;
+        std::vector<Hop> hops;  // the version file's path first
+        std::optional<Kind> outcome;
+        std::vector<QString> asked;  // first requests, in order
+        QString notesShown;
+    };
+    const QByteArray base = "http://server.here";  // this case's server
+    const Server::Answer newer = Http10("200 OK", "Content-Type: text/plain\r\n", "4|0|0|" + dl + "\r\n");
+    const Server::Answer same = Http10("200 OK", "", "3|5|9|" + dl);
+    const Server::Answer notes = Http10("200 OK", "", "Bản mới");
+    const QString v = kVersionPath, n = kNotesPath;
+    const auto p = [](const char* path) { return QString::fromLatin1(path); };
+    const RedirectCase cases[] = {
+        {"two redirects, relative then absolute",
+         {{v, Moved("302 Found", "/r1")}, {p("/r1"), Moved("301 Moved Permanently", base + "/r2")}, {p("/r2"), newer},
+          {n, notes}},
+         Kind::kNewVersion, {v, p("/r1"), p("/r2"), n}, QStringLiteral("Bản mới")},
+        {"the notes behind two redirects",
+         {{v, newer}, {n, Moved("307 Temporary Redirect", "n1")}, {p("/n1"), Moved("308 Permanent Redirect", "/n2")},
+          {p("/n2"), notes}},
+         Kind::kNewVersion, {v, n, p("/n1"), p("/n2")}, QStringLiteral("Bản mới")},
+        {"five redirects",
+         {{v, Moved("302 Found", "/r1")}, {p("/r1"), Moved("303 See Other", "/r2")}, {p("/r2"), Moved("302 Found", "/r3")},
+          {p("/r3"), Moved("302 Found", "/r4")}, {p("/r4"), Moved("302 Found", "/r5")}, {p("/r5"), same}},
+         Kind::kNoNewVersion, {v, p("/r1"), p("/r2"), p("/r3"), p("/r4"), p("/r5")}, {}},
+        {"six redirects",
+         {{v, Moved("302 Found", "/r1")}, {p("/r1"), Moved("302 Found", "/r2")}, {p("/r2"), Moved("302 Found", "/r3")},
+          {p("/r3"), Moved("302 Found", "/r4")}, {p("/r4"), Moved("302 Found", "/r5")},
+          {p("/r5"), Moved("302 Found", "/r6")}, {p("/r6"), same}},
+         Kind::kCheckFailed, {v, p("/r1"), p("/r2"), p("/r3"), p("/r4"), p("/r5")}, {}},
+        {"a loop", {{v, Moved("302 Found", "/r1")}, {p("/r1"), Moved("302 Found", v.toLatin1())}}, Kind::kCheckFailed,
+         {v, p("/r1")}, {}},
+        {"a redirect without an address", {{v, Http10("302 Found", "")}}, Kind::kCheckFailed, {v}, {}},
+        {"a redirect to a reserved name", {{v, Moved("302 Found", "https://update.sonadri.invalid/v.txt")}},
+         Kind::kCheckFailed, {v}, {}},
+        {"a redirect off the web", {{v, Moved("301 Moved Permanently", "file:///etc/passwd")}}, Kind::kCheckFailed,
+         {v}, {}},
+        {"multiple choices are no redirect", {{v, Moved("300 Multiple Choices", "/r1")}, {p("/r1"), same}},
+         Kind::kCheckFailed, {v}, {}},
+        {"a redirect with a text of its own",
+         {{v, Http10("302 Found", "Location: /r1\r\n", QByteArray(4000, '<'))}, {p("/r1"), same}},
+         Kind::kNoNewVersion, {v, p("/r1")}, {}},
+    };
+    for (const RedirectCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Server server;
+        for (Hop hop : c.hops) {
+            hop.answer.raw.replace(base, server.Url(QString()).toEncoded());
+            server.Set(hop.path, hop.answer);
+        }
+        ScriptedDialogs dialogs;
+        RecordingDesktop desktop;
+        RecordingCheck check(dialogs, desktop);
+        check.SetOwnVersion(Version(3, 5, 9, 0));
+        ASSERT_TRUE(RunCheck(check, server.Url(kVersionPath)));
+        ASSERT_EQ(check.outcomes.size(), 1u);
+        EXPECT_EQ(check.outcomes[0].kind, c.outcome);
+        EXPECT_EQ(FirstRequests(server.requests()), c.asked);
+        if (c.outcome == Kind::kNewVersion) {
+            EXPECT_EQ(check.outcomes[0].address, QString::fromLatin1(dl));
+            EXPECT_EQ(check.outcomes[0].notes, c.notesShown);
+        }
     }
 }
 

@@ -41,7 +41,7 @@ TEST(WindowPlacement, PositionsAreKeptOnTheScreen)
         {"wide video", with([](auto& p) { p.videoWidth = 3000; p.videoHeight = 400; }), fullHd,
          with([](auto& p) { p.videoWidth = 1920; p.videoHeight = 400; })},
         {"small screen", with([](auto& p) { p.playListLeft = 700; p.videoHeight = 700; }),
-         QSize(800, 600), with([](auto& p) { p.playListLeft = 600; p.videoHeight = 600; })},
+         QSize(800, 600), with([](auto& p) { p.playListLeft = p.videoLeft = 600; p.videoHeight = 600; })},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ClampWindowPositions(c.stored, c.screen), c.expected) << c.what;

@@ -84,7 +84,7 @@ bool PlayingProgram::Start(const std::function<void(FrameHooks&)>& beforeCreate)
     environment.temporaryFolder = home_.path() / "temp";
     environment.publishMpris = false;
     frame_ = std::make_unique<CMainFrame>(std::move(environment));
-    InstallFrameParts(*frame_, dialogs_);
+    InstallFrameParts(*frame_, *shownDialogs_);
     if (beforeCreate)
         beforeCreate(frame_->hooks());
     if (!frame_->Create())

@@ -47,11 +47,15 @@ public:
     CMainFrame& frame() { return *frame_; }
     // The dialogs the program shows, answered by the test.
     ScriptedDialogs& dialogs() { return dialogs_; }
+    // Shows `dialogs` instead (Qt's own, for tests of the dialogs); before Start.
+    void UseDialogs(Dialogs& dialogs) { shownDialogs_ = &dialogs; }
     FramePlayback& playback() { return *frame_->playback(); }
     CVideoDlg& video() { return *playback().videoWindow(); }
     CKaraokeScreen& screen() { return *playback().screen(); }
     // Where the test keeps its songs.
     std::filesystem::path songs() const { return home_.path() / "songs"; }
+    // The program's own folder (video.mpg, applause.mp3).
+    std::filesystem::path programFolder() const { return home_.path() / "program"; }
 
     // The song time of the engine of the current kind, in ms.
     long Position();
@@ -69,6 +73,7 @@ public:
 private:
     TempDir home_;
     ScriptedDialogs dialogs_;
+    Dialogs* shownDialogs_ = &dialogs_;
     std::unique_ptr<CMainFrame> frame_;
     bool ready_ = false;
 };

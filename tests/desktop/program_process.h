@@ -58,6 +58,15 @@ public:
     // of the test's own, which it finds beside itself).
     void SetProgramPath(const QString& path) { programPath_ = path; }
 
+    // Sets a variable of the program's environment (a DISPLAY of another
+    // X server, ...); before Start.
+    void SetEnvironment(const QString& name, const QString& value)
+    {
+        QProcessEnvironment environment = process_.processEnvironment();
+        environment.insert(name, value);
+        process_.setProcessEnvironment(environment);
+    }
+
     // Starts the program and returns at once; false when it could not start.
     bool Start()
     {

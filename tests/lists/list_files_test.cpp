@@ -5,13 +5,70 @@
 #include "support/temp_dir.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
+#include <unicode/ucnv.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
 namespace {
+
+// Sets LC_ALL for one test, putting the old value back.
+class LocaleForTest {
+public:
+    explicit LocaleForTest(const char* locale)
+    {
+        if (const char* old = std::getenv("LC_ALL"))
+            saved_ = old;
+        setenv("LC_ALL", locale, 1);
+    }
+    ~LocaleForTest()
+    {
+        if (saved_)
+            setenv("LC_ALL", saved_->c_str(), 1);
+        else
+            unsetenv("LC_ALL");
+    }
+
+private:
+    std::optional<std::string> saved_;
+};
+
+// `text` in Windows-1258, as a Windows program of a Vietnamese user wrote it.
+std::string Cp1258(const QString& text)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    UConverter* converter = ucnv_open("windows-1258", &status);
+    std::string bytes(static_cast<std::size_t>(text.size()) * 2, '\0');
+    const int32_t length = ucnv_fromUChars(converter, bytes.data(), static_cast<int32_t>(bytes.size()),
+                                           reinterpret_cast<const UChar*>(text.utf16()),
+                                           static_cast<int32_t>(text.size()), &status);
+    ucnv_close(converter);
+    bytes.resize(U_SUCCESS(status) ? static_cast<std::size_t>(length) : 0);
+    return bytes;
+}
+
+// Lines of long paths ("/d/d/.../n.mp3") that make a list file of exactly
+// `bytes`: two bytes a unit, the mark, each line with its CR LF.
+QStringList ListOfSize(qint64 bytes)
+{
+    QStringList lines{kPlayListHeader};
+    const QString folders = QStringLiteral("/d").repeated(8000);
+    qint64 left = bytes / 2 - 1 - (kPlayListHeader.size() + 2);
+    for (int n = 0;; ++n) {
+        const QString line = folders + QStringLiteral("/%1.mp3").arg(n);
+        if (left - (line.size() + 2) < 100)
+            break;
+        lines << line;
+        left -= line.size() + 2;
+    }
+    // The last line takes what is left.
+    lines << u'/' + QString(left - 2 - 5, u'f') + QStringLiteral(".mp3");
+    return lines;
+}
 
 void Fill(SongListModel& list, std::initializer_list<std::pair<const char16_t*, const char16_t*>> rows)
 {
@@ -45,7 +102,7 @@ TEST(ListFileWriting, FilesAreUtf16WithAMarkAndCrLf)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::filesystem::path path = dir.path() / c.name;
-        ASSERT_TRUE(WriteListLines(QPath(path), c.lines));
+        ASSERT_EQ(WriteListLines(QPath(path), c.lines), ListWrite::kWritten);
         EXPECT_EQ(ReadBytes(path), Utf16LeWithMark(c.text));
     }
 }
@@ -64,10 +121,79 @@ TEST(ListFileWriting, ExportNumbersRowsByTheirPlaceAndSkipsUntitledOnes)
 TEST(ListFileWriting, WritesThatCannotHappenSaySo)
 {
     TempDir dir;
-    EXPECT_FALSE(WriteListLines(QPath(dir.path() / "missing" / "x.m3u"), {QStringLiteral("#EXTM3U")}));
+    EXPECT_EQ(WriteListLines(QPath(dir.path() / "missing" / "x.m3u"), {QStringLiteral("#EXTM3U")}), ListWrite::kFailed);
     std::filesystem::create_directory(dir.path() / "folder.m3u");
-    EXPECT_FALSE(WriteListLines(QPath(dir.path() / "folder.m3u"), {QStringLiteral("#EXTM3U")}));
+    EXPECT_EQ(WriteListLines(QPath(dir.path() / "folder.m3u"), {QStringLiteral("#EXTM3U")}), ListWrite::kFailed);
     EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "folder.m3u"));
+}
+
+TEST(ListFileWriting, TheLargestListTheWriterTakesIsReadBackWhole)
+{
+    TempDir dir;
+    const QStringList largest = ListOfSize(kMaxListFileBytes);
+    ASSERT_EQ(ListFileBytes(largest), kMaxListFileBytes);
+    const std::filesystem::path path = dir.path() / "largest.m3u";
+    ASSERT_EQ(WriteListLines(QPath(path), largest), ListWrite::kWritten);
+    EXPECT_EQ(static_cast<qint64>(std::filesystem::file_size(path)), kMaxListFileBytes);
+    const std::optional<std::vector<ListEntry>> read = ReadPlayListFile(QPath(path));
+    ASSERT_TRUE(read);
+    ASSERT_EQ(read->size(), static_cast<std::size_t>(largest.size() - 1));
+    for (std::size_t k = 0; k < read->size(); ++k)
+        ASSERT_EQ((*read)[k].path, largest[static_cast<qsizetype>(k) + 1]) << k;
+
+    // One character more is refused before the file is touched.
+    QStringList tooLarge = largest;
+    tooLarge.last() += u'x';
+    ASSERT_EQ(ListFileBytes(tooLarge), kMaxListFileBytes + 2);
+    const std::filesystem::path kept = dir.Write("kept.m3u", Utf16LeWithMark(QStringLiteral("#EXTM3U\r\n/a/b.mp3\r\n")));
+    EXPECT_EQ(WriteListLines(QPath(kept), tooLarge), ListWrite::kTooLarge);
+    EXPECT_EQ(ReadBytes(kept), Utf16LeWithMark(QStringLiteral("#EXTM3U\r\n/a/b.mp3\r\n")));
+}
+
+TEST(ListFileReading, LegacyCodePageListsKeepTheirPaths)
+{
+    // A list written by a Windows program in the user's code page, with one
+    // line added later in UTF-8: each line is read in its own encoding.
+    const LocaleForTest vietnamese("vi_VN.UTF-8");
+    TempDir dir;
+    const QString oldName = QStringLiteral("Ngày Đêm.kar");
+    const QString decomposed = QStringLiteral("Me\u0301 Ta\u0300u.kar");  // cp1258's own combining marks
+    const std::string oldBytes = Cp1258(oldName);
+    ASSERT_EQ(oldBytes, "Ng\xE0y \xD0\xEA" "m.kar");
+    const std::string bytes = "#EXTM3U\r\n" + oldBytes + "\r\nnh\xE1" "c\\" + Cp1258(decomposed) + "\r\n" +
+                              Utf8(QStringLiteral("/nhạc/Ngày Xưa.mp3")) + "\r\n";
+    // The songs as they lie on this disk: Linux names are UTF-8.
+    dir.Write(Utf8(oldName), "song");
+    std::filesystem::create_directory(dir.path() / "nh\xC3\xA1" "c");
+    dir.Write("nh\xC3\xA1" "c/" + Utf8(decomposed), "song");
+    const std::filesystem::path list = dir.Write("old.m3u", bytes);
+
+    const std::optional<std::vector<ListEntry>> read = ReadPlayListFile(QPath(list));
+    ASSERT_TRUE(read);
+    ASSERT_EQ(read->size(), 3u);
+    const QString folder = QPath(dir.path());
+    EXPECT_EQ((*read)[0].path, folder + u'/' + oldName);
+    EXPECT_EQ((*read)[1].path, folder + QStringLiteral("/nhác/") + decomposed);
+    EXPECT_EQ((*read)[2].path, QStringLiteral("/nhạc/Ngày Xưa.mp3"));
+    for (const ListEntry& entry : *read)
+        EXPECT_FALSE(entry.path.contains(QChar(0xFFFD))) << entry.path.toStdString();
+
+    // Saved (as UTF-16) and read again: the same paths, byte for byte in
+    // their code page, and the same files on disk.
+    SongListModel model;
+    for (const ListEntry& entry : *read)
+        model.AddRow(entry.title, entry.path, model.Count());
+    const std::filesystem::path saved = dir.path() / "saved.m3u";
+    ASSERT_EQ(WriteListLines(QPath(saved), PlayListFileLines(model)), ListWrite::kWritten);
+    const std::optional<std::vector<ListEntry>> again = ReadPlayListFile(QPath(saved));
+    ASSERT_TRUE(again);
+    ASSERT_EQ(again->size(), 3u);
+    for (std::size_t k = 0; k < 3; ++k)
+        EXPECT_EQ((*again)[k].path, (*read)[k].path);
+    EXPECT_EQ(Cp1258(QFileInfo((*again)[0].path).fileName()), oldBytes);
+    EXPECT_EQ(Cp1258(QFileInfo((*again)[1].path).fileName()), Cp1258(decomposed));
+    EXPECT_TRUE(QFileInfo((*again)[0].path).isFile());
+    EXPECT_TRUE(QFileInfo((*again)[1].path).isFile());
 }
 
 TEST(ListFileReading, EncodingsAndLineEndsAllReadAlike)
@@ -172,7 +298,7 @@ TEST(ListFileReading, SongListRoundTripKeepsEveryRecord)
                 {u"Không Số", u"/k/Không Số.mp3"}});
     const std::filesystem::path path = dir.path() / "list.ksl";
     for (int round = 0; round < 3; ++round) {
-        ASSERT_TRUE(WriteListLines(QPath(path), SongListFileLines(list)));
+        ASSERT_EQ(WriteListLines(QPath(path), SongListFileLines(list)), ListWrite::kWritten);
         const std::optional<std::vector<SongListModel::Row>> read = ReadSongListFile(QPath(path));
         ASSERT_TRUE(read);
         list.SetRows(*read);

@@ -128,7 +128,12 @@ TEST_F(PlayListTest, AddFilesPutsAPlayListOnTopAndFilesAtTheEnd)
     ASSERT_EQ(dialogs.calls.size(), 1u);
     EXPECT_EQ(dialogs.calls[0].text, QStringLiteral("Thêm Nhạc Vô Danh Sách"));
     EXPECT_TRUE(dialogs.calls[0].multiple);
-    EXPECT_EQ(dialogs.calls[0].request.filters.first(), QStringLiteral("Karaoke Files (*.kar *.mid)"));
+    EXPECT_EQ(dialogs.calls[0].request.filters,
+              (QStringList{QStringLiteral("Bài Hát (*.mpg *.vob *.flv *.dat *.kar *.mid *.mp3 *.wma *.kym *.m3u *.avi "
+                                          "*.mkv *.swf *.zip *.mp4 *.wmv)"),
+                           "Karaoke Files (*.kar *.mid)", "MP3 and WMA Files (*.mp3 *.wma)", "Play List (*.m3u)",
+                           "Zip files (*.zip)"}));
+    EXPECT_EQ(dialogs.calls[0].request.selectedFilter, 0);
     EXPECT_EQ(Titles(), (QStringList{"000001 - L1", "000002 - L2", "000001 - A", "000002 - B",
                                      "000003 - My Song", "000006 - x.kar"}));
     EXPECT_EQ(window->mainList().Text(0, SongListModel::kColumnPath), QPath(dir.path() / "L1.mp3"));

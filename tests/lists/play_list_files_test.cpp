@@ -1,4 +1,7 @@
+#include "lists/list_files.h"
+#include "lists/list_text_file.h"
 #include "lists/open_song_file.h"
+#include "lists/song_file_types.h"
 #include "platform/desktop.h"
 #include "platform/private_temp_folder.h"
 #include "play_list_test_fixture.h"
@@ -39,6 +42,33 @@ TEST_F(PlayListTest, ADefaultListThatCannotBeReadIsKeptAtExit)
     EXPECT_EQ(std::filesystem::file_size(path), (std::uintmax_t{128} << 20) + 1);
 }
 
+TEST_F(PlayListTest, AListTooLargeToReadAgainIsRefusedWithAMessageAndTheOldFileKept)
+{
+    const std::string before = Utf16LeWithMark(QStringLiteral("#EXTM3U\r\n/nhạc/Ngày Xưa.mp3\r\n"));
+    const std::filesystem::path path = dir.Write("sonadri.m3u", before);
+    window->SetPlayListPath(QPath(path));
+    window->LoadDefaultPlayList();
+    // Rows whose paths, two bytes a character, pass the reader's limit.
+    const QString folders = QStringLiteral("/d").repeated(8000);
+    std::vector<SongListModel::Row> rows;
+    for (qint64 bytes = 0; bytes <= kMaxListFileBytes; bytes += 2 * (folders.size() + 8))
+        rows.push_back({QString(), QStringLiteral("000001 - x"), folders + QStringLiteral("/x.mp3")});
+    window->mainList().InsertRows(1, std::move(rows));
+
+    dialogs.saveAnswers = {QPath(dir.path() / "saved.m3u")};
+    window->OnCommand(PlayListDlg::kSaveList);
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "saved.m3u"));
+    window.reset();  // the exit saves the default list
+    EXPECT_EQ(ReadBytes(path), before);
+    const std::vector<ScriptedDialogs::Call> messages = dialogs.Of(ScriptedDialogs::Call::kMessage);
+    ASSERT_EQ(messages.size(), 2u);
+    for (const ScriptedDialogs::Call& message : messages) {
+        EXPECT_EQ(message.text, QStringLiteral("Danh sách nhạc quá lớn nên không lưu được (tối đa 128 MB). "
+                                               "File danh sách đã có vẫn giữ nguyên."));
+        EXPECT_EQ(message.icon, Dialogs::Icon::Warning);
+    }
+}
+
 TEST_F(PlayListTest, AMissingDefaultListIsWrittenAtExit)
 {
     const std::filesystem::path path = dir.path() / "sonadri.m3u";
@@ -58,7 +88,10 @@ TEST_F(PlayListTest, LoadReplacesTheList)
     window->OnCommand(PlayListDlg::kLoadList);
     EXPECT_EQ(dialogs.calls.at(0).text, QStringLiteral("Nạp Danh Sách Nhạc"));
     EXPECT_FALSE(dialogs.calls.at(0).multiple);
-    EXPECT_EQ(dialogs.calls.at(0).request.filters.first(), QStringLiteral("M3U Danh Sách (*.m3u)"));
+    EXPECT_EQ(dialogs.calls.at(0).request.filters,
+              (QStringList{QStringLiteral("Danh Sách Nhạc (*.m3u *.ksl)"), QStringLiteral("M3U Danh Sách (*.m3u)"),
+                           QStringLiteral("KSL Danh Sách (*.ksl)"), "All Files (*)"}));
+    EXPECT_EQ(dialogs.calls.at(0).request.selectedFilter, 0);
     EXPECT_EQ(Titles(), (QStringList{"000123 - song"}));
     EXPECT_EQ(window->listName(), QStringLiteral("Karaoke"));
 
@@ -86,6 +119,60 @@ TEST_F(PlayListTest, SaveUsesTheNameAsTypedAndExportWritesTitles)
               Utf16LeWithMark(QStringLiteral("#EXTM3U\r\n/songs/Ngày Xưa.mp3\r\n/songs/Đêm Đông.mp3\r\n")));
     EXPECT_EQ(ReadBytes(dir.path() / "sách.txt"),
               Utf16LeWithMark(QStringLiteral("000001\t Ngày Xưa\r\n000002\t Đêm Đông\r\n")));
+}
+
+// Every list saved and loaded again keeps every song, whatever its name says:
+// the kind comes from the header line, else the name, else the layout.
+TEST_F(PlayListTest, SavedListsLoadWholeWithOrWithoutASuffix)
+{
+    enum Writer { kSaveCommand, kSongList, kPlainPaths };
+    struct Case {
+        const char* name;
+        Writer writer;
+        ListFileKind kind;
+    };
+    const Case cases[] = {
+        {"party", kSaveCommand, ListFileKind::kPlayList},
+        {"party.m3u", kSaveCommand, ListFileKind::kPlayList},
+        {"PARTY.M3U", kSaveCommand, ListFileKind::kPlayList},
+        {"tối.nay", kSaveCommand, ListFileKind::kPlayList},
+        {"songs", kSongList, ListFileKind::kSongList},
+        {"songs.ksl", kSongList, ListFileKind::kSongList},
+        {"songs.m3u", kSongList, ListFileKind::kSongList},    // the name lies
+        {"party.ksl", kSaveCommand, ListFileKind::kPlayList},  // the name lies
+        {"party.txt", kSaveCommand, ListFileKind::kPlayList},
+        {"paths", kPlainPaths, ListFileKind::kPlayList},  // another program's list, no header
+    };
+    const QStringList paths{QStringLiteral("/songs/Một.mp3"), QStringLiteral("/songs/Hai.kar"),
+                            QStringLiteral("/songs/Ba Bốn.mpg")};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        window->mainList().SetRows({{QString(), QStringLiteral("000007 - Một"), paths[0]},
+                                    {QString(), QStringLiteral("000042 - Hai"), paths[1]},
+                                    {QString(), QStringLiteral("000003 - Ba Bốn"), paths[2]}});
+        const QStringList before = Titles();
+        const QString file = QPath(dir.path() / c.name);
+        switch (c.writer) {
+        case kSaveCommand:
+            dialogs.saveAnswers = {file};
+            window->OnCommand(PlayListDlg::kSaveList);
+            break;
+        case kSongList: ASSERT_TRUE(window->SaveSongListFile(file)); break;
+        case kPlainPaths: dir.Write(c.name, Utf8(paths.join(u'\n') + u'\n')); break;
+        }
+        EXPECT_EQ(ListFileKindOf(file, *ReadListText(file)), c.kind);
+
+        window->OnClearList();
+        dialogs.openAnswers = {{file}};
+        window->OnCommand(PlayListDlg::kLoadList);
+        ASSERT_EQ(window->mainList().Count(), 3);
+        for (int row = 0; row < 3; ++row)
+            EXPECT_EQ(window->mainList().Text(row, SongListModel::kColumnPath), paths[row]);
+        if (c.kind == ListFileKind::kSongList)
+            EXPECT_EQ(Titles(), before);  // the numbers are kept too
+        else
+            EXPECT_EQ(Titles(), (QStringList{"000001 - Một", "000002 - Hai", "000003 - Ba Bốn"}));
+    }
 }
 
 // A song-book program that writes down its arguments and the list it got.
@@ -170,8 +257,8 @@ TEST_F(PlayListTest, OpenSongFileFillsTheListAndPlaysItsFirstRow)
     EXPECT_TRUE(call.multiple);
     EXPECT_EQ(call.request.selectedFilter, 0);
     EXPECT_EQ(call.request.filters,
-              (QStringList{"Karaoke Files (*.kar *.mid)", "MP3 and WMA Files (*.mp3 *.wma)", "Video Files (*.mpg)",
-                           "Shockwave (*.swf)", "Play List (*.m3u)", "Zip File (*.zip)"}));
+              (QStringList{SongsFileType(), "Karaoke Files (*.kar *.mid)", "MP3 and WMA Files (*.mp3 *.wma)",
+                           "Video Files (*.mpg)", "Shockwave (*.swf)", "Play List (*.m3u)", "Zip File (*.zip)"}));
     // B goes to place 0 of the files, above the list's entries at 0 to 2; a name
     // of five characters keeps its extension.
     EXPECT_EQ(Titles(), (QStringList{"000001 - B.MP3", "000001 - một", "000002 - hai", "000003 - ba"}));

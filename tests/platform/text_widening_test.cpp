@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 namespace {
@@ -69,6 +70,86 @@ TEST(Widening, Utf8RoundTrip)
 {
     const std::u16string text = u"Hồng Nhung \u1EF9";
     EXPECT_EQ(Utf8ToUtf16(Utf16ToUtf8(text)), text);
+}
+
+// Sets LC_ALL for one test, putting the old value back.
+class LocaleForTest {
+public:
+    explicit LocaleForTest(const char* locale)
+    {
+        if (const char* old = std::getenv("LC_ALL"))
+            saved_ = old;
+        setenv("LC_ALL", locale, 1);
+    }
+    ~LocaleForTest()
+    {
+        if (saved_)
+            setenv("LC_ALL", saved_->c_str(), 1);
+        else
+            unsetenv("LC_ALL");
+    }
+
+private:
+    std::optional<std::string> saved_;
+};
+
+struct Utf8Case {
+    const char* name;
+    std::string bytes;
+    bool utf8;
+};
+
+TEST(Widening, Utf8TextIsWellFormedAndNotAscii)
+{
+    const Utf8Case cases[] = {
+        {"Vietnamese", "Ng\xC3\xA0y X\xC6\xB0" "a Em \xC4\x90\xE1\xBA\xBF" "n", true},
+        {"FourBytes", "\xF0\x9F\x8E\xA4", true},
+        {"Ascii", "Ngay Xua", false},
+        {"Empty", "", false},
+        {"Cp1258", "Ng\xE0y \xD0\xEA" "m", false},
+        {"Tcvn3", "Ngµy x\xad" "a", false},
+        {"Vni", "Ngay\xF8 Xu\xF6" "a", false},
+        {"CutAtTheEnd", "Ng\xC3", false},
+        {"Overlong", "\xC0\xAF", false},
+        {"Surrogate", "\xED\xA0\x80", false},
+        {"PastTheLastCodePoint", "\xF4\x90\x80\x80", false},
+        {"LoneContinuation", "a\x80" "b", false},
+        {"LongAsciiRunThenUtf8", std::string(37, 'a') + "\xC3\xA0", true},
+    };
+    for (const Utf8Case& c : cases)
+        EXPECT_EQ(IsUtf8Text(c.bytes), c.utf8) << c.name;
+    Utf8Evidence pieces;
+    pieces.Add("Ng\xC3");  // a letter cut between two syllables is no UTF-8
+    pieces.Add("\xA0y");
+    EXPECT_FALSE(pieces.utf8());
+}
+
+struct AutodetectCase {
+    const char* name;
+    std::string bytes;
+    unsigned codePage;
+    std::u16string expected;
+};
+
+TEST(Widening, AutodetectReadsUtf8AndElseTheLocalesCodePage)
+{
+    const LocaleForTest vietnamese("vi_VN.UTF-8");
+    const AutodetectCase cases[] = {
+        {"Utf8Vietnamese", "Ng\xC3\xA0y X\xC6\xB0" "a", kCodePageAnsi, u"Ngày Xưa"},
+        {"Utf8WithMark", "\xEF\xBB\xBFNg\xC3\xA0y", kCodePageAnsi, u"\uFEFFNgày"},
+        {"Ascii", "Ngay Xua", kCodePageAnsi, u"Ngay Xua"},
+        {"Cp1258", "Ng\xE0y \xD0\xEA" "m", kCodePageAnsi, u"Ngày Đêm"},
+        // An explicit choice wins, even over UTF-8.
+        {"ExplicitVietnamese", "Ng\xC3\xA0y", 1258, u"Ng\u0102\u00A0y"},
+        {"ExplicitWestern", "\xC3\xA0", 1252, u"Ã\u00A0"},
+        {"ExplicitUtf8", "Ng\xE0y", kCodePageUtf8, u"Ng\uFFFDy"},
+    };
+    for (const AutodetectCase& c : cases)
+        EXPECT_EQ(WidenText(c.bytes, c.codePage), c.expected) << c.name;
+    EXPECT_EQ(ChooseCodePage(kCodePageAnsi, false), 1258u);
+    EXPECT_EQ(ChooseCodePage(kCodePageAnsi, true), kCodePageUtf8);
+    EXPECT_EQ(ChooseCodePage(kCodePageAnsi, false, 949), 949u);
+    EXPECT_EQ(ChooseCodePage(936, true), 936u);
 }
 
 struct LocaleCase {

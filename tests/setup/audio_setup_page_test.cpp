@@ -159,10 +159,11 @@ TEST_F(AudioPageTest, BrowseAsksForAVideoAndTakesAnExistingFile)
     ASSERT_EQ(opens.size(), 3u);
     const Dialogs::FileRequest& request = opens[0].request;
     EXPECT_EQ(request.title, QStringLiteral("Chọn Video Nền"));
-    EXPECT_EQ(request.filters, (QStringList{"DVD video (*.vob)", "MPEG Files (*.mpg)", "AVI Files (*.avi)",
-                                            "All Files (*)"}));
+    EXPECT_EQ(request.filters,
+              (QStringList{QStringLiteral("Video Nền (*.mpg *.vob *.wmv *.avi *.mkv *.flv *.mp4)"),
+                           "DVD video (*.vob)", "MPEG Files (*.mpg)", "AVI Files (*.avi)", "All Files (*)"}));
     EXPECT_EQ(request.selectedFilter, 0);
-    EXPECT_EQ(request.initialName, QStringLiteral("*.mpg;*.vob;*.wmv;*.avi;*.mkv;*.flv"));
+    EXPECT_TRUE(request.initialName.isEmpty());
     EXPECT_FALSE(opens[0].multiple);
 
     ClickOk();

@@ -168,6 +168,22 @@ TEST_F(KymTest, HeaderTextsAreKoreanAndCutToTheirFields)
     EXPECT_EQ(std::u16string(Load(kym.Bytes()).title), std::u16string(23, u't'));
 }
 
+TEST_F(KymTest, Utf8TextUnderAutodetect)
+{
+    KymRecords kym;
+    kym.lines = {"Ng\xC3\xA0y x\xC6\xB0" "a"};  // "Ngày xưa", UTF-8
+    kym.syllables = {{0, 0, 5, 0}, {1000, 6, 4, 0}};
+    kym.title = "\xC4\x90\xE1\xBA\xBF" "n";  // "Đến"
+    LyricTable& table = Load(kym.Bytes());
+    EXPECT_EQ(Pieces(table), (std::vector<Piece>{{u"Ngày ", 0, 1}, {u"xưa", 0, 0}}));
+    EXPECT_EQ(std::u16string(table.title), u"Đến");
+    EXPECT_EQ(table.codePage, 949u);
+
+    // Any other choice keeps the format's own code page.
+    table_->codePage = 1258;
+    EXPECT_EQ(std::u16string(Load(kym.Bytes()).title), WidenText(kym.title, 949));
+}
+
 TEST_F(KymTest, OnlyTheLast20000BytesAreRead)
 {
     KymRecords kym;

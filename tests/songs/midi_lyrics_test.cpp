@@ -135,6 +135,32 @@ INSTANTIATE_TEST_SUITE_P(
         AnsiCase{"AtKeepsTheLineLength",
                  {{1, "aaaaaaaaaaaaaaaaaaa"}, {2, "@"}, {3, " b"}},
                  {{u"aaaaaaaaaaaaaaaaaaa", 2, 500, false}, {u" b", 1, 1500, false}}},
+        // A line start ends a pending wrap: the new line's second syllable stays on it.
+        AnsiCase{"SlashEndsAPendingWrap",
+                 {{1, std::string(18, 'a')}, {2, "long "}, {3, "/Up "}, {4, "above"}},
+                 {{std::u16string(18, u'a'), 2, 500, false},
+                  {u"long ", 0, 1000, false},
+                  {u"Up ", 1, 1500, false},
+                  {u"above", 0, 2000, false}}},
+        AnsiCase{"BackslashEndsAPendingWrap",
+                 {{1, std::string(18, 'a')}, {2, "long "}, {3, "\\Up "}, {4, "above"}},
+                 {{std::u16string(18, u'a'), 2, 500, false},
+                  {u"long ", 0, 1000, false},
+                  {u"Up ", 2, 1500, false},
+                  {u"above", 0, 2000, false}}},
+        AnsiCase{"LineBreakEndsAPendingWrap",
+                 {{1, std::string(18, 'a')}, {2, "long "}, {3, "\n"}, {4, "Up "}, {5, "above"}},
+                 {{std::u16string(18, u'a'), 2, 500, false},
+                  {u"long ", 0, 1000, false},
+                  {u"Up ", 1, 2000, false},
+                  {u"above", 0, 2500, false}}},
+        AnsiCase{"SyllableEndingInABreakEndsAPendingWrap",
+                 {{1, std::string(18, 'a')}, {2, "long "}, {3, "end\r"}, {4, "Up "}, {5, "above"}},
+                 {{std::u16string(18, u'a'), 2, 500, false},
+                  {u"long ", 0, 1000, false},
+                  {u"end\r", 0, 1500, false},
+                  {u"Up ", 1, 2000, false},
+                  {u"above", 0, 2500, false}}},
         AnsiCase{"NoWrapAtTwenty",
                  {{1, "aaaaaaaaaaaaaaaa"}, {2, "bbb "}, {3, "c"}},
                  {{u"aaaaaaaaaaaaaaaa", 2, 500, false}, {u"bbb ", 0, 1000, false}, {u"c", 0, 1500, false}}},
@@ -143,6 +169,30 @@ INSTANTIATE_TEST_SUITE_P(
                  {{1, std::string(50, 'a')}, {1, std::string(50, 'b')}},
                  {{std::u16string(50, u'a') + std::u16string(29, u'b'), 2, 500, false}}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(MidiLyrics, LinesOfAKaraokeFileAfterALongLine)
+{
+    // A long first line whose last syllable ends in a space, then '/' lines,
+    // as public example songs are made: each line keeps its syllables.
+    const std::vector<std::pair<int, std::string>> syllables = {
+        {1, "\\Twin"}, {2, "kle "}, {3, "twin"}, {4, "kle "}, {5, "lit"}, {6, "tle "}, {7, "star "},
+        {8, "/How "}, {9, "I "}, {10, "won"}, {11, "der "}, {12, "what "}, {13, "you "}, {14, "are."},
+        {15, "/Up "}, {16, "a"}, {17, "bove "}, {18, "the "}, {19, "world "}, {20, "so "}, {21, "high, "},
+        {22, "/Like "}, {23, "a "}, {24, "dia"}, {25, "mond "}, {26, "in "}, {27, "the "}, {28, "sky."}};
+    TempDir dir;
+    const auto path = dir.Write("twinkle.kar", AnsiSong(syllables, {"@TTwinkle", "@TTraditional"}));
+    auto table = NewTable(0, 0);
+    table->LoadMidiLyrics(path);
+    ASSERT_EQ(table->count, static_cast<int>(syllables.size()));
+    std::vector<std::u16string> lines;
+    for (int i = 0; i < table->count; ++i) {
+        if (table->entries[i].lineType != 0)
+            lines.emplace_back();
+        lines.back() += table->entries[i].text;
+    }
+    EXPECT_EQ(lines, (std::vector<std::u16string>{u"Twinkle twinkle little star ", u"How I wonder what you are.",
+                                                  u"Up above the world so high, ", u"Like a diamond in the sky."}));
+}
 
 TEST(MidiLyrics, TitleAndArtistFromAtT)
 {
