@@ -11,8 +11,9 @@
 //   --benchmark_filter=BesideMpv
 // It is skipped when mpv is not installed.
 //
-// Cases are rows of BesideMpvCases(): a name and what to play (the song the
-// program finds by its number, and the same for mpv). New cases add a row.
+// Cases are rows of BesideMpvCases(): a name, the files to play (the song the
+// program finds by its number, its background video, the .ass lines) and,
+// where mpv plays them otherwise, its files and options. New cases add a row.
 
 #include "desktop_application.h"
 
@@ -65,6 +66,9 @@ struct BesideMpvCase {
     const char* name;
     // Fills the scene with files made in `folder`; false when they could not be made.
     std::function<bool(const fs::path& folder, BesideMpvScene& scene)> make;
+    // What mpv plays, after its common options; empty: `background` looped
+    // with `song` as its sound and `ass` as its subtitles.
+    std::function<QStringList(const BesideMpvScene& scene)> mpvFiles = {};
 };
 
 constexpr const char* kSongNumber = "100001";
@@ -367,14 +371,20 @@ private:
     fs::path home_;
 };
 
-bool StartMpv(QProcess& process, const BesideMpvScene& scene)
+// mpv drawing in software, as the program does on this display: full screen
+// without a window manager, X11 images, no hardware decoding.
+bool StartMpv(QProcess& process, const BesideMpvCase& besideCase, const BesideMpvScene& scene)
 {
-    process.start(QStringLiteral("mpv"),
-                  {"--no-config", "--fs", "--x11-netwm=no", "--vo=x11", "--hwdec=no", "--ao=pulse",
-                   "--loop-file=inf", "--no-osc", "--no-terminal", "--sub-ass=yes",
-                   QString::fromStdString("--audio-file=" + scene.song.string()),
-                   QString::fromStdString("--sub-file=" + scene.ass.string()),
-                   QString::fromStdString(scene.background.string())});
+    QStringList arguments{"--no-config", "--fs",      "--x11-netwm=no", "--vo=x11",       "--hwdec=no",
+                          "--ao=pulse",  "--no-osc",  "--no-terminal",  "--sub-ass=yes"};
+    if (besideCase.mpvFiles) {
+        arguments += besideCase.mpvFiles(scene);
+    } else {
+        arguments << "--loop-file=inf" << QString::fromStdString("--audio-file=" + scene.song.string())
+                  << QString::fromStdString("--sub-file=" + scene.ass.string())
+                  << QString::fromStdString(scene.background.string());
+    }
+    process.start(QStringLiteral("mpv"), arguments);
     return process.waitForStarted(10000);
 }
 
@@ -433,7 +443,7 @@ void BM_ProgramBesideMpvFullScreen(benchmark::State& state)
             }
             {
                 QProcess process;
-                if (!StartMpv(process, scene)) {
+                if (!StartMpv(process, besideCase, scene)) {
                     state.SkipWithError("mpv did not start");
                     return;
                 }
