@@ -5,9 +5,11 @@
 #include "app/frame_playback.h"
 #include "app/main_frame.h"
 #include "app/number_keys.h"
+#include "app/song_folder_index.h"
 #include "app/zip_songs.h"
 
 #include <QApplication>
+#include <QTimer>
 
 FrameNumbers::FrameNumbers(CMainFrame& frame, Dialogs& dialogs)
     : frame_(frame),
@@ -17,6 +19,12 @@ FrameNumbers::FrameNumbers(CMainFrame& frame, Dialogs& dialogs)
       dvd_(frame.midiDvdReader()),
       entry_(frame.settings(), frame.play(), field_, dvd_, frame.lyricTable(), dialogs)
 {
+    // The song folders are listed in the background from the start, so the
+    // first number typed finds them in memory.
+    folders_ = std::make_unique<SongFolderIndex>();
+    entry_.SetFolderIndex(folders_.get());
+    QObject::connect(folders_.get(), &SongFolderIndex::listed, [this] { entry_.FoldersListed(); });
+    QTimer::singleShot(0, folders_.get(), [this] { folders_->SetFolders(frame_.settings().SongsLocation); });
     if (FrameLists* lists = frame.lists()) {
         entry_.SetReservations(&lists->reservations());
         entry_.playList = [lists]() -> const SongListModel* { return lists->playListRows(); };
@@ -33,6 +41,8 @@ FrameNumbers::FrameNumbers(CMainFrame& frame, Dialogs& dialogs)
     keys.character = [&frame](char16_t character) { frame.OnSongNumberChar(character); };
     keys.enter = [&frame] { frame.OnKey(kVirtualKeyReturn); };
     keys.escape = [&frame] { frame.OnEscape(); };
+    keys.previous = [&frame] { frame.OnPrevious(); };
+    keys.next = [&frame] { frame.OnNextSong(); };
     filter_ = new NumberKeyFilter(std::move(keys), &frame);
     qApp->installEventFilter(filter_);
 }
@@ -64,6 +74,7 @@ std::shared_ptr<FrameNumbers> InstallNumberEntry(CMainFrame& frame, Dialogs& dia
         SongOpener& opener = frame.playback()->opener();
         opener.playZip = [numbers, zip](const QString& path) { zip->PlayZipSong(path); };
         opener.songStarting = [numbers, zip](const QString& path) { zip->SongStarting(path); };
+        opener.cancelPending = [numbers, zip] { zip->Cancel(); };
     }
     return numbers;
 }

@@ -12,6 +12,7 @@ class CMainFrame;
 class Dialogs;
 class NumberKeyFilter;
 class QWidget;
+class SongFolderIndex;
 class ZipSongs;
 
 // The song-number entry and the zip songs wired into the main frame: the
@@ -43,6 +44,7 @@ private:
     MidiDvdSongs dvd_;
     NumberEntry entry_;
     std::unique_ptr<ZipSongs> zip_;
+    std::unique_ptr<SongFolderIndex> folders_;
     QPointer<NumberKeyFilter> filter_;
 };
 

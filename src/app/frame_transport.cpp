@@ -9,9 +9,11 @@
 FrameTransport::FrameTransport(CMainFrame& frame)
     : playList([&frame] { return frame.lists() ? frame.lists()->playList() : nullptr; }),
       commands(frame.playback()->context(), frame.playback()->opener(), frame.playback()->sound()),
-      songEnd(frame.playback()->context(), frame.playback()->opener(), commands)
+      songEnd(frame.playback()->context(), frame.playback()->opener(), commands),
+      endWatch(frame.playback()->context(), songEnd)
 {
     songEnd.playList = &playList;
+    endWatch.Start();
     if (FrameLists* lists = frame.lists())
         songEnd.reservations = &lists->reservations();
 }

@@ -2,6 +2,7 @@
 
 #include "app/play_list_cursor.h"
 #include "app/song_end.h"
+#include "app/song_end_watch.h"
 #include "app/transport_commands.h"
 
 class CMainFrame;
@@ -15,6 +16,8 @@ struct FrameTransport {
     PlayListWindowCursor playList;
     TransportCommands commands;
     SongEnd songEnd;
+    // Ends a song whose end the engine lost.
+    SongEndWatch endWatch;
 };
 
 // Fills the frame's command hooks (next, previous, stop, replay, tempo,

@@ -4,6 +4,7 @@
 #include "app/frame_lists.h"
 #include "app/frame_playback.h"
 #include "app/frame_setup.h"
+#include "app/frame_mpris.h"
 #include "app/mpris_player.h"
 #include "app/program_paths.h"
 #include "app/setup_command.h"
@@ -213,6 +214,7 @@ void CMainFrame::StartKeys()
     if (!environment_.publishMpris)
         return;
     MprisHandlers handlers;
+    handlers.transport = FrameMprisTransport(*this);
     handlers.command = [this](int command) { OnCommand(command); };
     handlers.quit = [this] { RequestClose(); };
     handlers.playing = [this] { return play_.playing != 0; };

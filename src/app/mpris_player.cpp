@@ -1,7 +1,5 @@
 #include "app/mpris_player.h"
 
-#include "app/command_ids.h"
-
 #include <QDBusConnectionInterface>
 
 #include <unistd.h>
@@ -69,41 +67,4 @@ void MprisRootAdaptor::Quit()
 {
     if (service_->handlers().quit)
         service_->handlers().quit();
-}
-
-MprisPlayerAdaptor::MprisPlayerAdaptor(MprisService* service)
-    : QDBusAbstractAdaptor(service), service_(service)
-{
-}
-
-QString MprisPlayerAdaptor::PlaybackStatus() const
-{
-    const auto& playing = service_->handlers().playing;
-    return playing && playing() ? QStringLiteral("Playing") : QStringLiteral("Stopped");
-}
-
-void MprisPlayerAdaptor::Next()
-{
-    Command(kCmdNextSong);
-}
-
-void MprisPlayerAdaptor::Previous()
-{
-    Command(kCmdPreviousSong);
-}
-
-void MprisPlayerAdaptor::Stop()
-{
-    Command(kCmdStop);
-}
-
-void MprisPlayerAdaptor::PlayPause()
-{
-    Command(kCmdPlayCurrent);
-}
-
-void MprisPlayerAdaptor::Command(int command)
-{
-    if (service_->handlers().command)
-        service_->handlers().command(command);
 }

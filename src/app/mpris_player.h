@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/mpris_transport.h"
+
 #include <QDBusAbstractAdaptor>
 #include <QDBusConnection>
 #include <QDBusObjectPath>
@@ -12,6 +14,7 @@
 // What a desktop's media-key handler (an MPRIS2 client) may ask of the
 // program: the commands of the media keys, and to quit.
 struct MprisHandlers {
+    MprisTransport transport;                  // pause, resume, play and the song's state
     std::function<void(int command)> command;  // FrameCommand
     std::function<void()> quit;
     std::function<bool()> playing;             // a song plays now
@@ -19,8 +22,8 @@ struct MprisHandlers {
 };
 
 // The program as an MPRIS2 media player on the session bus, so that media
-// keys the desktop grabs still reach it: Next, Previous, Stop and PlayPause
-// give the same commands as the media keys.
+// keys the desktop grabs still reach it: Next, Previous and Stop give the
+// same commands as the media keys; the transport is MprisPlayerAdaptor's.
 class MprisService : public QObject {
 public:
     static constexpr char kObjectPath[] = "/org/mpris/MediaPlayer2";
@@ -38,6 +41,8 @@ public:
     void Unregister();
     // The name it holds on the bus; empty while not registered.
     const QString& serviceName() const { return serviceName_; }
+    // The bus it is published on.
+    const QDBusConnection& bus() const { return bus_; }
 
     const MprisHandlers& handlers() const { return handlers_; }
 
@@ -74,53 +79,5 @@ public Q_SLOTS:
     void Quit();
 
 private:
-    MprisService* service_;
-};
-
-// org.mpris.MediaPlayer2.Player: the transport.
-class MprisPlayerAdaptor : public QDBusAbstractAdaptor {
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.mpris.MediaPlayer2.Player")
-    Q_PROPERTY(QString PlaybackStatus READ PlaybackStatus)
-    Q_PROPERTY(double Rate READ Rate)
-    Q_PROPERTY(QVariantMap Metadata READ Metadata)
-    Q_PROPERTY(double Volume READ Volume)
-    Q_PROPERTY(qlonglong Position READ Position)
-    Q_PROPERTY(double MinimumRate READ Rate)
-    Q_PROPERTY(double MaximumRate READ Rate)
-    Q_PROPERTY(bool CanGoNext READ Yes)
-    Q_PROPERTY(bool CanGoPrevious READ Yes)
-    Q_PROPERTY(bool CanPlay READ Yes)
-    Q_PROPERTY(bool CanPause READ Yes)
-    Q_PROPERTY(bool CanSeek READ No)
-    Q_PROPERTY(bool CanControl READ Yes)
-
-public:
-    explicit MprisPlayerAdaptor(MprisService* service);
-
-    QString PlaybackStatus() const;
-    double Rate() const { return 1.0; }
-    QVariantMap Metadata() const { return {}; }
-    double Volume() const { return 1.0; }
-    qlonglong Position() const { return 0; }
-    bool Yes() const { return true; }
-    bool No() const { return false; }
-
-public Q_SLOTS:
-    void Next();
-    void Previous();
-    void Stop();
-    // The Play/Pause key plays the current song again from its start.
-    void PlayPause();
-    // The program has no separate play and pause keys: nothing happens.
-    void Play() {}
-    void Pause() {}
-    void Seek(qlonglong) {}
-    void SetPosition(const QDBusObjectPath&, qlonglong) {}
-    void OpenUri(const QString&) {}
-
-private:
-    void Command(int command);
-
     MprisService* service_;
 };

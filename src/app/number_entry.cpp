@@ -2,6 +2,7 @@
 
 #include "app/midi_dvd_songs.h"
 #include "app/number_field.h"
+#include "app/song_folder_index.h"
 #include "app/song_folders.h"
 #include "app/song_path.h"
 #include "app/song_preview.h"
@@ -12,6 +13,8 @@
 #include "platform/dialogs.h"
 #include "screen/program_state.h"
 #include "songs/lyric_table.h"
+
+#include <utility>
 
 namespace {
 
@@ -37,6 +40,11 @@ void NumberEntry::OnSongNumberChar(char16_t character)
         return;
     state_.countdown = kCountdownTicks;
     escCount_ = 0;
+    submitPending_.reset();
+    // A new number: the folders are listed again behind it, for a network
+    // share that tells of no changes.
+    if (index_ && field_.GetNumberValue() == 0)
+        index_->Refresh();
     if (character == kBackspaceCharacter) {
         field_.SetNumberDigits(kFieldDigits);
         field_.PopDigit();
@@ -77,12 +85,34 @@ void NumberEntry::SubmitField(Submit how)
     state_.typedValue = static_cast<int>(number);
     if (number == 0)
         return;
+    // A number the song folders answer waits until they have been listed.
+    const bool rowOnly = number <= kLastRowNumber && (how == Submit::kAtTop || listRowFlag_ == 1);
+    if (index_ && !rowOnly) {
+        foldersPending_ = false;
+        FindInFolders(number);
+        if (foldersPending_) {
+            submitPending_ = how;
+            return;
+        }
+    }
     QueueNumber(number, how);
     field_.ResetNumber();
 }
 
+void NumberEntry::FoldersListed()
+{
+    if (const std::optional<Submit> how = std::exchange(submitPending_, std::nullopt)) {
+        SubmitField(*how);
+        return;
+    }
+    if (const std::optional<PreviewForm> form = std::exchange(previewPending_, std::nullopt))
+        Preview(*form);
+}
+
 void NumberEntry::OnEscape()
 {
+    submitPending_.reset();
+    previewPending_.reset();
     if (field_.GetNumberValue() != 0) {
         field_.ResetNumber();
         state_.typedValue = 0;
@@ -128,9 +158,20 @@ void NumberEntry::ReserveListRow(long number, bool atTop)
 
 void NumberEntry::Preview(PreviewForm form)
 {
+    previewPending_.reset();
     if (field_.GetNumberText().size() != kFieldDigits)
         return;
     listRowFlag_ = 0;
+    foldersPending_ = false;
+    struct PendingNote {
+        NumberEntry& entry;
+        PreviewForm form;
+        ~PendingNote()
+        {
+            if (entry.foldersPending_)
+                entry.previewPending_ = form;
+        }
+    } note{*this, form};
     const long number = field_.GetNumberValue();
     if (number < 1) {
         // "000000" is no number: nothing to look up, nothing to show.
@@ -143,10 +184,19 @@ void NumberEntry::Preview(PreviewForm form)
         const SongFileMatch match = FindInFolders(number);
         if (match.kind == kSongFileInfo && PreviewSongInfo(match.path))
             return;
+        if (foldersPending_) {
+            // Nothing to say until the folders have been listed.
+            field_.SetLookupText(QString());
+            return;
+        }
         NotFound();
         return;
     }
     const SongFileMatch match = FindInFolders(number);
+    if (foldersPending_) {
+        field_.SetLookupText(QString());
+        return;
+    }
     if (match.kind == kSongFileMedia || match.kind == kSongFileMp3 || match.kind == kSongFileMidi) {
         PreviewFolderSong(match, number);
         return;
@@ -186,7 +236,7 @@ void NumberEntry::PreviewFolderSong(const SongFileMatch& match, long number)
 // shows, or the song file's name when it has none.
 bool NumberEntry::PreviewSongInfo(const QString& infoPath)
 {
-    const SongInfo info = ReadSongInfo(infoPath);
+    const SongInfo info = InfoAt(infoPath);
     const QString song = LinkedSongPath(infoPath, info.link.value_or(QString()));
     if (song.isEmpty())
         return false;
@@ -208,7 +258,7 @@ void NumberEntry::QueueNumber(long number, Submit how)
             reveal();
             ReserveListRow(number, false);
         } else if (const SongFileMatch match = FindInFolders(number); match.kind == kSongFileInfo) {
-            const SongInfo info = ReadSongInfo(match.path);
+            const SongInfo info = InfoAt(match.path);
             const QString song = LinkedSongPath(match.path, info.link.value_or(QString()));
             if (!song.isEmpty() && reservations_) {
                 reveal();
@@ -251,9 +301,24 @@ void NumberEntry::QueueMidiDvdSong(long number, Submit how)
         reservations_->ReserveFile(song->path, atTop);
 }
 
-SongFileMatch NumberEntry::FindInFolders(long number) const
+SongFileMatch NumberEntry::FindInFolders(long number)
 {
-    return FindInSongFolders(settings_.SongsLocation, QString::number(number));
+    const QString text = QString::number(number);
+    if (!index_)
+        return FindInSongFolders(settings_.SongsLocation, text);
+    // The setup may have changed the folders since the last key.
+    index_->SetFolders(settings_.SongsLocation);
+    bool pending = false;
+    const SongFileMatch match = index_->Find(text, &pending);
+    foldersPending_ = foldersPending_ || pending;
+    return match;
+}
+
+SongInfo NumberEntry::InfoAt(const QString& infoPath) const
+{
+    if (!index_)
+        return ReadSongInfo(infoPath);
+    return index_->InfoOf(infoPath).value_or(SongInfo{});
 }
 
 void NumberEntry::NotFound()

@@ -3,8 +3,10 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class Dialogs;
+class SongFolderIndex;
 class MidiDvdSongs;
 class NumberField;
 class SongListModel;
@@ -13,6 +15,7 @@ struct AppSettings;
 struct LyricTable;
 struct PlayState;
 struct SongFileMatch;
+struct SongInfo;
 
 // The look-up result of a number found nowhere.
 inline constexpr char16_t kNumberNotFound[] = u"NOT FOUND";
@@ -36,6 +39,13 @@ class NumberEntry {
 public:
     NumberEntry(AppSettings& settings, PlayState& state, NumberField& field, MidiDvdSongs& dvd,
                 const LyricTable& table, Dialogs& dialogs);
+
+    // The song folders' files in memory; without it (null) the folders are
+    // listed at each look-up.
+    void SetFolderIndex(SongFolderIndex* index) { index_ = index; }
+    // The index's folders have been listed anew: a preview or a submission
+    // that waited for them runs now.
+    void FoldersListed();
 
     // The queue songs are handed to; null queues nothing.
     void SetReservations(SongReservations* reservations) { reservations_ = reservations; }
@@ -72,7 +82,8 @@ private:
     bool PreviewSongInfo(const QString& infoPath);
     void QueueNumber(long number, Submit how);
     void QueueMidiDvdSong(long number, Submit how);
-    SongFileMatch FindInFolders(long number) const;
+    SongFileMatch FindInFolders(long number);
+    SongInfo InfoAt(const QString& infoPath) const;
     void NotFound();
 
     AppSettings& settings_;
@@ -84,4 +95,8 @@ private:
     SongReservations* reservations_ = nullptr;
     int escCount_ = 0;
     int listRowFlag_ = 0;
+    SongFolderIndex* index_ = nullptr;
+    bool foldersPending_ = false;                  // the last look-up met an unlisted folder
+    std::optional<PreviewForm> previewPending_;    // a preview made before the folders were listed
+    std::optional<Submit> submitPending_;          // a submission waiting for the folders
 };

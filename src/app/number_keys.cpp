@@ -13,7 +13,13 @@ NumberKey NumberKeyFor(int key, Qt::KeyboardModifiers modifiers, const QString& 
         return {NumberKey::kEnter, 0};
     if (key == Qt::Key_Escape)
         return {NumberKey::kEscape, 0};
-    if (text.isEmpty() || (modifiers & (Qt::ControlModifier | Qt::AltModifier)))
+    if (modifiers & (Qt::ControlModifier | Qt::AltModifier))
+        return {};
+    if (key == Qt::Key_Left)
+        return {NumberKey::kPrevious, 0};
+    if (key == Qt::Key_Right)
+        return {NumberKey::kNext, 0};
+    if (text.isEmpty())
         return {};
     return {NumberKey::kCharacter, text.at(0).unicode()};
 }
@@ -57,6 +63,14 @@ bool NumberKeyFilter::eventFilter(QObject* watched, QEvent* event)
     case NumberKey::kEscape:
         if (handlers_.escape)
             handlers_.escape();
+        return true;
+    case NumberKey::kPrevious:
+        if (handlers_.previous)
+            handlers_.previous();
+        return true;
+    case NumberKey::kNext:
+        if (handlers_.next)
+            handlers_.next();
         return true;
     case NumberKey::kNone:
         break;

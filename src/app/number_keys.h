@@ -11,14 +11,15 @@ class QWidget;
 
 // What a key press means to the song-number entry.
 struct NumberKey {
-    enum Kind { kNone, kCharacter, kEnter, kEscape };
+    enum Kind { kNone, kCharacter, kEnter, kEscape, kPrevious, kNext };
     Kind kind = kNone;
     char16_t character = 0;  // kCharacter: the first unit of the key's text
 };
 
 // The meaning of a key press: Enter (the keypad's too) and Esc by their keys,
-// any other key by the text it types, unless Ctrl or Alt is held. An
-// accelerator key means nothing here: its command takes it.
+// the Left and Right arrows as the previous and the next song, any other key
+// by the text it types, unless Ctrl or Alt is held. An accelerator key means
+// nothing here: its command takes it.
 NumberKey NumberKeyFor(int key, Qt::KeyboardModifiers modifiers, const QString& text);
 
 // Whether `widget` is one of `windows` or lies inside one of them (null
@@ -36,6 +37,8 @@ public:
         std::function<void(char16_t)> character;
         std::function<void()> enter;
         std::function<void()> escape;
+        std::function<void()> previous;
+        std::function<void()> next;
     };
 
     explicit NumberKeyFilter(Handlers handlers, QObject* parent = nullptr);

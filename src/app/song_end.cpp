@@ -107,6 +107,28 @@ void SongEnd::OnSongAborted()
         SongAborted();
 }
 
+void SongEnd::OnEndLost()
+{
+    switch (context_.state.mediaKind) {
+    case kMediaAudio:
+        FinishSong();
+        break;
+    case kMediaApplause:
+        ApplauseEnded();
+        break;
+    case kMediaMidi:
+        // As the MIDI player does at the end it reports.
+        opener_.StopMidi();
+        FinishSong();
+        break;
+    case kMediaVideo:
+        OnVideoEnded();
+        break;
+    default:
+        break;
+    }
+}
+
 void SongEnd::SongAborted()
 {
     transport_.OnStop();
@@ -134,6 +156,9 @@ void SongEnd::ShowScore()
         screen->SetScore(QString::asprintf("%02d", score), ScoreComment(score));
         screen->SetScoreScreen(1);
     }
+    // The song's own controls go with it.
+    if (context_.playerWindow)
+        context_.playerWindow->UpdateMediaControls();
     // No applause to wait for: the program moves on as if it had ended.
     if (!applauding)
         ApplauseEnded();
@@ -179,18 +204,35 @@ void SongEnd::OnNextSong()
     // as the stop command leaves it.
     if ((state.mediaKind == kMediaVideo || state.mediaKind == kMediaFlash) && !state.playing)
         transport_.OnStop();
+    // The controls show what the next song offers, or none when nothing followed.
+    if (context_.playerWindow)
+        context_.playerWindow->UpdateMediaControls();
 }
 
 void SongEnd::OnPrevious()
 {
-    if (context_.state.mediaKind == kMediaApplause)
+    PlayState& state = context_.state;
+    if (state.mediaKind == kMediaApplause)
         transport_.StopApplause();
-    else
+    else if (state.mediaKind == kMediaAudio)
         opener_.StopAudio();
-    if (context_.settings.ReservedListEnable == 0)
-        PlayPreviousInList();
-    else
+    bool moved = false;
+    if (context_.settings.ReservedListEnable == 0) {
+        moved = PlayPreviousInList();
+    } else if (state.currentSongPath.size() >= kShortestSongPath) {
         OnPlayCurrent();
+        moved = true;
+    }
+    if (moved)
+        return;
+    // Nothing comes before: the song stops by its kind, as the stop command
+    // stops it, so what is heard, the player's title and its Pause agree;
+    // Play then starts it again.
+    transport_.OnStop();
+    if (PlayerWindow* window = context_.playerWindow) {
+        window->ResetPosition();
+        window->SetPlayState(0);
+    }
 }
 
 void SongEnd::OnPlayCurrent()

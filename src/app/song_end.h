@@ -55,6 +55,9 @@ public:
     void OnVideoEnded();
     // The video window's video broke off: a video song ends as if played out.
     void OnSongAborted();
+    // The song of the current kind stands still at its end and its end will
+    // not come (SongEndWatch): it ends as if played out.
+    void OnEndLost();
 
     // Score or next song, as every end of a song takes it.
     void FinishSong();
@@ -66,7 +69,8 @@ public:
     // Ctrl+N, Next Track: the next song of the queue or the play list.
     void OnNextSong();
     // Ctrl+R, Previous Track: the play list's song before, or the current
-    // song again while songs are reserved.
+    // song again while songs are reserved; at the first row (or with no
+    // current song) the song stops as the stop command stops it.
     void OnPrevious();
     // Ctrl+P, Play/Pause: the current song again from its start, under the
     // title it showed.

@@ -37,6 +37,9 @@ void SongOpener::SetMediaFiles(const QString& applause, const QString& defaultBa
 int SongOpener::PlayFile(const QString& path)
 {
     ++startCount_;
+    // A song the singer chose starts a new run of tries.
+    if (!movingOn_)
+        failedStartsInRow_ = 0;
     if (songStarting)
         songStarting(path);
     PlayState& state = context_.state;
@@ -110,6 +113,8 @@ int SongOpener::PlayFile(const QString& path)
     }
     if (window)
         window->UpdateMediaControls();
+    if (state.playing)
+        failedStartsInRow_ = 0;
     return 1;
 }
 
@@ -286,8 +291,10 @@ void SongOpener::SongFailed(const char16_t* text)
     state.playing = 0;
     context_.table.count = 0;
     state.lyricDisplayMode = 0;
-    if (context_.playerWindow)
+    if (context_.playerWindow) {
         context_.playerWindow->ResetPosition();
+        context_.playerWindow->UpdateMediaControls();
+    }
     if (SongScreen* screen = context_.screen) {
         // Nothing of the song that never played stays: not even its title.
         screen->ResetLyrics();
@@ -298,14 +305,32 @@ void SongOpener::SongFailed(const char16_t* text)
     // The status line needs the screen drawn, background video or not.
     timers_.Start();
 
+    // A list whose songs are all gone (a disk unplugged) would be tried to
+    // its end: after a run of failures the program stays stopped.
+    if (++failedStartsInRow_ >= kMaxFailedStartsInRow) {
+        failedStartsInRow_ = 0;
+        if (SongScreen* screen = context_.screen)
+            screen->ShowStatusText(QString::fromUtf16(kStatusFailedRun));
+        return;
+    }
+
     // Posted: the next song may fail too, and a list of bad files must not
-    // recurse through every row. A song started meanwhile takes precedence.
+    // recurse through every row. A song started meanwhile, or a stop,
+    // takes precedence.
     const std::uint64_t failedStart = startCount_;
     QMetaObject::invokeMethod(
         &poster_,
         [this, failedStart] {
-            if (startCount_ == failedStart && nextSong)
-                nextSong();
+            if (startCount_ != failedStart || !nextSong)
+                return;
+            movingOn_ = true;
+            nextSong();
+            movingOn_ = false;
         },
         Qt::QueuedConnection);
+}
+
+void SongOpener::CancelMoveOn()
+{
+    ++startCount_;
 }

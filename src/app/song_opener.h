@@ -17,6 +17,13 @@ struct PlaybackContext;
 inline constexpr char16_t kStatusCannotPlay[] = u"Không phát được bài hát";
 inline constexpr char16_t kStatusNoMidiOutput[] = u"Không có đầu ra MIDI";
 inline constexpr char16_t kStatusNoFlash[] = u"Chưa phát được bài Flash";
+// What it says when it stops moving on after kMaxFailedStartsInRow songs in
+// a row could not start.
+inline constexpr char16_t kStatusFailedRun[] = u"Dừng: 10 bài không phát được";
+
+// Songs in a row that may fail to start, nothing heard between them, before
+// the program stops moving on (a list on a disk that is gone).
+inline constexpr int kMaxFailedStartsInRow = 10;
 
 // The message when the configured background video is missing.
 inline constexpr char16_t kMissingBackgroundVideo[] =
@@ -82,13 +89,29 @@ public:
 
     // A song that cannot start: the status line says `text`, what is left
     // of it stops, and the next song follows (posted, and dropped when
-    // another song starts first).
+    // another song starts first or the singer stops). After
+    // kMaxFailedStartsInRow failed starts in a row the program stays
+    // stopped and says so.
     void SongFailed(const char16_t* text);
+    // Drops a posted move-on: the singer stopped.
+    void CancelMoveOn();
+    // Failed starts since a song last started or the singer chose one.
+    int failedStartsInRow() const { return failedStartsInRow_; }
+    // A song started after PlayFile returned (a zip song's, once taken out):
+    // the run of failed starts ends.
+    void SongStarted() { failedStartsInRow_ = 0; }
 
     // A zip song (the zip songs' opener fills it); unset: the song cannot play.
     std::function<void(const QString& path)> playZip;
     // Told first whenever PlayFile starts a song, with its path.
     std::function<void(const QString& path)> songStarting;
+    // Ends a song still being prepared (a zip song being taken out); run by Stop.
+    std::function<void()> cancelPending;
+    void CancelPendingSong()
+    {
+        if (cancelPending)
+            cancelPending();
+    }
     // The next song, as the end of a song takes it; run (posted) after a song
     // that could not start.
     std::function<void()> nextSong;
@@ -115,5 +138,7 @@ private:
     bool videoIsBackground_ = true;
     // Counts song starts: a posted move-on is dropped once another song started.
     std::uint64_t startCount_ = 0;
+    int failedStartsInRow_ = 0;
+    bool movingOn_ = false;  // the posted move-on runs
     QObject poster_;
 };

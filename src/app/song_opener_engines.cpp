@@ -151,6 +151,9 @@ void SongOpener::StopMidi()
         screen->ResetLyrics();
         screen->SetState(0);
     }
+    // The key and melody controls go with the song.
+    if (window)
+        window->UpdateMediaControls();
 }
 
 void SongOpener::StopVideo()

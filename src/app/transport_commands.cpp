@@ -99,11 +99,14 @@ void TransportCommands::PausePlayback()
 
 void TransportCommands::OnStop()
 {
+    opener_.CancelPendingSong();
     PlayState& state = context_.state;
     PlayerWindow* window = context_.playerWindow;
     SongScreen* screen = context_.screen;
     if (window)
         window->SetSeekable(false);
+    // A song that could not start moves on to the next: not after a stop.
+    opener_.CancelMoveOn();
     context_.table.count = 0;
     state.playing = 0;
     switch (state.mediaKind) {

@@ -4,8 +4,7 @@
 #include "app/song_opener.h"
 #include "app/song_path.h"
 #include "app/song_screen.h"
-#include "songs/xml_document.h"
-#include "songs/zip_archive.h"
+#include "songs/song_info.h"
 
 #include <QFileInfo>
 
@@ -16,9 +15,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Only the first two items of an archive are looked at.
-constexpr int kItemsLookedAt = 2;
-
 QString FromUtf16(const std::u16string& text)
 {
     return QString::fromStdU16String(text);
@@ -28,39 +24,26 @@ QString FromUtf16(const std::u16string& text)
 
 SongInfo ReadSongInfo(const QString& path)
 {
+    const SongInfoFields fields = ReadSongInfoFile(ToFsPath(path));
     SongInfo info;
-    const fs::path file = ToFsPath(path);
-    if (!RvXml::CXmlDocument::IsFileExist(file))
-        return info;
-    RvXml::CXmlDocument document;
-    if (!document.Load(file))
-        return info;
-    const RvXml::CXmlNodePtr root = document.GetRoot();
-    if (!root || root->GetName() != u"data")
-        return info;
-    const RvXml::CXmlNodesPtr children = root->GetChildren();
-    const std::int32_t count = children ? children->GetCount() : 0;
-    for (std::int32_t i = 0; i < count; ++i) {
-        const RvXml::CXmlNodePtr child = children->GetItem(i);
-        if (!child)
-            continue;
-        const std::u16string name = child->GetName();
-        if (name == u"title")
-            info.title = FromUtf16(child->GetValue());
-        else if (name == u"karaokelink")
-            info.link = FromUtf16(child->GetValue());
-    }
+    if (fields.title)
+        info.title = FromUtf16(*fields.title);
+    if (fields.link)
+        info.link = FromUtf16(*fields.link);
     return info;
 }
 
 QString LinkedSongPath(const QString& infoPath, const QString& link)
 {
-    const qsizetype cut = std::max(link.lastIndexOf(u'/'), link.lastIndexOf(u'\\'));
-    const QString name = link.mid(cut + 1);
-    if (name.isEmpty() || name == u"." || name == u"..")
+    const std::u16string name = LinkedFileName(link.toStdU16String());
+    if (name.empty())
         return {};
-    return QFileInfo(infoPath).path() + u'/' + name;
+    return QFileInfo(infoPath).path() + u'/' + FromUtf16(name);
 }
+
+struct ZipSongs::Job {
+    std::atomic<bool> cancel{false};
+};
 
 ZipSongs::ZipSongs(PlaybackContext& context, SongOpener& opener,
                    std::function<fs::path()> temporaryFolder, std::function<std::string()> password)
@@ -71,70 +54,72 @@ ZipSongs::ZipSongs(PlaybackContext& context, SongOpener& opener,
 {
 }
 
-int ZipSongs::PlayZipSong(const QString& path)
+ZipSongs::~ZipSongs()
 {
+    Cancel();
+    if (worker_.joinable())
+        worker_.join();
+}
+
+void ZipSongs::PlayZipSong(const QString& path)
+{
+    Cancel();
     RemoveExtracted();
     const std::string password = password_ ? password_() : std::string();
-    ZipHandle* zip = ZipOpen(ToFsPath(path), password.empty() ? nullptr : password.c_str());
-    ZipItem item{};
-    ZipGetItem(zip, -1, &item);
-    const int count = zip ? item.index : 0;
-
     const fs::path folder = temporaryFolder_ ? temporaryFolder_() : fs::path();
-    int kind = kMediaAudio;
-    QString song;
-    bool failed = count >= 1 && folder.empty();
-    if (count >= 1 && !failed) {
-        extractedBase_ = folder;
-        ZipSetBaseFolder(zip, folder);
-        for (int index = 0; index < std::min(count, kItemsLookedAt); ++index) {
-            item = ZipItem{};
-            ZipGetItem(zip, index, &item);
-            if (g_zipLastError == kZipOk) {
-                const std::u16string_view name(item.name);
-                ZipExtractItem(zip, index, name);
-            }
-            // An item that did not come out whole is never played.
-            if (g_zipLastError != kZipOk) {
-                failed = true;
-                break;
-            }
-            if (item.attributes & kZipDirectory)
-                continue;
-            const QString name = QString::fromUtf16(item.name);
-            const fs::path written = folder / ToFsPath(name);
-            extracted_.push_back(written);
-            const QString upper = name.toUpper();
-            if (upper.contains(u".MP3")) {
-                kind = kMediaAudio;
-                song = FromFsPath(written);
-            } else if (upper.contains(u".KAR")) {
-                kind = kMediaMidi;
-                song = FromFsPath(written);
-            }
-        }
-    }
-    ZipClose(zip);
+    extractedBase_ = folder;
+    auto job = std::make_shared<Job>();
+    pending_ = job;
+    std::thread before = std::move(worker_);
+    worker_ = std::thread([this, job, before = std::move(before), archive = ToFsPath(path),
+                           password, folder]() mutable {
+        if (before.joinable())
+            before.join();
+        ZipExtraction result = ExtractZipSong(archive, password, folder, job->cancel);
+        QMetaObject::invokeMethod(
+            &receiver_, [this, job, result = std::move(result)]() mutable { Finished(job, std::move(result)); },
+            Qt::QueuedConnection);
+    });
+}
 
-    if (failed) {
+void ZipSongs::Cancel()
+{
+    if (pending_)
+        pending_->cancel = true;
+    pending_.reset();
+}
+
+void ZipSongs::Finished(const std::shared_ptr<Job>& job, ZipExtraction result)
+{
+    // An extraction that was ended removed what it wrote; nothing of it plays.
+    if (job != pending_)
+        return;
+    pending_.reset();
+    itemCount_ = result.count;
+    extracted_ = std::move(result.extracted);
+    if (result.failed) {
         NothingToPlay(kStatusZipNotExtracted);
-        return count;
+        return;
     }
-    if (song.isEmpty()) {
+    if (result.song.empty()) {
         NothingToPlay(kStatusCannotPlay);
-        return count;
+        return;
     }
     StopForZipSong();
+    const int kind = result.midi ? kMediaMidi : kMediaAudio;
     context_.state.mediaKind = kind;
+    const QString song = FromFsPath(result.song);
     if (kind == kMediaMidi)
         opener_.PlayMidiFile(song);
     else
         opener_.PlayAudioFile(song);
-    return count;
+    if (context_.state.playing)
+        opener_.SongStarted();
 }
 
 void ZipSongs::SongStarting(const QString& path)
 {
+    Cancel();
     const fs::path starting = ToFsPath(path);
     if (std::find(extracted_.begin(), extracted_.end(), starting) == extracted_.end())
         RemoveExtracted();
@@ -142,18 +127,7 @@ void ZipSongs::SongStarting(const QString& path)
 
 void ZipSongs::RemoveExtracted()
 {
-    std::error_code error;
-    for (const fs::path& file : extracted_) {
-        fs::remove(file, error);
-        // Folders the item's name made, while they are empty, up to the base.
-        for (fs::path folder = file.parent_path();
-             !extractedBase_.empty() && folder != extractedBase_ &&
-             folder.native().starts_with(extractedBase_.native());
-             folder = folder.parent_path()) {
-            if (!fs::remove(folder, error))
-                break;
-        }
-    }
+    RemoveExtractedFiles(extracted_, extractedBase_);
     extracted_.clear();
 }
 

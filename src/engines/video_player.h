@@ -103,6 +103,9 @@ private:
     void AddBlackStandIn();
     bool RendererLinked() const;
     void ReleaseInterfaces();
+    // Enables stream `index` of `streams`; a running song restarts from
+    // where it stands on it.
+    void TakeAudioStream(const std::vector<OfferedStream>& streams, int index);
 
     int rendererFlag_ = 0;
     int rendererChoice_ = 0;

@@ -45,8 +45,9 @@ std::u16string StreamName(GstElement* playbin, const char* kind, int index)
     return BuildAudioStreamName(title, language, streamId);
 }
 
-// Enables the stream at `index` of `streams`: playbin counts audio streams apart.
-void EnableAudioStream(GstElement* playbin, const std::vector<OfferedStream>& streams,
+// Enables the stream at `index` of `streams`: playbin counts audio streams
+// apart. True when another stream was enabled before.
+bool EnableAudioStream(GstElement* playbin, const std::vector<OfferedStream>& streams,
                        int index)
 {
     int audioIndex = 0;
@@ -54,7 +55,10 @@ void EnableAudioStream(GstElement* playbin, const std::vector<OfferedStream>& st
         if (streams[static_cast<std::size_t>(i)].audio)
             ++audioIndex;
     }
+    gint before = -1;
+    g_object_get(playbin, "current-audio", &before, nullptr);
     g_object_set(playbin, "current-audio", audioIndex, nullptr);
+    return before != audioIndex;
 }
 
 }  // namespace
@@ -99,7 +103,7 @@ bool CDShowPlayer::SelectDefaultAudioTrack(int track)
                                                Utf8ToUtf16(mediaPath_.native()), streams_);
     if (index < 0)
         return false;
-    EnableAudioStream(Pipeline(), streams, index);
+    TakeAudioStream(streams, index);
     return true;
 }
 
@@ -109,5 +113,17 @@ void CDShowPlayer::SelectAudioStream(int number)
                                                            : OfferedStreams();
     const int index = ChooseAudioStream(streams, number, background_ != 0, streams_);
     if (index >= 0)
-        EnableAudioStream(Pipeline(), streams, index);
+        TakeAudioStream(streams, index);
+}
+
+void CDShowPlayer::TakeAudioStream(const std::vector<OfferedStream>& streams, int index)
+{
+    if (!EnableAudioStream(Pipeline(), streams, index) || state < kPlayerPaused)
+        return;
+    // playbin's stream selector keeps an end of stream that reached the
+    // stream not heard, and drops the heard one's once it is switched away:
+    // switched in the last seconds, the song would never end. A flushing
+    // seek to where the song stands starts both streams over from there,
+    // so the end comes from the stream now heard (and its sound at once).
+    SeekKeepingTempo(static_cast<std::int64_t>(GetPosition()) * 1000000);
 }

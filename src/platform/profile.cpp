@@ -1,6 +1,7 @@
 #include "platform/profile.h"
 
 #include <QDir>
+#include <QLockFile>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -12,6 +13,21 @@ QString KeyOf(const QString& section, const QString& key)
 }
 
 }  // namespace
+
+void ClearAbandonedLock(const QString& lockPath)
+{
+    QLockFile probe(lockPath);
+    // Only a dead holder counts, never the lock's age: a slow save is no dead one.
+    probe.setStaleLockTime(0);
+    if (probe.tryLock(0)) {
+        probe.unlock();
+        return;
+    }
+    // A running save keeps its lock file locked (flock) while it holds it;
+    // Qt removes the file only when nobody does.
+    if (probe.error() == QLockFile::LockFailedError)
+        probe.removeStaleLockFile();
+}
 
 QString Profile::DefaultPath()
 {
@@ -68,7 +84,8 @@ bool Profile::WriteString(const QString& section, const QString& key, const QStr
 
 bool Profile::Sync()
 {
-    // QSettings makes the folders and replaces the file whole.
+    // QSettings makes the folders and replaces the file whole, under the lock.
+    ClearAbandonedLock(path_ + QStringLiteral(".lock"));
     settings_->sync();
     return settings_->status() == QSettings::NoError;
 }

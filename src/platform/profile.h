@@ -6,10 +6,18 @@
 
 class QSettings;
 
+// Removes the lock file beside a settings file (`lockPath`) when no running
+// save holds it: a save that was killed leaves it behind, and Qt would wait
+// up to 30 s on one it cannot judge (empty, unreadable, or naming a process
+// id that is now this very program's). A lock that a running save holds is
+// left alone.
+void ClearAbandonedLock(const QString& lockPath);
+
 // The user's settings file, in place of the registry profile: an INI file
 // at $XDG_CONFIG_HOME/Brevindo/ProVersion/Sonadri.ini whose groups are the
 // profile's sections ("Setup"). A value that is missing or not a number
-// reads as the default given; every write is flushed to disk at once.
+// reads as the default given; every write is flushed to disk at once, after
+// an abandoned lock of a killed save has been cleared.
 class Profile {
 public:
     // The program's own settings file.

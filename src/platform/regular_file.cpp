@@ -1,5 +1,7 @@
 #include "platform/regular_file.h"
 
+#include <algorithm>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -36,13 +38,13 @@ RegularFile OpenRegularFile(const std::filesystem::path& path)
     return file;
 }
 
-int ReadRegularFile(const std::filesystem::path& path, std::string& bytes)
+int ReadRegularFile(const std::filesystem::path& path, std::string& bytes, std::uint64_t maxBytes)
 {
     bytes.clear();
     const RegularFile file = OpenRegularFile(path);
     if (!file.valid())
         return file.error;
-    if (file.size > kMaxWholeFileBytes)
+    if (file.size > std::min(maxBytes, kMaxWholeFileBytes))
         return EFBIG;
     try {
         bytes.resize(static_cast<std::size_t>(file.size));

@@ -29,7 +29,8 @@ struct RegularFile {
 RegularFile OpenRegularFile(const std::filesystem::path& path);
 
 // Reads a whole regular file (opened as OpenRegularFile does) into `bytes`.
-// 0, or an errno: the open's, EFBIG above kMaxWholeFileBytes, ENOMEM when the
-// memory cannot be had, EIO when the read failed or came short. `bytes` is
-// empty after a failure.
-int ReadRegularFile(const std::filesystem::path& path, std::string& bytes);
+// 0, or an errno: the open's, EFBIG above `maxBytes` (a reader's own bound,
+// never above kMaxWholeFileBytes), ENOMEM when the memory cannot be had, EIO
+// when the read failed or came short. `bytes` is empty after a failure.
+int ReadRegularFile(const std::filesystem::path& path, std::string& bytes,
+                    std::uint64_t maxBytes = kMaxWholeFileBytes);

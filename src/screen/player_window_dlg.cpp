@@ -168,11 +168,11 @@ void CPlayerDlg::SetPlayState(int state)
 
 void CPlayerDlg::UpdateMediaControls()
 {
-    const bool midi = play_.playing && play_.mediaKind == kMediaMidi;
-    buttons_[kKeyDownIndex]->setVisible(midi);
-    buttons_[kKeyUpIndex]->setVisible(midi);
-    midiShown_ = midi ? 1 : 0;
-    audioStripShown_ = play_.playing && !midi ? 1 : 0;
+    const MediaControls shown = MediaControlsFor(play_.playing, play_.mediaKind);
+    buttons_[kKeyDownIndex]->setVisible(shown.midi);
+    buttons_[kKeyUpIndex]->setVisible(shown.midi);
+    midiShown_ = shown.midi ? 1 : 0;
+    audioStripShown_ = shown.audioStrip ? 1 : 0;
     update(kMelody.rect());
     update(kAudioStrip.rect());
 }

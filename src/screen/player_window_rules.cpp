@@ -17,6 +17,14 @@ constexpr int kCentringWidth = 418;
 
 }  // namespace
 
+MediaControls MediaControlsFor(int playing, int mediaKind)
+{
+    if (!playing)
+        return {};
+    const bool midi = mediaKind == kMediaMidi;
+    return {midi, !midi};
+}
+
 PlayerSpot HitPlayerSpot(QPoint p)
 {
     if (kCloseSpot.Contains(p))

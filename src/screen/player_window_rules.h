@@ -67,9 +67,11 @@ inline constexpr int kThumbHeight = 13;
 inline constexpr Edges kMelody{102, 92, 126, 111};
 inline constexpr Edges kKeyDown{12, 92, 36, 111};
 inline constexpr Edges kKeyUp{66, 92, 90, 111};
-inline constexpr Edges kAudioStrip{296, 96, 410, 107};
-inline constexpr std::array<Edges, 3> kChannels{{{296, 96, 316, 107}, {318, 96, 338, 107}, {340, 96, 360, 107}}};
-inline constexpr std::array<Edges, 2> kTracks{{{368, 96, 388, 107}, {390, 96, 410, 107}}};
+// The strip ends 6 pixels inside the display's edge (x 410), as the
+// position bar does, so that its last button is whole.
+inline constexpr Edges kAudioStrip{290, 96, 404, 107};
+inline constexpr std::array<Edges, 3> kChannels{{{290, 96, 310, 107}, {312, 96, 332, 107}, {334, 96, 354, 107}}};
+inline constexpr std::array<Edges, 2> kTracks{{{362, 96, 382, 107}, {384, 96, 404, 107}}};
 
 inline constexpr Edges kOpen{326, 136, 361, 165};
 inline constexpr Edges kSetup{370, 136, 405, 165};
@@ -142,6 +144,16 @@ enum class PlayerSpot {
     kElsewhere,  // the window is dragged from there
 };
 PlayerSpot HitPlayerSpot(QPoint client);
+
+// The controls the song now playing offers: the key and melody controls of
+// a MIDI song, the channel and track strip of the others; none while
+// nothing plays.
+struct MediaControls {
+    bool midi = false;
+    bool audioStrip = false;
+    bool operator==(const MediaControls&) const = default;
+};
+MediaControls MediaControlsFor(int playing, int mediaKind);
 
 // "mm:ss / mm:ss" of two times in ms; hours are dropped (3725 s reads 02:05),
 // negative times read as 0.

@@ -70,12 +70,12 @@ constexpr std::array kSearchLabelPlaces = {SkinPlace{"play list", "search label"
 constexpr std::array kVolumeBarPlaces = {SkinPlace{"player", "volume slider", Edges(260, 144, 322, 156)}};
 // Copied as 12 x 13 though the image is 12 x 12.
 constexpr std::array kVolumeThumbPlaces = {SkinPlace{"player", "volume thumb at 0", QRect(260, 144, 12, 13)}};
-constexpr std::array kChannelLeftPlaces = {SkinPlace{"player", "channel 1 button", Edges(318, 96, 338, 107)}};
-constexpr std::array kChannelRightPlaces = {SkinPlace{"player", "channel 2 button", Edges(340, 96, 360, 107)}};
-constexpr std::array kAudioStripPlaces = {SkinPlace{"player", "audio strip", Edges(296, 96, 410, 107)}};
-constexpr std::array kChannelBothPlaces = {SkinPlace{"player", "channel 0 button", Edges(296, 96, 316, 107)}};
-constexpr std::array kTrack0Places = {SkinPlace{"player", "track 0 button", Edges(368, 96, 388, 107)}};
-constexpr std::array kTrack1Places = {SkinPlace{"player", "track 1 button", Edges(390, 96, 410, 107)}};
+constexpr std::array kChannelLeftPlaces = {SkinPlace{"player", "channel 1 button", Edges(312, 96, 332, 107)}};
+constexpr std::array kChannelRightPlaces = {SkinPlace{"player", "channel 2 button", Edges(334, 96, 354, 107)}};
+constexpr std::array kAudioStripPlaces = {SkinPlace{"player", "audio strip", Edges(290, 96, 404, 107)}};
+constexpr std::array kChannelBothPlaces = {SkinPlace{"player", "channel 0 button", Edges(290, 96, 310, 107)}};
+constexpr std::array kTrack0Places = {SkinPlace{"player", "track 0 button", Edges(362, 96, 382, 107)}};
+constexpr std::array kTrack1Places = {SkinPlace{"player", "track 1 button", Edges(384, 96, 404, 107)}};
 // Only the top 15 rows are copied.
 constexpr std::array kReservedHeaderPlaces = {SkinPlace{"reserved list", "header", QRect(0, 0, 415, 15)}};
 constexpr std::array kBadgePlaces = {SkinPlace{"player", "badge", QRect(257, 0, 28, 21)}};

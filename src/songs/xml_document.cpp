@@ -69,12 +69,24 @@ bool CXmlDocument::Create()
 
 bool CXmlDocument::Load(const std::filesystem::path& path)
 {
+    return Load(path, kMaxWholeFileBytes);
+}
+
+bool CXmlDocument::Load(const std::filesystem::path& path, std::uint64_t maxBytes)
+{
     if (!IsFileExist(path))
         return false;
-    if (!Create())
-        return false;
     std::string bytes;
-    if (ReadRegularFile(path, bytes) != 0)
+    if (ReadRegularFile(path, bytes, maxBytes) != 0) {
+        Close();
+        return false;
+    }
+    return LoadBytes(std::move(bytes));
+}
+
+bool CXmlDocument::LoadBytes(std::string bytes)
+{
+    if (!Create())
         return false;
     pugi::xml_parse_result result;
     switch (const XmlDecoding decoding = ChooseXmlDecoding(bytes); decoding.kind) {

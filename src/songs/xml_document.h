@@ -39,6 +39,10 @@ public:
     // Windows code page is widened first. An encoding that cannot be decoded, a
     // file above 64 MiB or a failed parse leaves an empty document.
     bool Load(const std::filesystem::path& path);
+    // The same, for a file refused above `maxBytes` (a reader's own, smaller bound).
+    bool Load(const std::filesystem::path& path, std::uint64_t maxBytes);
+    // The same over the bytes of a whole file already in memory.
+    bool LoadBytes(std::string bytes);
     // True when the file is a regular file that can be opened for reading.
     static bool IsFileExist(const std::filesystem::path& path);
     // The document element; an empty node when there is no document or no root.

@@ -3,12 +3,14 @@
 #include "platform/regular_file.h"
 #include "platform/text_widening.h"
 #include "songs/pkware_cipher.h"
+#include "songs/zip_streams.h"
 
 #include <minizip/unzip.h>
 #include <zlib.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,14 +23,13 @@
 
 namespace fs = std::filesystem;
 
-std::uint32_t g_zipLastError = 0;
+thread_local std::uint32_t g_zipLastError = 0;
 
 namespace {
 
 constexpr std::size_t kBufferSize = 16384;
 constexpr std::int64_t kSecondsFrom1601To1970 = 11644473600;
 constexpr std::uint64_t kTicksPerSecond = 10000000;
-constexpr std::uint16_t kExtendedTimestampTag = 0x5455;  // "UT"
 constexpr std::uint32_t kFlagEncrypted = 0x1;
 constexpr std::uint32_t kFlagDataDescriptor = 0x8;
 
@@ -42,12 +43,37 @@ std::uint16_t ReadLe16(const std::uint8_t* bytes)
     return static_cast<std::uint16_t>(bytes[0] | (bytes[1] << 8));
 }
 
-std::int32_t ReadLe32(const std::uint8_t* bytes)
+std::uint64_t ReadLe64(const std::uint8_t* bytes)
 {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(bytes[0]) |
-                                     (static_cast<std::uint32_t>(bytes[1]) << 8) |
-                                     (static_cast<std::uint32_t>(bytes[2]) << 16) |
-                                     (static_cast<std::uint32_t>(bytes[3]) << 24));
+    std::uint64_t value = 0;
+    for (int i = 7; i >= 0; --i)
+        value = (value << 8) | bytes[i];
+    return value;
+}
+
+// Debian's minizip never takes an item's zip64 sizes from the central
+// directory (it compares the 32-bit field with a 64-bit -1), so an item
+// whose 32-bit size reads 0xFFFFFFFF takes its size from the zip64 block here.
+void ReadZip64Sizes(const std::uint8_t* field, std::size_t size, unz_file_info64& info)
+{
+    constexpr std::uint64_t kInZip64Block = 0xFFFFFFFF;
+    std::size_t position = 0;
+    while (position + 4 <= size) {
+        const std::size_t dataStart = position + 4;
+        const std::size_t dataEnd = std::min(dataStart + ReadLe16(field + position + 2), size);
+        if (ReadLe16(field + position) != 0x0001) {
+            position = dataEnd;
+            continue;
+        }
+        std::size_t at = dataStart;
+        if (info.uncompressed_size == kInZip64Block && at + 8 <= dataEnd) {
+            info.uncompressed_size = ReadLe64(field + at);
+            at += 8;
+        }
+        if (info.compressed_size == kInZip64Block && at + 8 <= dataEnd)
+            info.compressed_size = ReadLe64(field + at);
+        return;
+    }
 }
 
 std::int32_t ClampToInt32(std::uint64_t value)
@@ -154,6 +180,16 @@ int CreatePartFile(const fs::path& folder, fs::path& partPath)
     return -1;
 }
 
+// Bytes that may still be written in `folder`'s file system, its margin kept.
+std::uint64_t RoomIn(const fs::path& folder)
+{
+    struct statvfs info {};
+    if (statvfs(folder.c_str(), &info) != 0)
+        return 0;
+    const std::uint64_t free = static_cast<std::uint64_t>(info.f_bavail) * info.f_frsize;
+    return free > kZipFreeSpaceMargin ? free - kZipFreeSpaceMargin : 0;
+}
+
 bool WriteAll(int fd, const std::uint8_t* bytes, std::size_t size)
 {
     while (size > 0) {
@@ -173,77 +209,6 @@ timespec ToTimespec(FileTime time)
     const auto seconds = static_cast<std::int64_t>(time / kTicksPerSecond) - kSecondsFrom1601To1970;
     return timespec{static_cast<time_t>(seconds),
                     static_cast<long>((time % kTicksPerSecond) * 100)};
-}
-
-// minizip's own file callbacks, but the archive is opened as every song file is:
-// a FIFO or a device under its name is refused at once instead of waited on.
-voidpf ZCALLBACK RegularFileOpen(voidpf, const void* path, int mode)
-{
-    if (!path || (mode & ZLIB_FILEFUNC_MODE_READWRITEFILTER) != ZLIB_FILEFUNC_MODE_READ)
-        return nullptr;
-    RegularFile file = OpenRegularFile(static_cast<const char*>(path));
-    if (!file.valid())
-        return nullptr;
-    std::FILE* stream = fdopen(file.fd.get(), "rb");
-    if (stream)
-        file.fd.Release();
-    return stream;
-}
-
-// minizip's file callbacks over bytes in memory.
-voidpf ZCALLBACK MemoryOpen(voidpf, const void* stream, int mode)
-{
-    if ((mode & ZLIB_FILEFUNC_MODE_READWRITEFILTER) != ZLIB_FILEFUNC_MODE_READ)
-        return nullptr;
-    return const_cast<void*>(stream);
-}
-
-uLong ZCALLBACK MemoryRead(voidpf, voidpf stream, void* buffer, uLong size)
-{
-    auto* memory = static_cast<ZipMemoryStream*>(stream);
-    if (memory->position >= memory->bytes.size())
-        return 0;
-    const std::uint64_t left = memory->bytes.size() - memory->position;
-    const auto count = static_cast<std::size_t>(std::min<std::uint64_t>(size, left));
-    std::memcpy(buffer, memory->bytes.data() + memory->position, count);
-    memory->position += count;
-    return static_cast<uLong>(count);
-}
-
-uLong ZCALLBACK MemoryWrite(voidpf, voidpf, const void*, uLong)
-{
-    return 0;
-}
-
-ZPOS64_T ZCALLBACK MemoryTell(voidpf, voidpf stream)
-{
-    return static_cast<ZipMemoryStream*>(stream)->position;
-}
-
-long ZCALLBACK MemorySeek(voidpf, voidpf stream, ZPOS64_T offset, int origin)
-{
-    auto* memory = static_cast<ZipMemoryStream*>(stream);
-    std::uint64_t start = 0;
-    if (origin == ZLIB_FILEFUNC_SEEK_CUR)
-        start = memory->position;
-    else if (origin == ZLIB_FILEFUNC_SEEK_END)
-        start = memory->bytes.size();
-    else if (origin != ZLIB_FILEFUNC_SEEK_SET)
-        return -1;
-    if (offset > memory->bytes.size() || start > memory->bytes.size() - offset)
-        return -1;
-    memory->position = start + offset;
-    return 0;
-}
-
-int ZCALLBACK MemoryClose(voidpf, voidpf)
-{
-    return 0;
-}
-
-int ZCALLBACK MemoryError(voidpf, voidpf)
-{
-    return 0;
 }
 
 std::uint32_t Store(std::uint32_t code)
@@ -270,6 +235,7 @@ struct ZipArchive::Record {
     std::uint32_t method = 0;
     std::uint16_t dosTime = 0;
     std::uint64_t uncompressedSize = 0;
+    std::uint64_t compressedSize = 0;
 };
 
 ZipArchive::~ZipArchive()
@@ -287,12 +253,14 @@ void ZipArchive::SetPassword(const char* password)
 
 std::uint32_t ZipArchive::Open(const fs::path& path)
 {
+    archivePath_ = path;
     return OpenReader(&path);
 }
 
 std::uint32_t ZipArchive::OpenBytes(std::string_view bytes)
 {
     memory_ = ZipMemoryStream{bytes, 0};
+    archivePath_.clear();
     return OpenReader(nullptr);
 }
 
@@ -303,13 +271,10 @@ std::uint32_t ZipArchive::OpenReader(const fs::path* path)
     std::error_code error;
     baseFolder_ = fs::current_path(error);
     if (path) {
-        zlib_filefunc64_def functions{};
-        fill_fopen64_filefunc(&functions);
-        functions.zopen64_file = RegularFileOpen;
+        zlib_filefunc64_def functions = RegularFileFunctions();
         reader_ = unzOpen2_64(path->c_str(), &functions);
     } else {
-        zlib_filefunc64_def functions{MemoryOpen, MemoryRead,  MemoryWrite, MemoryTell,
-                                      MemorySeek, MemoryClose, MemoryError, nullptr};
+        zlib_filefunc64_def functions = MemoryFunctions();
         reader_ = unzOpen2_64(&memory_, &functions);
     }
     if (!reader_)
@@ -357,9 +322,12 @@ std::uint32_t ZipArchive::ReadRecord(std::int32_t index, Record& record)
         return code;
     unz_file_info64 info{};
     char rawName[kZipPathUnits + 1] = {};
-    if (unzGetCurrentFileInfo64(Reader(reader_), &info, rawName, kZipPathUnits, nullptr, 0, nullptr,
-                                0) != UNZ_OK)
+    std::vector<std::uint8_t> centralExtra(0xFFFF);
+    if (unzGetCurrentFileInfo64(Reader(reader_), &info, rawName, kZipPathUnits, centralExtra.data(),
+                                static_cast<uLong>(centralExtra.size()), nullptr, 0) != UNZ_OK)
         return kZipBadLocalHeader;
+    ReadZip64Sizes(centralExtra.data(),
+                   std::min<std::size_t>(info.size_file_extra, centralExtra.size()), info);
 
     // The local extra field lies behind the item's local header.
     int method = 0;
@@ -401,6 +369,7 @@ std::uint32_t ZipArchive::ReadRecord(std::int32_t index, Record& record)
     record.method = static_cast<std::uint32_t>(info.compression_method);
     record.dosTime = static_cast<std::uint16_t>(dosDate & 0xFFFFu);
     record.uncompressedSize = info.uncompressed_size;
+    record.compressedSize = info.compressed_size;
 
     cachedItem_ = item;
     cachedIndex_ = index;
@@ -471,14 +440,56 @@ std::uint32_t ZipArchive::ExtractItem(std::int32_t index, std::u16string_view na
     return ExtractFile(record, folder, folder / ToPath(fileName));
 }
 
+int ZipArchive::ReadRaw(std::uint8_t* buffer, std::size_t size)
+{
+    const auto count = static_cast<std::size_t>(std::min<std::uint64_t>(size, rawLeft_));
+    if (count == 0)
+        return 0;
+    if (archivePath_.empty()) {
+        if (rawOffset_ > memory_.bytes.size() || count > memory_.bytes.size() - rawOffset_)
+            return -1;
+        std::memcpy(buffer, memory_.bytes.data() + rawOffset_, count);
+    } else {
+        if (!archiveFile_.valid()) {
+            RegularFile file = OpenRegularFile(archivePath_);
+            if (!file.valid())
+                return -1;
+            archiveFile_ = std::move(file.fd);
+        }
+        std::size_t got = 0;
+        while (got < count) {
+            const ssize_t n = pread(archiveFile_.get(), buffer + got, count - got,
+                                    static_cast<off_t>(rawOffset_ + got));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return -1;
+            got += static_cast<std::size_t>(n);
+        }
+    }
+    rawOffset_ += count;
+    rawLeft_ -= count;
+    return static_cast<int>(count);
+}
+
+bool ZipArchive::Cancelled() const
+{
+    return cancel_ && cancel_->load(std::memory_order_relaxed);
+}
+
 std::uint32_t ZipArchive::ExtractFile(const Record& record, const fs::path& folder,
                                       const fs::path& target)
 {
+    // An item that would pass the bound is refused before a byte is written;
+    // while it inflates it can never outgrow its declared size either.
+    const std::uint64_t limit = std::min(itemLimit_, RoomIn(folder));
+    if (record.uncompressedSize > limit || Cancelled())
+        return kZipWriteFailed;
     fs::path partPath;
     const int output = CreatePartFile(folder, partPath);
     if (output < 0)
         return kZipCannotOpen;
-    std::uint32_t code = CopyItemData(output, record);
+    std::uint32_t code = CopyItemData(output, record, limit);
     if (code == kZipOk) {
         const ZipItem& item = record.item;
         if (item.writeTime != 0) {
@@ -499,7 +510,7 @@ std::uint32_t ZipArchive::ExtractFile(const Record& record, const fs::path& fold
     return code;
 }
 
-std::uint32_t ZipArchive::CopyItemData(int output, const Record& record)
+std::uint32_t ZipArchive::CopyItemData(int output, const Record& record, std::uint64_t limit)
 {
     // Items are read raw and decrypted and inflated here: Debian's minizip
     // cannot decrypt.
@@ -508,6 +519,10 @@ std::uint32_t ZipArchive::CopyItemData(int output, const Record& record)
     if (unzOpenCurrentFile2(Reader(reader_), &method, &level, 1) != UNZ_OK)
         return kZipBadLocalHeader;
     currentItem_ = record.item.index;
+    // The item's bytes are read here too: minizip reads a zip64 item by its
+    // 32-bit size, past the item's end.
+    rawOffset_ = unzGetCurrentFileZStreamPos64(Reader(reader_));
+    rawLeft_ = record.compressedSize;
     struct ItemCloser {
         ZipArchive* archive;
         ~ItemCloser() { archive->CloseCurrentItem(); }
@@ -527,8 +542,7 @@ std::uint32_t ZipArchive::CopyItemData(int output, const Record& record)
         std::uint8_t header[PkwareCipher::kHeaderSize];
         std::size_t got = 0;
         while (got < sizeof header) {
-            const int n = unzReadCurrentFile(Reader(reader_), header + got,
-                                             static_cast<unsigned>(sizeof header - got));
+            const int n = ReadRaw(header + got, sizeof header - got);
             if (n <= 0)
                 return kZipBadData;
             got += static_cast<std::size_t>(n);
@@ -542,8 +556,9 @@ std::uint32_t ZipArchive::CopyItemData(int output, const Record& record)
 
     uLong crc = crc32(0, nullptr, 0);
     std::uint64_t total = 0;
+    const std::uint64_t most = std::min(record.uncompressedSize, limit);
     auto emit = [&](const std::uint8_t* bytes, std::size_t size) -> std::uint32_t {
-        if (size > record.uncompressedSize - total)
+        if (size > most - total)
             return kZipBadData;
         total += size;
         crc = crc32(crc, bytes, static_cast<uInt>(size));
@@ -566,7 +581,9 @@ std::uint32_t ZipArchive::CopyItemData(int output, const Record& record)
 
     bool ended = !deflated;
     for (;;) {
-        const int n = unzReadCurrentFile(Reader(reader_), buffer_.data(), kBufferSize);
+        if (Cancelled())
+            return kZipWriteFailed;
+        const int n = ReadRaw(buffer_.data(), kBufferSize);
         if (n < 0)
             return kZipBadData;
         if (n == 0)
@@ -610,6 +627,7 @@ std::uint32_t ZipArchive::Close()
     if (reader_)
         unzClose(Reader(reader_));
     reader_ = nullptr;
+    archiveFile_ = FileDescriptor();
     itemCount_ = 0;
     position_ = -1;
     cachedIndex_ = -1;
@@ -681,49 +699,6 @@ std::uint32_t ZipClose(ZipHandle* handle)
     return Store(code);
 }
 
-FileTime UnixTimeToFileTime(std::int64_t seconds)
-{
-    return static_cast<FileTime>(seconds + kSecondsFrom1601To1970) * kTicksPerSecond;
-}
-
-FileTime DosDateTimeToFileTime(std::uint16_t date, std::uint16_t time)
-{
-    const int year = (date >> 9) + 1980;
-    const int month = (date >> 5) & 15;
-    const int day = date & 31;
-    const int hour = time >> 11;
-    const int minute = (time >> 5) & 63;
-    const int second = (time & 31) * 2;
-    static constexpr int kDaysInMonth[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-    if (month < 1 || month > 12 || day < 1 ||
-        day > kDaysInMonth[month - 1] + (month == 2 && leap ? 1 : 0) || hour > 23 || minute > 59 ||
-        second > 59)
-        return 0;
-    // Days from 1970-01-01 to the date (proleptic Gregorian calendar).
-    const int y = year - (month <= 2 ? 1 : 0);
-    const int era = y / 400;
-    const int yearOfEra = y - era * 400;
-    const int dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
-    const int dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-    const std::int64_t days = static_cast<std::int64_t>(era) * 146097 + dayOfEra - 719468;
-    return UnixTimeToFileTime(days * 86400 + hour * 3600 + minute * 60 + second);
-}
-
-FileTime LocalFileTimeToFileTime(FileTime local)
-{
-    if (local == 0)
-        return 0;
-    const time_t asUtc =
-        static_cast<time_t>(static_cast<std::int64_t>(local / kTicksPerSecond) - kSecondsFrom1601To1970);
-    tm fields{};
-    if (!gmtime_r(&asUtc, &fields))
-        return 0;
-    fields.tm_isdst = -1;
-    const time_t utc = mktime(&fields);
-    return UnixTimeToFileTime(utc) + local % kTicksPerSecond;
-}
-
 bool EnsureFolder(const fs::path& base, std::u16string_view path)
 {
     if (!base.empty()) {
@@ -765,35 +740,5 @@ std::u16string MakeSafeItemName(std::u16string_view name)
         text = std::move(cleaned);
         if (text == before)
             return text;
-    }
-}
-
-void ReadExtendedTimestamp(const std::uint8_t* field, std::size_t size, ZipItem& item)
-{
-    if (size <= 4)
-        return;
-    std::size_t position = 0;
-    while (position + 4 < size) {
-        const std::uint16_t tag = ReadLe16(field + position);
-        const std::size_t dataStart = position + 4;
-        const std::size_t dataEnd = std::min(dataStart + ReadLe16(field + position + 2), size);
-        if (tag != kExtendedTimestampTag) {
-            position = dataEnd;
-            continue;
-        }
-        if (dataStart >= dataEnd)
-            return;
-        const std::uint8_t flags = field[dataStart];
-        std::size_t at = dataStart + 1;
-        for (auto [bit, time] : {std::pair{0x1, &item.writeTime}, std::pair{0x2, &item.accessTime},
-                                 std::pair{0x4, &item.creationTime}}) {
-            if (!(flags & bit))
-                continue;
-            if (at + 4 > dataEnd)
-                return;
-            *time = UnixTimeToFileTime(ReadLe32(field + at));
-            at += 4;
-        }
-        return;
     }
 }

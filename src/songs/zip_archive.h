@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/file_descriptor.h"
+
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -15,10 +18,19 @@
 
 inline constexpr std::size_t kZipPathUnits = 260;  // 259 units and the terminator
 
+// The most one item may inflate to: 512 MiB. A zip song plays an MP3 or
+// KAR item beside a CD+G or LRC side file; three hours of 320 kbit/s MP3
+// are 432 MB and two hours of CD+G 52 MB, so no real song comes near it,
+// while a small archive that inflates to gigabytes (a zip bomb) is refused
+// before it fills the private folder, which is memory on most desktops.
+inline constexpr std::uint64_t kMaxZipItemBytes = std::uint64_t{512} << 20;
+// What an extraction leaves free in the destination's file system.
+inline constexpr std::uint64_t kZipFreeSpaceMargin = std::uint64_t{64} << 20;
+
 // Result codes left in g_zipLastError.
 inline constexpr std::uint32_t kZipOk = 0;
 inline constexpr std::uint32_t kZipCannotOpen = 0x200;        // archive or output file, or not a zip
-inline constexpr std::uint32_t kZipWriteFailed = 0x400;
+inline constexpr std::uint32_t kZipWriteFailed = 0x400;      // also: too large, no room, cancelled
 inline constexpr std::uint32_t kZipBadLocalHeader = 0x700;
 inline constexpr std::uint32_t kZipBadExtraField = 0x800;
 inline constexpr std::uint32_t kZipWrongPassword = 0x1000;
@@ -37,8 +49,9 @@ inline constexpr std::uint32_t kZipArchiveBit = 0x20;
 // A Windows FILETIME: 100-nanosecond ticks since 1601-01-01 UTC.
 using FileTime = std::uint64_t;
 
-// The result of the last call of any function below.
-extern std::uint32_t g_zipLastError;
+// The result of the last call of any function below, on the calling thread
+// (zip songs are taken out on a worker thread).
+extern thread_local std::uint32_t g_zipLastError;
 
 // One item's record, filled by ZipGetItem.
 struct ZipItem {
@@ -68,6 +81,10 @@ public:
 
     // Keeps a copy of the 8-bit password (null: none).
     void SetPassword(const char* password);
+    // The most one item may inflate to (kMaxZipItemBytes unless set).
+    void SetItemLimit(std::uint64_t bytes) { itemLimit_ = bytes; }
+    // A flag another thread may raise to end an extraction (null: none).
+    void SetCancel(const std::atomic<bool>* cancel) { cancel_ = cancel; }
     // Opens the archive file; the base folder becomes the current directory.
     std::uint32_t Open(const std::filesystem::path& path);
     // Opens an archive held in memory; `bytes` must outlive the archive.
@@ -88,7 +105,10 @@ private:
     std::uint32_t ReadRecord(std::int32_t index, Record& record);
     std::uint32_t ExtractFile(const Record& record, const std::filesystem::path& folder,
                               const std::filesystem::path& target);
-    std::uint32_t CopyItemData(int output, const Record& record);
+    std::uint32_t CopyItemData(int output, const Record& record, std::uint64_t limit);
+    bool Cancelled() const;
+    // Reads up to `size` raw bytes of the open item; 0 at its end, -1 on failure.
+    int ReadRaw(std::uint8_t* buffer, std::size_t size);
 
     void* reader_ = nullptr;                 // minizip's unzFile
     std::int32_t currentItem_ = -1;          // item open for reading in minizip
@@ -101,6 +121,12 @@ private:
     std::vector<std::uint8_t> inflated_;
     std::filesystem::path baseFolder_;
     ZipMemoryStream memory_;              // the bytes of an archive opened in memory
+    std::filesystem::path archivePath_;   // empty for an archive in memory
+    FileDescriptor archiveFile_;          // the archive, opened again for the item's bytes
+    std::uint64_t rawOffset_ = 0;         // where the open item's next raw byte lies
+    std::uint64_t rawLeft_ = 0;           // raw bytes of the open item still unread
+    std::uint64_t itemLimit_ = kMaxZipItemBytes;
+    const std::atomic<bool>* cancel_ = nullptr;
 };
 
 // What ZipOpen returns; the caller owns it until ZipClose.
@@ -118,6 +144,8 @@ void ZipGetItem(ZipHandle* handle, std::int32_t index, ZipItem* item);
 // Sets the folder below which items are extracted.
 void ZipSetBaseFolder(ZipHandle* handle, const std::filesystem::path& folder);
 // Extracts item `index` to the relative path `name` below the base folder.
+// An item larger than kMaxZipItemBytes or than the folder's free space less
+// kZipFreeSpaceMargin is refused (kZipWriteFailed) and nothing is left of it.
 void ZipExtractItem(ZipHandle* handle, std::int32_t index, std::u16string_view name);
 // Closes the archive and frees the handle; returns the result code.
 std::uint32_t ZipClose(ZipHandle* handle);

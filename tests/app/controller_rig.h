@@ -81,6 +81,7 @@ struct ControllerRig {
         context.eventTarget = &frame;
         context.screen = &screen;
         context.playerWindow = &window;
+        window.play = &state;
         context.videoArea = &area;
         window.SetVolumeHandler([this](int v) { sound.SetVolume(v); });
         timers.onTimer = [this](int id) { feed.OnTimer(id); };

@@ -87,12 +87,14 @@ TEST_F(MprisPlayer, TheMediaKeysOfTheDesktopReachTheFramesCommands)
         const char* method;
         std::vector<std::string> handled;
     };
+    // A song stopped: Play and PlayPause start it again, Pause has nothing to pause.
+    frame.play().currentSongPath = QStringLiteral("/s/song.mp3");
     const Case cases[] = {
         {"Next", {"next"}},
         {"Previous", {"previous"}},
         {"Stop", {"stop"}},
         {"PlayPause", {"play current"}},
-        {"Play", {}},
+        {"Play", {"play current"}},
         {"Pause", {}},
     };
     for (const Case& c : cases) {

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-TEST(NumberKeys, KeysMeanCharactersEnterOrEsc)
+TEST(NumberKeys, KeysMeanCharactersEnterEscOrTheSongBeforeAndAfter)
 {
     struct Case {
         const char* what;
@@ -33,6 +33,13 @@ TEST(NumberKeys, KeysMeanCharactersEnterOrEsc)
         {"Ctrl+1 types nothing", Qt::Key_1, Qt::ControlModifier, "1", NumberKey::kNone, 0},
         {"Alt+2 types nothing", Qt::Key_2, Qt::AltModifier, "2", NumberKey::kNone, 0},
         {"a key without text", Qt::Key_F5, Qt::NoModifier, "", NumberKey::kNone, 0},
+        {"Left: the previous song", Qt::Key_Left, Qt::NoModifier, "", NumberKey::kPrevious, 0},
+        {"Right: the next song", Qt::Key_Right, Qt::NoModifier, "", NumberKey::kNext, 0},
+        {"Right of the keypad", Qt::Key_Right, Qt::KeypadModifier, "", NumberKey::kNext, 0},
+        {"Shift+Left", Qt::Key_Left, Qt::ShiftModifier, "", NumberKey::kPrevious, 0},
+        {"Ctrl+Left is the tempo's", Qt::Key_Left, Qt::ControlModifier, "", NumberKey::kNone, 0},
+        {"Ctrl+Right is the tempo's", Qt::Key_Right, Qt::ControlModifier, "", NumberKey::kNone, 0},
+        {"Alt+Left is the window system's", Qt::Key_Left, Qt::AltModifier, "", NumberKey::kNone, 0},
     };
     for (const Case& c : cases) {
         const NumberKey meaning = NumberKeyFor(c.key, c.modifiers, c.text);
@@ -53,7 +60,7 @@ struct KeyRig {
           searchBox(&playList),
           filter({[this](const QWidget* w) { return IsInsideWindows(w, {&player, nullptr, &video}); },
                   [this](char16_t c) { typed += QChar(c); }, [this] { ++enters; },
-                  [this] { ++escapes; }})
+                  [this] { ++escapes; }, [this] { ++previous; }, [this] { ++next; }})
     {
         qApp->installEventFilter(&filter);
         for (QWidget* window : {&player, &video, &playList})
@@ -72,6 +79,8 @@ struct KeyRig {
     QString typed;
     int enters = 0;
     int escapes = 0;
+    int previous = 0;
+    int next = 0;
 };
 
 }  // namespace
@@ -89,9 +98,14 @@ TEST(NumberKeys, KeysOfThePlayerAndVideoWindowsAndTheirChildrenReachTheEntryOnce
     QTest::keyClick(&rig.innerChild, Qt::Key_Enter, Qt::KeypadModifier);
     QTest::keyClick(&rig.button, Qt::Key_Return);
     QTest::keyClick(&rig.video, Qt::Key_Escape);
+    QTest::keyClick(&rig.button, Qt::Key_Left);
+    QTest::keyClick(&rig.innerChild, Qt::Key_Right);
+    QTest::keyClick(&rig.video, Qt::Key_Right);
     EXPECT_EQ(rig.typed, QString("1234\b"));
     EXPECT_EQ(rig.enters, 2);
     EXPECT_EQ(rig.escapes, 1);
+    EXPECT_EQ(rig.previous, 1);
+    EXPECT_EQ(rig.next, 2);
 }
 
 TEST(NumberKeys, ThePlayListsSearchBoxKeepsItsKeys)
@@ -100,7 +114,12 @@ TEST(NumberKeys, ThePlayListsSearchBoxKeepsItsKeys)
     QTest::keyClicks(&rig.searchBox, "12");
     QTest::keyClick(&rig.searchBox, Qt::Key_Return);
     QTest::keyClick(&rig.playList, Qt::Key_3);
-    EXPECT_EQ(rig.searchBox.text(), QString("12"));
+    // The arrows move the search box's cursor, never the song.
+    QTest::keyClick(&rig.searchBox, Qt::Key_Left);
+    QTest::keyClicks(&rig.searchBox, "4");
+    QTest::keyClick(&rig.searchBox, Qt::Key_Right);
+    EXPECT_EQ(rig.searchBox.text(), QString("142"));
+    EXPECT_EQ(rig.previous + rig.next, 0);
     EXPECT_TRUE(rig.typed.isEmpty());
     EXPECT_EQ(rig.enters, 0);
 }

@@ -1,5 +1,6 @@
 #include "transport_rig.h"
 
+#include "app/song_end_watch.h"
 #include "engines/bus_events.h"
 
 #include <QCoreApplication>
@@ -396,6 +397,124 @@ TEST(SongEnd, AFailedStartMovesOnOnceThroughItsResult)
     EXPECT_EQ(rig.playList.played, (std::vector<int>{0, 1}));
     EXPECT_FALSE(rig.screen.showingScore);
     EXPECT_EQ(rig.factory.audio->mediaPath, "/s/2.mp3");
+}
+
+}  // namespace
+
+namespace {
+
+// Previous at the first row stops what plays, whatever its kind: afterwards
+// nothing is heard, the player says so, and Pause has nothing to pause;
+// Play starts the song again.
+TEST(SongEnd, PreviousAtTheFirstRowStopsTheSongOfEveryKind)
+{
+    const struct {
+        const char* path;
+        int kindAfter;
+    } cases[] = {{"/s/0.mp3", kMediaAudio}, {"/s/0.kar", kMediaMidi}, {"/s/0.mkv", kMediaAudio}};
+    for (const auto& c : cases) {
+        TransportRig rig;
+        rig.settings.ReservedListEnable = 0;
+        rig.opener.EnsureBackgroundVideo();
+        rig.playList.paths = {c.path, "/s/1.mp3"};
+        rig.playList.current = 0;
+        rig.playList.PlayRow(0);
+        ASSERT_EQ(rig.state.playing, 1) << c.path;
+        rig.state.currentSongTitle = QStringLiteral("Bài Một");
+
+        rig.songEnd.OnPrevious();
+        // Nothing plays: no engine of the song runs, the background does.
+        EXPECT_NE(rig.midi.state, 3) << c.path;
+        if (rig.factory.audio) {
+            EXPECT_NE(rig.factory.audio->state, 3) << c.path;
+        }
+        EXPECT_EQ(rig.factory.video->background, 1) << c.path;
+        EXPECT_EQ(rig.state.playing, 0) << c.path;
+        EXPECT_EQ(rig.state.mediaKind, c.kindAfter) << c.path;
+        EXPECT_EQ(rig.window.title, QStringLiteral("Xin Chọn Bài Hát")) << c.path;
+        EXPECT_EQ(rig.window.playState, 0) << c.path;
+        EXPECT_EQ(rig.playList.played, std::vector<int>{0}) << c.path;
+
+        // Pause has nothing to pause and changes nothing.
+        rig.Take();
+        rig.commands.PausePlayback();
+        EXPECT_TRUE(TransportRig::Only(rig.Take(), "midi.").empty()) << c.path;
+        EXPECT_EQ(rig.state.playing, 0) << c.path;
+
+        // Play (the player's button while stopped) starts the song again.
+        rig.songEnd.OnPlayCurrent();
+        EXPECT_EQ(rig.state.playing, 1) << c.path;
+        EXPECT_EQ(rig.window.title, QStringLiteral("Bài Một")) << c.path;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// After a MIDI song, however it goes, the player window's controls show what
+// the program now plays: the next song's, or none.
+TEST(SongEnd, TheControlsOfAMidiSongGoWithIt)
+{
+    const struct {
+        const char* what;
+        int score;
+        const char* next;  // the row after the song; null: none
+        std::function<void(TransportRig&)> act;
+        MediaControls after;
+    } cases[] = {
+        {"ends, nothing after it", 0, nullptr,
+         [](TransportRig& r) {
+             r.midi.state = 1;
+             r.songEnd.OnMidiEnded();
+         },
+         {}},
+        {"ends, an MP3 after it", 0, "/s/1.mp3",
+         [](TransportRig& r) {
+             r.midi.state = 1;
+             r.songEnd.OnMidiEnded();
+         },
+         {false, true}},
+        {"ends with its score", 1, nullptr,
+         [](TransportRig& r) {
+             r.midi.state = 1;
+             r.songEnd.OnMidiEnded();
+         },
+         {false, true}},
+        {"stopped", 0, "/s/1.mp3", [](TransportRig& r) { r.commands.OnStop(); }, {}},
+        {"previous at the first row", 0, "/s/1.mp3", [](TransportRig& r) { r.songEnd.OnPrevious(); }, {}},
+        {"next song cannot start", 0, "/s/1.mp3",
+         [](TransportRig& r) {
+             r.opener.EnsureAudioPlayer();
+             r.factory.audio->openResult = E_FAIL;
+             r.songEnd.OnNextSong();
+         },
+         {}},
+        {"a lost end", 0, nullptr,
+         [](TransportRig& r) {
+             r.midi.length = 20000;
+             r.midi.position = 20000;
+             SongEndWatch watch(r.context, r.songEnd);
+             for (int ms = 0; ms <= 3000; ms += kEndWatchTickMs)
+                 watch.Tick(ms);
+         },
+         {}},
+    };
+    for (const auto& c : cases) {
+        TransportRig rig;
+        rig.settings.HasScore = c.score;
+        rig.settings.ReservedListEnable = 0;
+        rig.opener.EnsureBackgroundVideo();
+        rig.playList.paths = {"/s/0.kar"};
+        if (c.next)
+            rig.playList.paths.append(c.next);
+        rig.playList.current = 0;
+        rig.playList.PlayRow(0);
+        ASSERT_EQ(rig.window.controls, (MediaControls{true, false})) << c.what;
+        c.act(rig);
+        EXPECT_EQ(rig.window.controls, MediaControlsFor(rig.state.playing, rig.state.mediaKind)) << c.what;
+        EXPECT_EQ(rig.window.controls, c.after) << c.what;
+    }
 }
 
 }  // namespace

@@ -169,7 +169,9 @@ TEST(TransportCommands, StopByKind)
         EXPECT_EQ(rig.screen.state, 0) << c.kind;
         EXPECT_FALSE(rig.screen.showingScore) << c.kind;
         EXPECT_FALSE(rig.window.seekable) << c.kind;
-        EXPECT_EQ(rig.window.mediaControlUpdates, 1) << c.kind;
+        // The window's controls went with the song.
+        EXPECT_GE(rig.window.mediaControlUpdates, 1) << c.kind;
+        EXPECT_EQ(rig.window.controls, MediaControls{}) << c.kind;
         // A stopped applause does not move on by itself.
         EXPECT_TRUE(rig.playList.played.empty()) << c.kind;
     }

@@ -4,14 +4,19 @@
 
 #include "app/song_path.h"
 #include "app/zip_songs.h"
+#include "songs/song_info.h"
+#include "songs/zip_bomb.h"
 #include "songs/zip_writer.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <optional>
 
 namespace fs = std::filesystem;
@@ -27,9 +32,26 @@ struct ZipRig {
         fs::create_directories(temporary());
         rig.opener.playZip = [this](const QString& path) { zip.PlayZipSong(path); };
         rig.opener.songStarting = [this](const QString& path) { zip.SongStarting(path); };
+        rig.opener.cancelPending = [this] { zip.Cancel(); };
         rig.opener.nextSong = [this] { ++nextSongs; };
         rig.opener.EnsureAudioPlayer();
         rig.opener.EnsureBackgroundVideo();
+    }
+
+    // Takes the zip song out and returns its item count once it is out.
+    int Play(const QString& archive)
+    {
+        zip.PlayZipSong(archive);
+        Wait();
+        return zip.itemCount();
+    }
+    // Lets the worker finish and its result arrive.
+    void Wait()
+    {
+        QDeadlineTimer deadline(20000);
+        while (zip.extracting() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        EXPECT_FALSE(zip.extracting());
     }
 
     fs::path temporary() const { return rig.folder.path() / "temporary"; }
@@ -87,7 +109,7 @@ TEST(ZipSongs, OfTheFirstTwoItemsTheLastMp3OrKarPlaysWithTheOtherBesideIt)
         ZipRig z;
         const QString archive = z.Archive(c.entries);
         z.rig.Take();
-        EXPECT_EQ(z.zip.PlayZipSong(archive), c.count) << c.what;
+        EXPECT_EQ(z.Play(archive), c.count) << c.what;
         EXPECT_EQ(z.TakenOut(), c.takenOut) << c.what;
         EXPECT_EQ(z.rig.state.mediaKind, c.kind) << c.what;
         if (c.played) {
@@ -105,8 +127,21 @@ TEST(ZipSongs, OfTheFirstTwoItemsTheLastMp3OrKarPlaysWithTheOtherBesideIt)
     }
     // The CD+G side file lying beside the MP3 is the song's picture.
     ZipRig z;
-    z.zip.PlayZipSong(z.Archive({ZipEntry("song.cdg", "graphics"), ZipEntry("song.mp3", "mp3")}));
+    z.Play(z.Archive({ZipEntry("song.cdg", "graphics"), ZipEntry("song.mp3", "mp3")}));
     EXPECT_EQ(z.rig.screen.cdgPath, z.temporary() / "song.cdg");
+}
+
+TEST(ZipSongs, AZipSongThatStartsEndsARunOfFailedStarts)
+{
+    ZipRig z;
+    const QString archive = z.Archive({ZipEntry("a.kar", "kar")});
+    for (int i = 0; i < 3; ++i)
+        z.rig.opener.SongFailed(kStatusCannotPlay);
+    ASSERT_EQ(z.rig.opener.failedStartsInRow(), 3);
+    z.Play(archive);
+    ASSERT_EQ(z.rig.state.playing, 1);
+    // Taken out after its start returned, it still counts as a song heard.
+    EXPECT_EQ(z.rig.opener.failedStartsInRow(), 0);
 }
 
 TEST(ZipSongs, AnArchiveThatCannotBeOpenedPlaysNothing)
@@ -115,7 +150,7 @@ TEST(ZipSongs, AnArchiveThatCannotBeOpenedPlaysNothing)
     const fs::path notZip = z.rig.folder.path() / "not.zip";
     std::ofstream(notZip) << "not an archive";
     for (const fs::path& path : {notZip, z.rig.folder.path() / "missing.zip"}) {
-        EXPECT_EQ(z.zip.PlayZipSong(FromFsPath(path)), 0);
+        EXPECT_EQ(z.Play(FromFsPath(path)), 0);
         EXPECT_TRUE(z.TakenOut().empty());
         EXPECT_EQ(z.rig.state.playing, 0);
     }
@@ -128,7 +163,7 @@ TEST(ZipSongs, WhileASongPlaysAnArchiveWithoutASongLeavesItPlaying)
     z.rig.state.playing = 1;
     z.rig.midi.state = 3;
     z.rig.Take();
-    EXPECT_EQ(z.zip.PlayZipSong(z.Archive({ZipEntry("a.txt", "t")})), 1);
+    EXPECT_EQ(z.Play(z.Archive({ZipEntry("a.txt", "t")})), 1);
     const EngineJournal calls = z.rig.Take();
     EXPECT_TRUE(calls.empty()) << calls.front();
     EXPECT_EQ(z.rig.state.playing, 1);
@@ -160,7 +195,7 @@ TEST(ZipSongs, TheSongThatPlaysStopsOnItsOwnEngine)
         z.rig.factory.audio->state = 3;
         z.rig.midi.state = 3;
         z.rig.Take();
-        z.zip.PlayZipSong(z.Archive({ZipEntry(c.item, "song")}));
+        z.Play(z.Archive({ZipEntry(c.item, "song")}));
         const EngineJournal calls = z.rig.Take();
         EXPECT_NE(std::find(calls.begin(), calls.end(), c.stop), calls.end()) << c.stop;
         EXPECT_EQ(z.rig.state.mediaKind, c.kindAfter) << c.stop;
@@ -190,7 +225,7 @@ TEST(ZipSongs, EncryptedItemsComeOutWithTheStoredPasswordOnly)
             cdg.Password(c.itemPassword);
             mp3.Password(c.itemPassword);
         }
-        EXPECT_EQ(z.zip.PlayZipSong(z.Archive({cdg, mp3})), 2) << c.what;
+        EXPECT_EQ(z.Play(z.Archive({cdg, mp3})), 2) << c.what;
         if (c.plays) {
             EXPECT_EQ(z.rig.state.currentSongPath, z.Temporary("song.mp3")) << c.what;
             EXPECT_EQ(z.TakenOut(), (std::vector<std::string>{"song.cdg", "song.mp3"})) << c.what;
@@ -212,6 +247,7 @@ TEST(ZipSongs, WhatAZipSongTookOutGoesWhenTheNextSongStarts)
     const QString archive =
         z.Archive({ZipEntry("Disc/song.cdg", "graphics"), ZipEntry("Disc/song.mp3", "mp3")});
     z.rig.opener.PlayFile(archive);
+    z.Wait();
     ASSERT_EQ(z.TakenOut(),
               (std::vector<std::string>{"Disc", "Disc/song.cdg", "Disc/song.mp3"}));
     // The same song again keeps its files.
@@ -221,7 +257,9 @@ TEST(ZipSongs, WhatAZipSongTookOutGoesWhenTheNextSongStarts)
     EXPECT_TRUE(z.TakenOut().empty());
     // The next zip song replaces the last one's files.
     z.rig.opener.PlayFile(archive);
+    z.Wait();
     z.rig.opener.PlayFile(z.Archive({ZipEntry("b.mp3", "mp3")}));
+    z.Wait();
     EXPECT_EQ(z.TakenOut(), std::vector<std::string>{"b.mp3"});
 }
 
@@ -256,6 +294,20 @@ TEST(SongInfo, TitleAndLinkComeFromADataRoot)
     EXPECT_FALSE(ReadSongInfo("/no/such/song.inf").title);
 }
 
+// A file too large to be song information is refused unread, so a huge one
+// cannot hold the number entry at every key.
+TEST(SongInfo, AFileAboveTheSongInformationBoundIsRefused)
+{
+    const std::string head = "<data><title>T</title><karaokelink>a.mp3</karaokelink><!--";
+    const std::string tail = "--></data>";
+    for (const std::uint64_t size : {kMaxSongInfoBytes, kMaxSongInfoBytes + 1}) {
+        TempDir dir;
+        const std::string xml = head + std::string(size - head.size() - tail.size(), ' ') + tail;
+        const SongInfo info = ReadSongInfo(FromFsPath(dir.Write("big.inf", xml)));
+        EXPECT_EQ(info.title.has_value(), size <= kMaxSongInfoBytes) << size;
+    }
+}
+
 TEST(SongInfo, TheLinkedSongLiesBesideTheInformationFile)
 {
     struct Case {
@@ -275,4 +327,47 @@ TEST(SongInfo, TheLinkedSongLiesBesideTheInformationFile)
     };
     for (const Case& c : cases)
         EXPECT_EQ(LinkedSongPath("/songs/12.inf", c.link), QString(c.path)) << c.link;
+}
+
+// The items come out on a worker thread: the call returns at once and the
+// window's thread goes on; a zip bomb is refused without filling the folder.
+TEST(ZipSongs, ABombIsRefusedOffTheWindowsThreadWithNothingLeft)
+{
+    ZipRig z;
+    const fs::path bomb = z.rig.folder.path() / "bomb.zip";
+    std::ofstream(bomb, std::ios::binary) << ZipBomb("bomb.mp3", std::uint64_t{4} << 30);
+    z.zip.PlayZipSong(FromFsPath(bomb));
+    EXPECT_TRUE(z.zip.extracting());
+    z.Wait();
+    EXPECT_EQ(z.zip.itemCount(), 1);
+    EXPECT_EQ(z.rig.state.playing, 0);
+    EXPECT_EQ(z.rig.screen.status, QString::fromUtf16(kStatusZipNotExtracted));
+    EXPECT_TRUE(z.TakenOut().empty());
+}
+
+TEST(ZipSongs, StopOrAnotherSongEndsAnExtractionUnderWay)
+{
+    struct Case {
+        const char* what;
+        std::function<void(ZipRig&)> interrupt;
+    };
+    const Case cases[] = {
+        {"Stop", [](ZipRig& z) { z.rig.opener.CancelPendingSong(); }},
+        {"another song", [](ZipRig& z) { z.rig.opener.PlayFile("/songs/other.mp3"); }},
+    };
+    for (const Case& c : cases) {
+        ZipRig z;
+        // 300 MiB of zeros: long enough to be under way when interrupted.
+        const fs::path big = z.rig.folder.path() / "big.zip";
+        std::ofstream(big, std::ios::binary) << ZipBomb("big.mp3", std::uint64_t{300} << 20);
+        z.zip.PlayZipSong(FromFsPath(big));
+        c.interrupt(z);
+        EXPECT_FALSE(z.zip.extracting()) << c.what;
+        // The worker's late answer plays nothing, and what it wrote is gone.
+        for (int i = 0; i < 100 && !z.TakenOut().empty(); ++i)
+            QThread::msleep(20);
+        QCoreApplication::processEvents();
+        EXPECT_NE(z.rig.state.currentSongPath, z.Temporary("big.mp3")) << c.what;
+        EXPECT_TRUE(z.TakenOut().empty()) << c.what;
+    }
 }

@@ -41,6 +41,13 @@ public:
         }
     }
 
+    // One more variable of its environment, for the next Start.
+    void SetEnvironment(const QString& name, const QString& value)
+    {
+        QProcessEnvironment environment = process_.processEnvironment();
+        environment.insert(name, value);
+        process_.setProcessEnvironment(environment);
+    }
     // Its $XDG_CONFIG_HOME, $XDG_DATA_HOME and $XDG_RUNTIME_DIR.
     QString Folder(const char* name) const
     {
@@ -57,15 +64,6 @@ public:
     // Starts the program at `path` instead of the build's (a copy beside media
     // of the test's own, which it finds beside itself).
     void SetProgramPath(const QString& path) { programPath_ = path; }
-
-    // Sets a variable of the program's environment (a DISPLAY of another
-    // X server, ...); before Start.
-    void SetEnvironment(const QString& name, const QString& value)
-    {
-        QProcessEnvironment environment = process_.processEnvironment();
-        environment.insert(name, value);
-        process_.setProcessEnvironment(environment);
-    }
 
     // Starts the program and returns at once; false when it could not start.
     bool Start()

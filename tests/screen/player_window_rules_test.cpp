@@ -135,10 +135,10 @@ TEST(PlayerWindowRules, ClickTestIsStrictOnRectanglesAndInclusiveOnSpots)
         {261, 145, S::kVolumeSlider}, {321, 155, S::kVolumeSlider}, {260, 150, S::kElsewhere},
         {322, 150, S::kElsewhere},
         // channel and track buttons, with gaps between them
-        {297, 97, S::kChannel0}, {315, 106, S::kChannel0}, {316, 100, S::kElsewhere},
-        {317, 100, S::kElsewhere}, {319, 100, S::kChannel1}, {341, 100, S::kChannel2},
-        {359, 106, S::kChannel2}, {364, 100, S::kElsewhere}, {369, 97, S::kTrack0},
-        {389, 100, S::kElsewhere}, {391, 97, S::kTrack1}, {409, 106, S::kTrack1}, {410, 100, S::kElsewhere},
+        {291, 97, S::kChannel0}, {309, 106, S::kChannel0}, {310, 100, S::kElsewhere},
+        {311, 100, S::kElsewhere}, {313, 100, S::kChannel1}, {335, 100, S::kChannel2},
+        {353, 106, S::kChannel2}, {358, 100, S::kElsewhere}, {363, 97, S::kTrack0},
+        {383, 100, S::kElsewhere}, {385, 97, S::kTrack1}, {403, 106, S::kTrack1}, {404, 100, S::kElsewhere},
         {300, 96, S::kElsewhere}, {300, 107, S::kElsewhere},
     };
     for (const HitCase& c : cases)

@@ -2,6 +2,7 @@
 #include "songs/zip_archive.h"
 #include "songs/zip_password.h"
 #include "support/temp_dir.h"
+#include "zip_bomb.h"
 #include "zip_writer.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
@@ -615,6 +617,64 @@ TEST(ZipPassword, IsASettingWithTheOldDefault)
     EXPECT_EQ(ReadZipPassword(std::nullopt), "qevi");
     EXPECT_EQ(ReadZipPassword(""), "");
     EXPECT_EQ(ReadZipPassword("mật khẩu"), "mật khẩu");
+}
+
+// A small archive whose item inflates to gigabytes is refused before a byte
+// of it is written; no item ever outgrows the bound or what it claims.
+TEST_F(ZipArchiveTest, AZipBombIsRefusedWithNothingWritten)
+{
+    constexpr std::uint64_t kMiB = std::uint64_t{1} << 20;
+    struct Case {
+        const char* what;
+        std::uint64_t inflated;
+        std::uint64_t declared;   // 0: the truth
+        std::uint64_t limit;
+        std::uint32_t code;
+    };
+    const Case cases[] = {
+        {"4 GiB, zip64 sizes after the data", 4096 * kMiB, 0, kMaxZipItemBytes, kZipWriteFailed},
+        {"just above the bound", 3 * kMiB, 0, 2 * kMiB, kZipWriteFailed},
+        {"at the bound", 2 * kMiB, 0, 2 * kMiB, kZipOk},
+        {"4 GiB claiming 1 MiB: cut at what it claims", 4096 * kMiB, kMiB, kMaxZipItemBytes,
+         kZipBadData},
+    };
+    for (const Case& c : cases) {
+        const std::string bytes = ZipBomb("bomb.mp3", c.inflated, c.declared);
+        // About 1 KB per MiB: the 4 GiB bomb is a 4 MB archive.
+        EXPECT_LT(bytes.size(), c.inflated / 900) << c.what;
+        ZipHandle* zip = ZipOpenBytes(bytes, nullptr);
+        ASSERT_TRUE(zip) << c.what;
+        zip->archive->SetItemLimit(c.limit);
+        ZipSetBaseFolder(zip, base_);
+        ZipItem item{};
+        ZipGetItem(zip, 0, &item);
+        ZipExtractItem(zip, 0, item.name);
+        EXPECT_EQ(g_zipLastError, c.code) << c.what;
+        ZipClose(zip);
+        if (c.code == kZipOk) {
+            EXPECT_EQ(fs::file_size(base_ / "bomb.mp3"), c.inflated) << c.what;
+            fs::remove(base_ / "bomb.mp3");
+        }
+        // Not even the part file is left.
+        EXPECT_EQ(FilesBelow(base_), std::vector<std::string>{}) << c.what;
+    }
+}
+
+TEST_F(ZipArchiveTest, AnExtractionEndsWhenItIsCancelled)
+{
+    const std::string bytes = ZipBomb("song.mp3", std::uint64_t{4} << 20);
+    ZipHandle* zip = ZipOpenBytes(bytes, nullptr);
+    ASSERT_TRUE(zip);
+    std::atomic<bool> cancel{true};
+    zip->archive->SetCancel(&cancel);
+    ZipSetBaseFolder(zip, base_);
+    ZipExtractItem(zip, 0, u"song.mp3");
+    EXPECT_EQ(g_zipLastError, kZipWriteFailed);
+    cancel = false;
+    ZipExtractItem(zip, 0, u"song.mp3");
+    EXPECT_EQ(g_zipLastError, kZipOk);
+    ZipClose(zip);
+    EXPECT_EQ(FilesBelow(base_), std::vector<std::string>{"song.mp3"});
 }
 
 } // namespace

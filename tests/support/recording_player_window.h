@@ -1,6 +1,8 @@
 #pragma once
 
 #include "screen/player_window.h"
+#include "screen/player_window_rules.h"
+#include "screen/program_state.h"
 
 #include <string>
 #include <vector>
@@ -36,6 +38,8 @@ public:
     void UpdateMediaControls() override
     {
         ++mediaControlUpdates;
+        if (play)
+            controls = MediaControlsFor(play->playing, play->mediaKind);
         Note("UpdateMediaControls");
     }
     void SetSeekable(bool on) override
@@ -71,6 +75,10 @@ public:
     QString title;
     int elapsed = 0;
     int total = 0;
+    // The play state the real window reads, when given; the controls it
+    // would show since the last UpdateMediaControls.
+    const PlayState* play = nullptr;
+    MediaControls controls;
     int playState = 0;
     int mediaControlUpdates = 0;
     bool seekable = false;

@@ -179,9 +179,9 @@ QImage MockPlayer(const Images& images, bool midi)
         Blit(painter, images, kSkinKeyUp, {66, 92});
         Blit(painter, images, kSkinPauseNormal, {128, 125});
     } else {
-        Blit(painter, images, kSkinAudioStrip, {296, 96});
-        Blit(painter, images, kSkinChannelLeftFace, {318, 96});
-        Blit(painter, images, kSkinTrack1Face, {390, 96});
+        Blit(painter, images, kSkinAudioStrip, {290, 96});
+        Blit(painter, images, kSkinChannelLeftFace, {312, 96});
+        Blit(painter, images, kSkinTrack1Face, {384, 96});
     }
     painter.setFont(WindowsFont(QStringLiteral("Arial"), 20));
     painter.setPen(Qt::white);

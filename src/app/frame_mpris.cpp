@@ -1,0 +1,107 @@
+#include "app/frame_mpris.h"
+
+#include "app/frame_lists.h"
+#include "app/frame_playback.h"
+#include "app/main_frame.h"
+#include "lists/play_list_dlg.h"
+#include "lists/song_list_model.h"
+#include "screen/player_window.h"
+
+#include <QFileInfo>
+
+#include <memory>
+
+namespace {
+
+// Whether the song of the current kind stands paused on its engine.
+bool SongPaused(CMainFrame& frame)
+{
+    const PlayState& state = frame.play();
+    Players& players = frame.players();
+    switch (state.mediaKind) {
+    case kMediaAudio:
+    case kMediaApplause:
+        return players.audio && players.audio->GetState() == 2;
+    case kMediaVideo:
+        return players.video && players.video->GetState() == 2;
+    case kMediaMidi:
+        return players.midi && players.midi->GetState() == 2;
+    case kMediaFlash:
+        // A stopped movie leaves kind 5.
+        return true;
+    default:
+        return false;
+    }
+}
+
+PlayerWindow* PlayerWindowOf(CMainFrame& frame)
+{
+    return frame.playback() ? frame.playback()->context().playerWindow : nullptr;
+}
+
+// Counts songs: a new current song (or the same one started again after a
+// stop) is a new track.
+struct TrackCounter {
+    QString path;
+    bool loaded = false;
+    long long number = 0;
+};
+
+}  // namespace
+
+MprisTransport FrameMprisTransport(CMainFrame& frame)
+{
+    MprisTransport transport;
+    auto tracks = std::make_shared<TrackCounter>();
+    transport.state = [&frame, tracks] {
+        MprisPlayerState now;
+        const PlayState& state = frame.play();
+        if (state.playing == 1)
+            now.status = QStringLiteral("Playing");
+        else if (!state.currentSongPath.isEmpty() && SongPaused(frame))
+            now.status = QStringLiteral("Paused");
+        now.volume = state.volume / 100.0;
+        const bool loaded = now.status != QStringLiteral("Stopped");
+        if (loaded && (!tracks->loaded || tracks->path != state.currentSongPath)) {
+            ++tracks->number;
+            tracks->path = state.currentSongPath;
+        }
+        tracks->loaded = loaded;
+        if (!loaded)
+            return now;
+        now.trackNumber = tracks->number;
+        // A play-list row's title begins with the blank after its number.
+        now.title = state.currentSongTitle.trimmed();
+        if (now.title.isEmpty())
+            now.title = QFileInfo(state.currentSongPath).completeBaseName();
+        if (PlayerWindow* window = PlayerWindowOf(frame)) {
+            now.lengthUs = static_cast<long long>(window->TotalMs()) * 1000;
+            now.positionUs = static_cast<long long>(window->ElapsedMs()) * 1000;
+        }
+        return now;
+    };
+    transport.pause = [&frame] {
+        if (frame.play().playing != 1 || !frame.hooks().PausePlayback)
+            return;
+        // As the player window's button: it shows the pause first.
+        if (PlayerWindow* window = PlayerWindowOf(frame))
+            window->SetPlayState(2);
+        frame.hooks().PausePlayback();
+    };
+    transport.resume = [&frame] {
+        if (frame.hooks().ResumePlayback)
+            frame.hooks().ResumePlayback();
+    };
+    transport.play = [&frame] {
+        if (!frame.play().currentSongPath.isEmpty()) {
+            frame.OnPlayCurrent();
+            return;
+        }
+        PlayListDlg* list = frame.lists() ? frame.lists()->playList() : nullptr;
+        if (!list || list->mainList().Count() == 0)
+            return;
+        const int row = list->mainList().currentItem();
+        list->PlayItem(row >= 0 ? row : 0);
+    };
+    return transport;
+}

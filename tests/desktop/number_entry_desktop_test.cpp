@@ -1,0 +1,108 @@
+// The real program (build/bin/sonadri) with a song folder that is slow to
+// list: a preloaded library makes opendir() of that folder wait 2 s, as a
+// sleeping disk or a network share does. Song numbers typed on the player
+// window never stop the video window from painting, and the song found
+// shows under the digits once the folder has answered.
+
+#include "pointer_and_screen.h"
+#include "program_process.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QSettings>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr QPoint kPlayerAt(100, 100);
+constexpr int kSlowMs = 2000;
+
+// The video window below the reserved list, which follows the player window.
+constexpr QPoint kVideoAt(100, 480);
+
+// The middle of the video window's picture, where the background video moves.
+QImage VideoMiddle()
+{
+    return GrabScreen(QRect(kVideoAt + QPoint(150, 130), QSize(120, 90)));
+}
+
+TEST(NumberEntryDesktop, KeysWithASlowSongFolderNeverStopTheWindowPainting)
+{
+    Program program;
+    const fs::path folder = program.FolderPath("data") / "slow-share";
+    fs::create_directories(folder);
+    std::ofstream(folder / "00042 Bai so 42.inf")
+        << "<data><title>Bài số 42</title><karaokelink>song42.kar</karaokelink></data>";
+    QDir().mkpath(QFileInfo(program.SettingsFile()).path());
+    {
+        QSettings settings(program.SettingsFile(), QSettings::IniFormat);
+        settings.setValue("Setup/Player_Left", kPlayerAt.x());
+        settings.setValue("Setup/Player_Top", kPlayerAt.y());
+        settings.setValue("Setup/Video_Left", kVideoAt.x());
+        settings.setValue("Setup/Video_Top", kVideoAt.y());
+        settings.setValue("Setup/PlayList_Left", kPlayerAt.x() + 417);
+        settings.setValue("Setup/PlayList_Top", kPlayerAt.y());
+        settings.setValue("Setup/FullScreen", 0);
+        settings.setValue("Setup/ReservedListEnable", 1);
+        settings.setValue("Setup/SongsLocation1", QString::fromStdString(folder.string()));
+        settings.sync();
+    }
+    program.SetEnvironment("LD_PRELOAD", SLOW_FOLDERS_LIBRARY);
+    program.SetEnvironment("SONADRI_SLOW_FOLDER", "slow-share");
+    program.SetEnvironment("SONADRI_SLOW_FOLDER_MS", QString::number(kSlowMs));
+    ASSERT_TRUE(program.StartAndWaitForCreation()) << program.errors().toStdString();
+
+    // The background video moves.
+    QImage last = VideoMiddle();
+    ASSERT_TRUE(WaitUntil([&] { return VideoMiddle() != last; })) << "no moving video";
+
+    // Two digits typed on the player window; then the video is watched for
+    // longer than two slow listings would take.
+    ASSERT_TRUE(ClickAt(kPlayerAt + QPoint(200, 35)));
+    ASSERT_TRUE(Xdotool({QStringLiteral("key"), QStringLiteral("4"), QStringLiteral("2")}));
+    QElapsedTimer clock;
+    clock.start();
+    last = VideoMiddle();
+    qint64 lastChange = 0;
+    qint64 longestStill = 0;
+    bool shot = false;
+    while (clock.elapsed() < 2 * kSlowMs + 1000) {
+        WaitUntil([] { return false; }, 40);
+        // Once the folder has answered, and before the number is submitted
+        // on its own (6.4 s after the last key): its title under the digits.
+        if (!shot && clock.elapsed() > kSlowMs + 1500) {
+            const QImage screen = GrabScreen(QRect(kVideoAt, QSize(420, 360)),
+                                             QStringLiteral("number_entry_slow_folder"));
+            int blue = 0;
+            for (int y = 85; y < 115; ++y)
+                for (int x = 100; x < 300; ++x) {
+                    const QRgb pixel = screen.pixel(x, y);
+                    blue += qBlue(pixel) > 180 && qRed(pixel) < 100 && qGreen(pixel) < 100;
+                }
+            EXPECT_GT(blue, 30) << "no title above the digits";
+            shot = true;
+        }
+        const QImage now = VideoMiddle();
+        if (now != last) {
+            longestStill = std::max(longestStill, clock.elapsed() - lastChange);
+            lastChange = clock.elapsed();
+            last = now;
+        }
+    }
+    longestStill = std::max(longestStill, clock.elapsed() - lastChange);
+    std::printf("two keys with a song folder that takes %d ms to list: the video stood still "
+                "at most %lld ms\n",
+                kSlowMs, static_cast<long long>(longestStill));
+    EXPECT_LT(longestStill, kSlowMs / 2);
+    EXPECT_TRUE(shot);
+    EXPECT_TRUE(program.EndsCleanlyAfter(SIGTERM)) << program.errors().toStdString();
+}
+
+}  // namespace
