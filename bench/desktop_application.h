@@ -3,9 +3,9 @@
 #include "app/frame_environment.h"
 #include "app/frame_parts.h"
 #include "app/main_frame.h"
+#include "app/program_start.h"
 #include "platform/dialogs.h"
 #include "platform/profile.h"
-#include "screen/web_runtime_settings.h"
 #include "support/midi_song_fixtures.h"
 #include "support/temp_dir.h"
 
@@ -20,7 +20,7 @@
 
 // The benchmarks that run the real main frame on the X server (DISPLAY)
 // share one QApplication on Qt's xcb platform, made as the program makes
-// it (the Flash runtime's settings first); false when there is no X server
+// it; false when there is no X server
 // or another kind of application runs.
 inline bool EnsureDesktopApplication()
 {
@@ -31,7 +31,7 @@ inline bool EnsureDesktopApplication()
         if (!std::getenv("DISPLAY"))
             return false;
         qputenv("QT_QPA_PLATFORM", "xcb");
-        PrepareWebRuntimeBeforeApplication();
+        PrepareProgramStart();
         // Never destroyed: at exit, after the main thread's storage is gone,
         // the web runtime's clean-up would crash.
         static QApplication* app = new QApplication(argc, argv);

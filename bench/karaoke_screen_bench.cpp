@@ -4,6 +4,7 @@
 // 30 ms tick one frame takes.
 
 #include "screen/karaoke_screen.h"
+#include "screen/keyed_frame.h"
 #include "support/cdg_builder.h"
 #include "support/temp_dir.h"
 
@@ -40,9 +41,6 @@ bool EnsureGuiApplication()
     if (!QCoreApplication::instance()) {
         if (!std::getenv("DISPLAY"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
-        // As the program sets it: glyphs of lyric size are cached.
-        if (qEnvironmentVariableIsEmpty("QT_MAX_CACHED_GLYPH_SIZE"))
-            qputenv("QT_MAX_CACHED_GLYPH_SIZE", "200");
         static QGuiApplication app(argc, argv);
     }
     return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
@@ -204,17 +202,27 @@ void BM_KaraokeScreenCdg(benchmark::State& state)
     screen->CdgPlayer().LoadFile(dir.Write("song.cdg", CdgSong()));
     screen->SetDisplayMode(kLyricsCdg);
     screen->ShowStatusText(QStringLiteral("Audio Track 1"));
+    const bool keyed = state.range(0) != 0;
     QImage layer;
+    KeyedFrame frame;
     unsigned centiseconds = 0;
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         centiseconds += 3;
         screen->CdgPlayer().Update(centiseconds % 12000);
-        screen->Draw(layer);
-        benchmark::DoNotOptimize(layer.constBits());
+        if (keyed) {
+            // As the lyrics layer draws it: the key colour left out.
+            screen->Draw(frame);
+            frame.EndDraw();
+            benchmark::DoNotOptimize(frame.image().constBits());
+        } else {
+            screen->Draw(layer);
+            benchmark::DoNotOptimize(layer.constBits());
+        }
     }
     ReportTickShare(state, std::chrono::steady_clock::now() - start);
 }
-BENCHMARK(BM_KaraokeScreenCdg)->Unit(benchmark::kMillisecond);
+// Argument: 0 an opaque image, 1 the lyrics layer's keyed frame.
+BENCHMARK(BM_KaraokeScreenCdg)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -33,8 +33,9 @@ public:
     // Decodes the packets due at `t` hundredths of a second (3 each, one ahead)
     // and renders the picture; an earlier `t` than already decoded does nothing.
     void Update(unsigned t);
-    // Draws the whole picture scaled smoothly into the rectangle (pixels).
-    // Returns false when the painter is not active.
+    // Draws the whole picture scaled smoothly into the rectangle (pixels);
+    // on an image with alpha the video key colour becomes transparent first
+    // and replaces what was there. Returns false when the painter is not active.
     bool Draw(QPainter& painter, int x, int y, int width, int height) const;
 
     // Whether a file read in holds at least one whole packet to play.

@@ -306,6 +306,7 @@ private:
     QString queuedNumbers_;
     int numberAnimation_ = 0;
     bool panelMade_ = false;  // the split screen's middle panel has been drawn once
+    bool cdgOnLayer_ = false;  // the split screen's last frame was the CD+G picture
     QString statusText_;
     int statusCountdown_ = 0;
     QString numberText_;

@@ -31,9 +31,20 @@ void CKaraokeScreen::DrawSplitParts(QImage& layer, bool upper, bool lower)
 {
     PrepareLayer(layer);
     if (displayMode_ == kLyricsCdg) {
-        if (lower)
+        if (lower) {
             DrawCdgFrame(layer);
+            cdgOnLayer_ = true;
+        }
         return;
+    }
+    if (cdgOnLayer_) {
+        // The CD+G picture covered the gaps between the parts too, which no
+        // part paints: they go back to the key colour once.
+        ScreenCanvas canvas(layer, logical_, textCache_, keyed_);
+        canvas.FillRect(QRect(QPoint(0, 0), logical_), kScreenKeyColor);
+        cdgOnLayer_ = false;
+        upper = true;
+        lower = true;
     }
     if (upper)
         DrawUpperSplit(layer);

@@ -46,11 +46,22 @@ Margins EffectMargins(const TextLook& look)
     return {};
 }
 
+// An offset at the output's scale; one that is there at all stays at least a
+// pixel, or a small picture would lose its outlines under the fill (the
+// queue line's 2 px outline at a fifth of the size).
+int DeviceOffset(int logical, double scale)
+{
+    const int device = static_cast<int>(std::lround(logical * scale));
+    if (device == 0 && logical != 0)
+        return logical > 0 ? 1 : -1;
+    return device;
+}
+
 std::vector<Offset> DeviceOffsets(std::span<const Offset> offsets, double sx, double sy)
 {
     std::vector<Offset> device;
     for (const Offset& o : offsets)
-        device.push_back({static_cast<int>(std::lround(o.dx * sx)), static_cast<int>(std::lround(o.dy * sy))});
+        device.push_back({DeviceOffset(o.dx, sx), DeviceOffset(o.dy, sy)});
     return device;
 }
 

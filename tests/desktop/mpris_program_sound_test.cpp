@@ -21,33 +21,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The loudest pitch of each quarter second, in semitones from A4 (1000:
-// silence), runs shorter than half a second left out, neighbours joined.
-std::vector<int> PitchesHeard(const std::vector<std::int16_t>& heard)
-{
-    constexpr std::size_t kWindow = MonitorRecorder::kRate / 4;
-    std::vector<int> pitches;
-    for (std::size_t from = 0; from + kWindow <= heard.size() / 2; from += kWindow) {
-        const std::vector<float> window = ChannelOf(heard, 0, from, kWindow);
-        if (Rms(window) < 0.003) {
-            pitches.push_back(1000);
-            continue;
-        }
-        const double hz = DominantFrequency(window, MonitorRecorder::kRate, 300, 1000, 1.0);
-        pitches.push_back(static_cast<int>(std::lround(12 * std::log2(hz / 440.0))));
-    }
-    std::vector<int> runs;
-    for (std::size_t i = 0; i < pitches.size();) {
-        std::size_t end = i;
-        while (end < pitches.size() && pitches[end] == pitches[i])
-            ++end;
-        if (end - i >= 2 && (runs.empty() || runs.back() != pitches[i]))
-            runs.push_back(pitches[i]);
-        i = end;
-    }
-    return runs;
-}
-
 TEST(MprisProgramSound, ThePlayerInterfacePausesResumesTogglesAndAnnouncesTheSong)
 {
     REQUIRE_TEST_SINK();
@@ -119,7 +92,7 @@ TEST(MprisProgramSound, ThePlayerInterfacePausesResumesTogglesAndAnnouncesTheSon
     ASSERT_TRUE(WaitUntil([&] { return widget.Status() == QStringLiteral("Stopped"); }));
     EXPECT_EQ(widget.TrackId(), QStringLiteral("/org/mpris/MediaPlayer2/TrackList/NoTrack"));
     WaitUntil([] { return false; }, 2500);
-    const std::vector<int> heard = PitchesHeard(recorder.Stop());
+    const std::vector<int> heard = PitchesHeard(recorder.Stop(), 2, 1000);
 
     // Announced as it happened.
     WaitUntil([&] { return widget.heard.statuses.size() >= 7; }, 2000);

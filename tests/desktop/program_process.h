@@ -61,11 +61,15 @@ public:
     }
     std::filesystem::path TemporaryFolder() const { return home_.path() / "runtime" / "sonadri"; }
 
+    // Starts the program at `path` instead of the build's (a copy beside media
+    // of the test's own, which it finds beside itself).
+    void SetProgramPath(const QString& path) { programPath_ = path; }
+
     // Starts the program and returns at once; false when it could not start.
     bool Start()
     {
         started_.start();
-        process_.start(QStringLiteral(SONADRI_PROGRAM), {});
+        process_.start(programPath_, {});
         return process_.waitForStarted(kBoundMs);
     }
 
@@ -118,6 +122,7 @@ public:
 
 private:
     TempDir home_;
+    QString programPath_ = QStringLiteral(SONADRI_PROGRAM);
     QProcess process_;
     QElapsedTimer started_;
     QString output_;

@@ -62,33 +62,6 @@ void Wait(int ms)
     WaitUntil([] { return false; }, ms);
 }
 
-// The loudest pitch of each quarter second in semitones from A4 (1000:
-// silence); runs of at least `quarters` kept, neighbours joined.
-std::vector<int> PitchesHeard(const std::vector<std::int16_t>& heard, std::size_t quarters = 3)
-{
-    constexpr std::size_t kWindow = MonitorRecorder::kRate / 4;
-    std::vector<int> pitches;
-    for (std::size_t from = 0; from + kWindow <= heard.size() / 2; from += kWindow) {
-        const std::vector<float> window = ChannelOf(heard, 0, from, kWindow);
-        if (Rms(window) < 0.003) {
-            pitches.push_back(1000);
-            continue;
-        }
-        const double hz = DominantFrequency(window, MonitorRecorder::kRate, 300, 1800, 1.0);
-        pitches.push_back(static_cast<int>(std::lround(12 * std::log2(hz / 440.0))));
-    }
-    std::vector<int> runs;
-    for (std::size_t i = 0; i < pitches.size();) {
-        std::size_t end = i;
-        while (end < pitches.size() && pitches[end] == pitches[i])
-            ++end;
-        if (end - i >= quarters && (runs.empty() || runs.back() != pitches[i]))
-            runs.push_back(pitches[i]);
-        i = end;
-    }
-    return runs;
-}
-
 std::string Text(const std::vector<int>& pitches)
 {
     std::string text;
@@ -161,7 +134,7 @@ TEST(TransportProgramSound, LeftAndRightPlayTheSongBeforeAndAfterFromThePlayerAn
     ASSERT_TRUE(WaitUntil([&] { return AudioStrip() == idleStrip; })) << "the strip outlived its song";
     EXPECT_EQ(KeyControls(), idleKeys);
     Wait(1500);
-    const std::vector<int> heard = PitchesHeard(recorder.Stop());
+    const std::vector<int> heard = PitchesHeard(recorder.Stop(), 3, 1800);
     std::vector<int> sounds = heard;
     if (!sounds.empty() && sounds.front() == 1000)
         sounds.erase(sounds.begin());

@@ -197,7 +197,11 @@ TEST(CDGPlayerLoad, StreamsLongerThanAnySongAreNotRead)
     }
 }
 
-TEST(CDGPlayerDraw, ScalesThePictureIntoTheRectangleOpaque)
+// Over the lyrics layer (an image with alpha) the key colour is left out
+// before the picture is scaled, so no pixel mixes it with a drawn colour: an
+// edge fades from the colour to transparent. On an opaque image the key
+// colour itself is drawn.
+TEST(CDGPlayerDraw, ScalesThePictureIntoTheRectangleWithTheKeyLeftOut)
 {
     std::array<cdg::Rgb, 8> palette{};
     palette[1] = {4, 4, 4};
@@ -210,41 +214,65 @@ TEST(CDGPlayerDraw, ScalesThePictureIntoTheRectangleOpaque)
             packets.push_back(cdg::SolidTile(column, row, 3));  // pixels 120-143, 96-131
 
     struct Case {
-        int scale;
+        double scale;
         int x, y;
         bool useKey;
+        QImage::Format format;
     };
-    const Case cases[] = {{1, 0, 0, true}, {2, 50, 40, true}, {2, 50, 40, false}};
+    const Case cases[] = {{1, 0, 0, true, QImage::Format_ARGB32_Premultiplied},
+                          {2, 50, 40, true, QImage::Format_ARGB32_Premultiplied},
+                          {2.2, 50, 40, true, QImage::Format_ARGB32_Premultiplied},
+                          {2, 50, 40, false, QImage::Format_ARGB32_Premultiplied},
+                          {2, 50, 40, true, QImage::Format_RGB32}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "scale " << c.scale << " key " << c.useKey);
+        SCOPED_TRACE(testing::Message() << "scale " << c.scale << " key " << c.useKey << " format "
+                                        << c.format);
         TempDir dir;
         CDGPlayer player;
         player.SetUseVideoMP3G(c.useKey);
         player.LoadFile(dir.Write("song.cdg", cdg::Stream(packets)));
         player.Update(10);
 
-        QImage image(700, 500, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
+        const int width = static_cast<int>(300 * c.scale);
+        const int height = static_cast<int>(216 * c.scale);
+        QImage image(800, 600, c.format);
+        image.fill(0);
         {
             QPainter painter(&image);
-            EXPECT_TRUE(player.Draw(painter, c.x, c.y, 300 * c.scale, 216 * c.scale));
+            EXPECT_TRUE(player.Draw(painter, c.x, c.y, width, height));
         }
         const auto at = [&](int px, int py) {
-            return image.pixel(c.x + px * c.scale + c.scale / 2, c.y + py * c.scale + c.scale / 2);
+            return image.pixel(c.x + static_cast<int>((px + 0.5) * c.scale),
+                               c.y + static_cast<int>((py + 0.5) * c.scale));
         };
-        EXPECT_EQ(at(150, 60), c.useKey ? qRgb(16, 0, 16) : qRgb(68, 68, 68));
+        const bool keyLeftOut = c.useKey && image.hasAlphaChannel();
+        const QRgb keyPixel = keyLeftOut ? 0u : qRgb(16, 0, 16);
+        EXPECT_EQ(at(150, 60), c.useKey ? keyPixel : qRgb(68, 68, 68));
         EXPECT_EQ(at(150, 5), qRgb(0, 0, 255));
         EXPECT_EQ(at(131, 113), qRgb(0, 255, 0));
 
-        // Every pixel of the rectangle is opaque, whatever index its top byte held.
-        for (int y = c.y; y < c.y + 216 * c.scale; ++y)
-            for (int x = c.x; x < c.x + 300 * c.scale; ++x)
-                ASSERT_EQ(qAlpha(image.pixel(x, y)), 255) << x << "," << y;
+        for (int y = c.y; y < c.y + height; ++y)
+            for (int x = c.x; x < c.x + width; ++x) {
+                const QRgb pixel = image.pixel(x, y);
+                if (!keyLeftOut) {
+                    // Opaque, whatever index its top byte held.
+                    ASSERT_EQ(qAlpha(pixel), 255) << x << "," << y;
+                    continue;
+                }
+                // Pure blue or pure green, fading out only in alpha: never
+                // darkened by the key colour (pixel() keeps the premultiplied value).
+                const QColor colour = QColor::fromRgba(qUnpremultiply(pixel));
+                if (qAlpha(pixel) == 0)
+                    continue;
+                const bool blue = colour.red() == 0 && colour.green() < 3 && colour.blue() > 250;
+                const bool green = colour.red() == 0 && colour.green() > 250 && colour.blue() < 3;
+                ASSERT_TRUE(blue || green) << x << "," << y << " " << std::hex << pixel;
+            }
         // Nothing outside it.
-        EXPECT_EQ(image.pixel(c.x + 300 * c.scale, c.y), 0u);
-        EXPECT_EQ(image.pixel(c.x, c.y + 216 * c.scale), 0u);
+        EXPECT_EQ(image.pixel(c.x + width, c.y) & 0xFFFFFFu, 0u);
+        EXPECT_EQ(image.pixel(c.x, c.y + height) & 0xFFFFFFu, 0u);
         if (c.x > 0) {
-            EXPECT_EQ(image.pixel(c.x - 1, c.y), 0u);
+            EXPECT_EQ(image.pixel(c.x - 1, c.y) & 0xFFFFFFu, 0u);
         }
     }
 }

@@ -2,6 +2,7 @@
 #include "lists/list_files.h"
 #include "lists/list_text_file.h"
 #include "lists/song_list_model.h"
+#include "support/locale_for_test.h"
 #include "support/temp_dir.h"
 
 #include <QFile>
@@ -15,27 +16,6 @@
 #include <fstream>
 
 namespace {
-
-// Sets LC_ALL for one test, putting the old value back.
-class LocaleForTest {
-public:
-    explicit LocaleForTest(const char* locale)
-    {
-        if (const char* old = std::getenv("LC_ALL"))
-            saved_ = old;
-        setenv("LC_ALL", locale, 1);
-    }
-    ~LocaleForTest()
-    {
-        if (saved_)
-            setenv("LC_ALL", saved_->c_str(), 1);
-        else
-            unsetenv("LC_ALL");
-    }
-
-private:
-    std::optional<std::string> saved_;
-};
 
 // `text` in Windows-1258, as a Windows program of a Vietnamese user wrote it.
 std::string Cp1258(const QString& text)

@@ -1,4 +1,5 @@
 #include "platform/text_widening.h"
+#include "support/locale_for_test.h"
 
 #include <gtest/gtest.h>
 
@@ -71,27 +72,6 @@ TEST(Widening, Utf8RoundTrip)
     const std::u16string text = u"Hồng Nhung \u1EF9";
     EXPECT_EQ(Utf8ToUtf16(Utf16ToUtf8(text)), text);
 }
-
-// Sets LC_ALL for one test, putting the old value back.
-class LocaleForTest {
-public:
-    explicit LocaleForTest(const char* locale)
-    {
-        if (const char* old = std::getenv("LC_ALL"))
-            saved_ = old;
-        setenv("LC_ALL", locale, 1);
-    }
-    ~LocaleForTest()
-    {
-        if (saved_)
-            setenv("LC_ALL", saved_->c_str(), 1);
-        else
-            unsetenv("LC_ALL");
-    }
-
-private:
-    std::optional<std::string> saved_;
-};
 
 struct Utf8Case {
     const char* name;

@@ -437,3 +437,43 @@ TEST(KaraokeScreenPixels, ASingingFrame)
 }
 
 }  // namespace
+
+// However small the picture, every outline copy lies at least a pixel off
+// the fill, so an outlined text keeps a ring of its outline colour (the
+// queue line's 2 px outline in the default window's picture, a fifth of the
+// canvas).
+TEST(KaraokeScreenPixels, OutlinesStayAPixelWideAtSmallScales)
+{
+    TestScreenSettings settings;
+    auto screen = MakeScreen(settings);
+    TextImageCache cache;
+    const QString text = QStringLiteral("2 - 000012");
+    struct Case {
+        const char* name;
+        TextLook look;
+    };
+    const Case cases[] = {
+        {"four diagonal copies, 2 px", {0xAC0008, 0xDCDCDC, TextEffect::kOutline4, 2}},
+        {"eight copies, 3 px", {0xAC0008, 0xDCDCDC, TextEffect::kOutlined, 0}},
+    };
+    for (const Case& c : cases) {
+        for (const double scale : {0.2, 0.3, 1.0}) {
+            SCOPED_TRACE(testing::Message() << c.name << " at " << scale);
+            const TextLook plain{c.look.fill, 0, TextEffect::kPlain, 0};
+            const TextImage filled = cache.Line(screen->SmallFont(), text, plain, scale, scale);
+            const TextImage outlined = cache.Line(screen->SmallFont(), text, c.look, scale, scale);
+            // Pixels the outline covers well beyond what the fill covers.
+            int ring = 0;
+            const QPoint shift = outlined.origin - filled.origin;
+            for (int y = 0; y < outlined.image.height(); ++y)
+                for (int x = 0; x < outlined.image.width(); ++x) {
+                    const QPoint at = QPoint(x, y) - shift;
+                    const int fill = filled.image.rect().contains(at) ? qAlpha(filled.image.pixel(at)) : 0;
+                    ring += qAlpha(outlined.image.pixel(x, y)) > fill + 100;
+                }
+            // A pixel-wide ring around every stroke: well over twice the
+            // text's width.
+            EXPECT_GT(ring, 2.5 * TextExtent(screen->SmallFont(), text) * scale) << "no outline around the fill";
+        }
+    }
+}

@@ -200,6 +200,44 @@ TEST(KaraokeScreenSplit, CdgFrameOnTheLowerTimerOnly)
     EXPECT_TRUE(split.Painted(split.layer.rect())) << "the picture covers the monitor";
 }
 
+// After a CD+G song the next song's split screen starts from the key
+// colour everywhere: nothing of the picture stays in the gaps between the
+// parts, which are never painted.
+TEST(KaraokeScreenSplit, NoPieceOfTheCdgPictureStaysAfterItsSong)
+{
+    SplitScreen split;
+    CKaraokeScreen& screen = *split.screen;
+    TempDir dir;
+    screen.SetUseVideoMP3G(false);
+    const cdg::Packet colours = cdg::Colours(cdg::kColoursLow, {{{0, 0, 0}, {0, 0, 0}, {15, 0, 0}, {0, 0, 0},
+                                                                  {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}}});
+    screen.CdgPlayer().LoadFile(
+        dir.Write("song.cdg", cdg::Stream({colours, cdg::Preset(2), cdg::Border(2)})));
+    screen.CdgPlayer().Update(10);
+    screen.SetDisplayMode(kLyricsCdg);
+    screen.DrawSplit(split.layer, 1);
+    ASSERT_TRUE(split.Painted(split.layer.rect()));
+    ASSERT_EQ(split.layer.pixel(960, 600), 0xFFFF0000u);
+    const QRgb picture = split.layer.pixel(960, 600);
+
+    // The next song's first tick is the 64 ms one, then the 30 ms one.
+    screen.SetDisplayMode(kLyricsTimed);
+    screen.SetState(kScreenPlaying);
+    StartLine(screen, QStringLiteral("M: Ngày xưa em đến"), QStringLiteral("M: Ngày"));
+    screen.DrawSplit(split.layer, 0);
+    EXPECT_EQ(CountPixels(split.layer, split.layer.rect(), [picture](QRgb p) { return p == picture; }), 0);
+    EXPECT_EQ(split.layer.pixel(960, 600), 0xFF100010u) << "a gap holds the key colour";
+    screen.DrawSplit(split.layer, 1);
+    EXPECT_EQ(CountPixels(split.layer, split.layer.rect(), [picture](QRgb p) { return p == picture; }), 0);
+    EXPECT_GT(CountPixels(split.layer, Rows(1080 - 282, 1080), Near(0xEE0000, 0)), 500) << "the sung part";
+
+    // Later ticks leave the gaps alone again.
+    split.layer.fill(kSentinel);
+    screen.DrawSplit(split.layer, 0);
+    screen.DrawSplit(split.layer, 1);
+    EXPECT_TRUE(split.Untouched(Rows(466, 1080 - 282)));
+}
+
 TEST(KaraokeScreenSplit, TitlesInThePanel)
 {
     SplitScreen split;

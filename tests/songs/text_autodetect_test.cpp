@@ -6,6 +6,7 @@
 #include "songs/lyric_table.h"
 #include "songs/vietnamese_encodings.h"
 #include "songs/xml_document.h"
+#include "support/locale_for_test.h"
 #include "support/smf_builder.h"
 #include "support/temp_dir.h"
 
@@ -17,27 +18,6 @@
 #include <string>
 
 namespace {
-
-// The user's locale for one test: Vietnamese, whose legacy code page is 1258.
-class VietnameseLocale {
-public:
-    VietnameseLocale()
-    {
-        if (const char* old = std::getenv("LC_ALL"))
-            saved_ = old;
-        setenv("LC_ALL", "vi_VN.UTF-8", 1);
-    }
-    ~VietnameseLocale()
-    {
-        if (saved_)
-            setenv("LC_ALL", saved_->c_str(), 1);
-        else
-            unsetenv("LC_ALL");
-    }
-
-private:
-    std::optional<std::string> saved_;
-};
 
 enum Formats { kLrc = 1, kKar = 2, kBoth = 3 };
 
@@ -69,7 +49,7 @@ protected:
         return table;
     }
 
-    VietnameseLocale locale_;
+    LocaleForTest locale_{"vi_VN.UTF-8"};
     TempDir dir_;
 };
 
@@ -120,7 +100,7 @@ TEST(Autodetect, AKaraokeFileIsReadAsAWhole)
 {
     // One syllable's bytes are UTF-8 by chance ("Ã" "©" in 1258), another is
     // not: the file is read in its code page throughout.
-    const VietnameseLocale locale;
+    const LocaleForTest locale("vi_VN.UTF-8");
     TempDir dir;
     SmfTrack track;
     track.Text(0, "@TB\xC3\xA9").Text(96, "\\Ng\xE0y");
@@ -133,7 +113,7 @@ TEST(Autodetect, AKaraokeFileIsReadAsAWhole)
 
 TEST(Autodetect, XmlWithoutADeclaration)
 {
-    const VietnameseLocale locale;
+    const LocaleForTest locale("vi_VN.UTF-8");
     TempDir dir;
     const struct {
         const char* name;

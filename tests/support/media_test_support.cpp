@@ -215,3 +215,30 @@ double ToneLevel(const std::vector<float>& signal, int rate, double frequency)
     // A Hann window sums to n/2, so a sine of amplitude a gives |X| = a n / 4.
     return 4.0 * std::sqrt(PowerAt(HannWindowed(signal), rate, frequency)) / signal.size();
 }
+
+std::vector<int> PitchesHeard(const std::vector<std::int16_t>& stereo, std::size_t quarters,
+                              double highest)
+{
+    constexpr int kRate = MonitorRecorder::kRate;
+    constexpr std::size_t kWindow = kRate / 4;
+    std::vector<int> pitches;
+    for (std::size_t from = 0; from + kWindow <= stereo.size() / 2; from += kWindow) {
+        const std::vector<float> window = ChannelOf(stereo, 0, from, kWindow);
+        if (Rms(window) < 0.003) {
+            pitches.push_back(1000);
+            continue;
+        }
+        const double hz = DominantFrequency(window, kRate, 300, highest, 1.0);
+        pitches.push_back(static_cast<int>(std::lround(12 * std::log2(hz / 440.0))));
+    }
+    std::vector<int> runs;
+    for (std::size_t i = 0; i < pitches.size();) {
+        std::size_t end = i;
+        while (end < pitches.size() && pitches[end] == pitches[i])
+            ++end;
+        if (end - i >= quarters && (runs.empty() || runs.back() != pitches[i]))
+            runs.push_back(pitches[i]);
+        i = end;
+    }
+    return runs;
+}

@@ -84,3 +84,8 @@ double DominantFrequency(const std::vector<float>& signal, int rate, double lowe
                          double step = 0.25);
 // Amplitude (0..1) of the `frequency` component of `signal`, Hann-windowed.
 double ToneLevel(const std::vector<float>& signal, int rate, double frequency);
+// The loudest pitch of each quarter second of a 48 kHz recording's left
+// channel, in semitones from A4 (1000: silence), searched from 300 Hz up to
+// `highest`; runs shorter than `quarters` quarters left out, neighbours joined.
+std::vector<int> PitchesHeard(const std::vector<std::int16_t>& stereo, std::size_t quarters,
+                              double highest);
