@@ -32,10 +32,8 @@ inline bool EnsureDesktopApplication()
             return false;
         qputenv("QT_QPA_PLATFORM", "xcb");
         PrepareWebRuntimeBeforeApplication();
-        // Never destroyed: at exit, after the main thread's storage is gone,
-        // the web runtime's clean-up would crash.
-        static QApplication* app = new QApplication(argc, argv);
-        (void)app;
+        // Deleted by the benchmarks' main before it returns.
+        new QApplication(argc, argv);
     }
     return qobject_cast<QApplication*>(QCoreApplication::instance()) &&
            QGuiApplication::platformName() == QLatin1String("xcb");

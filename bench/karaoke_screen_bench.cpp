@@ -43,7 +43,8 @@ bool EnsureGuiApplication()
         // As the program sets it: glyphs of lyric size are cached.
         if (qEnvironmentVariableIsEmpty("QT_MAX_CACHED_GLYPH_SIZE"))
             qputenv("QT_MAX_CACHED_GLYPH_SIZE", "200");
-        static QGuiApplication app(argc, argv);
+        // Deleted by the benchmarks' main before it returns.
+        new QGuiApplication(argc, argv);
     }
     return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
 }
