@@ -146,6 +146,9 @@ HRESULT CDirectMusicPlayer::Init(int audioPathFlag)
     // The player is replaced for every start; it must not reset the synthesiser on its own.
     fluid_settings_setint(settings_, "player.reset-synth", 0);
     fluid_settings_setint(settings_, "audio.period-size", kPeriodFrames);
+    // A General MIDI font is over 100 MiB of samples; only those of the
+    // instruments a song selects are read, when it selects them.
+    fluid_settings_setint(settings_, "synth.dynamic-sample-loading", 1);
 
     HRESULT result = S_OK;
     synth_ = new_fluid_synth(settings_);
