@@ -157,6 +157,10 @@ HRESULT CDirectMusicPlayer::Init(int audioPathFlag)
     else if (fluid_synth_sfload(synth_, soundFont.c_str(), 1) == FLUID_FAILED)
         result = E_INVALID_FILE_FORMAT;
     if (Succeeded(result)) {
+        // Until a song plays (Play resets the channels to their instruments)
+        // the default instruments' samples need not be read.
+        for (int channel = 0; channel < fluid_synth_count_midi_channels(synth_); ++channel)
+            fluid_synth_unset_program(synth_, channel);
         fluid_synth_set_gain(synth_, static_cast<float>(gain_));
         FindOutputs();
         if (outputs_.empty())
