@@ -31,11 +31,13 @@ void BM_ApplyChannelMode(benchmark::State& state)
 BENCHMARK(BM_ApplyChannelMode)->Arg(kChannelLeft)->Arg(kChannelSwap);
 
 // Share of one core the process uses while an MP3 plays in real time into a
-// clock-synchronised sink; arg 1 with a key shift of +2 semitones, 0 without
-// the key-shift element. Reported as the counter cpu_share_of_one_core.
+// clock-synchronised sink; arg 1 with a key shift of +2 semitones, 2 with the
+// key-shift element at key 0 (as most songs play), 0 without the element.
+// Reported as the counter cpu_share_of_one_core.
 void BM_PlayMp3CpuShare(benchmark::State& state)
 {
-    const bool keyShift = state.range(0) != 0;
+    const bool effect = state.range(0) != 0;
+    const bool keyShift = state.range(0) == 1;
     if (!EnsureGstInitialized()) {
         state.SkipWithError("GStreamer did not start");
         return;
@@ -53,7 +55,7 @@ void BM_PlayMp3CpuShare(benchmark::State& state)
     double share = 0;
     for (auto _ : state) {
         CDShowAudioPlayer player;
-        player.SetEffectFilter(keyShift ? 1 : 0);
+        player.SetEffectFilter(effect ? 1 : 0);
         player.SetAudioSink("fakesink sync=true");
         player.CreateGraph();
         player.mediaPath = path;
@@ -79,6 +81,6 @@ void BM_PlayMp3CpuShare(benchmark::State& state)
     }
     state.counters["cpu_share_of_one_core"] = share;
 }
-BENCHMARK(BM_PlayMp3CpuShare)->Arg(1)->Arg(0)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_PlayMp3CpuShare)->Arg(1)->Arg(2)->Arg(0)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace

@@ -32,10 +32,8 @@ inline bool EnsureDesktopApplication()
             return false;
         qputenv("QT_QPA_PLATFORM", "xcb");
         PrepareProgramStart();
-        // Never destroyed: at exit, after the main thread's storage is gone,
-        // the web runtime's clean-up would crash.
-        static QApplication* app = new QApplication(argc, argv);
-        (void)app;
+        // Deleted by the benchmarks' main before it returns.
+        new QApplication(argc, argv);
     }
     return qobject_cast<QApplication*>(QCoreApplication::instance()) &&
            QGuiApplication::platformName() == QLatin1String("xcb");
@@ -50,10 +48,11 @@ inline void RunFor(std::chrono::milliseconds span)
 }
 
 // The real program with folders of its own (songs in songs()), its media
-// from the build, full screen or in the default window.
+// from the build, full screen or in the default window; the small test
+// SoundFont unless `programSoundFont` asks for the one the program finds.
 class BenchProgram {
 public:
-    explicit BenchProgram(bool fullScreen)
+    explicit BenchProgram(bool fullScreen, bool programSoundFont = false)
     {
         for (const char* folder : {"data", "temp", "config", "songs"})
             std::filesystem::create_directories(home_.path() / folder);
@@ -67,7 +66,8 @@ public:
         FrameEnvironment environment = SystemFrameEnvironment();
         environment.profilePath = settingsPath;
         environment.controlKeyDown = [] { return false; };
-        environment.midiOutput.soundFont = TestSoundFont();
+        if (!programSoundFont)
+            environment.midiOutput.soundFont = TestSoundFont();
         environment.programFolder = SONADRI_PROGRAM_DIR;
         environment.dataFolder = home_.path() / "data";
         environment.temporaryFolder = home_.path() / "temp";

@@ -41,7 +41,8 @@ bool EnsureGuiApplication()
     if (!QCoreApplication::instance()) {
         if (!std::getenv("DISPLAY"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
-        static QGuiApplication app(argc, argv);
+        // Deleted by the benchmarks' main before it returns.
+        new QGuiApplication(argc, argv);
     }
     return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
 }

@@ -129,8 +129,15 @@ void BM_PlayListSearchKeystroke(benchmark::State& state)
     static int argc = 1;
     static char name[] = "bench";
     static char* argv[] = {name, nullptr};
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
+    if (!QCoreApplication::instance()) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        // Deleted by the benchmarks' main before it returns.
+        new QApplication(argc, argv);
+    }
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        state.SkipWithError("another benchmark made a non-widget application first");
+        return;
+    }
     TempDir dir;
     Profile profile(QString::fromStdString((dir.path() / "Sonadri.ini").string()));
     AppSettings settings;

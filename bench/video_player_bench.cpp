@@ -67,7 +67,7 @@ void PlayClip(benchmark::State& state, ClipSize size, bool background)
     static char name[] = "sonadri_bench";
     static char* argv[] = {name, nullptr};
     if (!QCoreApplication::instance())
-        static QCoreApplication app(argc, argv);
+        new QCoreApplication(argc, argv);  // deleted by the benchmarks' main
     const std::filesystem::path clip = EnsureGstInitialized() ? SongClip(size) : std::filesystem::path();
     if (clip.empty()) {
         state.SkipWithError("could not make the clip");

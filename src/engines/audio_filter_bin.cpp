@@ -2,6 +2,7 @@
 
 #include "engines/gst_helpers.h"
 #include "engines/key_shift.h"
+#include "engines/key_shift_bypass.h"
 
 #include <gst/audio/audio.h>
 
@@ -150,6 +151,8 @@ AudioFilterBin MakeAudioFilterBin(bool withPitch, const VidAudioSampleGrabber* g
         return result;
     }
     AddChannelModeProbe(ghostSrc, grabber);
+    if (pitch)
+        AddKeyShiftBypass(pitch);
     result.bin = bin;
     result.pitch = pitch ? GST_ELEMENT(gst_object_ref(pitch)) : nullptr;
     return result;
@@ -166,4 +169,5 @@ void SetPitchForKeyShift(GstElement* pitch, int semitones)
     const GParamSpecFloat* range = G_PARAM_SPEC_FLOAT(spec);
     factor = ClampPitchFactor(factor, range->minimum, range->maximum);
     g_object_set(pitch, "pitch", static_cast<gfloat>(factor), nullptr);
+    SetKeyShiftBypassShifted(pitch, static_cast<gfloat>(factor) != 1.0f);
 }

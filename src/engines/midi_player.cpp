@@ -146,6 +146,9 @@ HRESULT CDirectMusicPlayer::Init(int audioPathFlag)
     // The player is replaced for every start; it must not reset the synthesiser on its own.
     fluid_settings_setint(settings_, "player.reset-synth", 0);
     fluid_settings_setint(settings_, "audio.period-size", kPeriodFrames);
+    // A General MIDI font is over 100 MiB of samples; only those of the
+    // instruments a song selects are read, when it selects them.
+    fluid_settings_setint(settings_, "synth.dynamic-sample-loading", 1);
 
     HRESULT result = S_OK;
     synth_ = new_fluid_synth(settings_);
@@ -154,6 +157,10 @@ HRESULT CDirectMusicPlayer::Init(int audioPathFlag)
     else if (fluid_synth_sfload(synth_, soundFont.c_str(), 1) == FLUID_FAILED)
         result = E_INVALID_FILE_FORMAT;
     if (Succeeded(result)) {
+        // Until a song plays (Play resets the channels to their instruments)
+        // the default instruments' samples need not be read.
+        for (int channel = 0; channel < fluid_synth_count_midi_channels(synth_); ++channel)
+            fluid_synth_unset_program(synth_, channel);
         fluid_synth_set_gain(synth_, static_cast<float>(gain_));
         FindOutputs();
         if (outputs_.empty())

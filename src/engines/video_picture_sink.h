@@ -14,7 +14,8 @@ public:
 
     // Shows one frame scaled into `target` (picture-window pixels); the rest
     // of the window is the letterbox. The image may share the decoder's
-    // memory: copy it to keep it past the next frame.
+    // buffer: holding the image holds the buffer, which is not filled again
+    // while held.
     virtual void ShowFrame(const QImage& frame, const QRect& target) = 0;
 
     // The window that receives the player's graph events (the video window).

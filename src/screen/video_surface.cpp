@@ -7,9 +7,6 @@
 #include <QPainter>
 #include <QPaintEvent>
 
-#include <algorithm>
-#include <cstring>
-
 namespace {
 
 // Longer than one frame of slow video and three position ticks.
@@ -35,17 +32,10 @@ void VideoSurface::ShowFrame(const QImage& frame, const QRect& target)
 
 void VideoSurface::KeepFrame(const QImage& frame)
 {
-    // Keep the pixels: the decoder reuses the frame's memory. Frames of one
-    // video share a size, so the same buffer takes each one.
-    if (frame_.size() != frame.size() || frame_.format() != frame.format() || frame.isNull()) {
-        frame_ = frame.copy();
-        return;
-    }
-    uchar* bits = frame_.bits();
-    const qsizetype stride = frame_.bytesPerLine();
-    const std::size_t rowBytes = static_cast<std::size_t>(std::min(stride, frame.bytesPerLine()));
-    for (int y = 0; y < frame.height(); ++y)
-        std::memcpy(bits + y * stride, frame.constScanLine(y), rowBytes);
+    // Held, not copied: the image holds the decoder's buffer mapped until the
+    // last image that shares it goes, and a held buffer is never filled
+    // again. The one copy of the frame is the paint into the backing store.
+    frame_ = frame;
 }
 
 bool VideoSurface::FramesFlowing() const

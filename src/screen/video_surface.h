@@ -8,9 +8,10 @@
 #include <QWidget>
 
 // The video window's picture surface: shows the frames the video player
-// hands it, with the letterbox in the key colour. It keeps its own copy of
-// the newest frame (the player's frames share decoder memory) and repaints
-// once per frame; while frames flow, that repaint is the screen's clock.
+// hands it, with the letterbox in the key colour. It holds the newest frame
+// as handed (sharing the decoder's buffer, which stays its own while held)
+// and paints it straight into the backing store once per frame; while frames
+// flow, that repaint is the screen's clock.
 class VideoSurface : public QWidget, public VideoPictureSink {
 public:
     // `eventTarget` receives the video player's graph events (the video window).

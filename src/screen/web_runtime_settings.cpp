@@ -62,7 +62,11 @@ WebRuntimeSettings ChooseWebRuntimeSettings(bool runningAsRoot, bool gpuPresent,
 
 void PrepareWebRuntimeBeforeApplication()
 {
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // Chromium on a GPU shares its OpenGL with Qt's. Without one it draws in
+    // software, and a shared context made at start would only map the
+    // software rasteriser (tens of MiB) for a Flash song that may never come.
+    if (RenderNodePresent())
+        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 }
 
 void PrepareWebRuntime()

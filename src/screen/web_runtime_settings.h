@@ -22,7 +22,8 @@ struct WebRuntimeSettings {
 WebRuntimeSettings ChooseWebRuntimeSettings(bool runningAsRoot, bool gpuPresent,
                                             bool directRendering);
 
-// Before the QApplication exists: the attribute Qt WebEngine needs then.
+// Before the QApplication exists: the attribute Qt WebEngine needs then on
+// a machine with a GPU.
 void PrepareWebRuntimeBeforeApplication();
 
 // Once, before the first web view: reads this machine and display and puts

@@ -38,9 +38,11 @@ PlayingProgram::PlayingProgram()
     chmod((home_.path() / "temp").c_str(), 0700);
     const fs::path program = home_.path() / "program";
     ready_ = WriteMediaFile(BackgroundVideoDescription(), program / "video.mpg");
-    // The Flash runtime the build puts beside the program.
+    // The Flash runtime and its plugin, which the build puts beside the program.
     std::error_code ignored;
     fs::create_directory_symlink(fs::path(SONADRI_PROGRAM_DIR) / "ruffle", program / "ruffle", ignored);
+    fs::create_symlink(fs::path(SONADRI_PROGRAM_DIR) / "libsonadri_flash.so",
+                       program / "libsonadri_flash.so", ignored);
     const fs::path wav = home_.path() / "applause.wav";
     {
         const std::string bytes = ToneBurstWav({{0, 1000, 660}}, 1200);

@@ -1,5 +1,6 @@
 #include "engines/audio_filter_bin.h"
 #include "engines/gst_helpers.h"
+#include "engines/key_shift_bypass.h"
 
 #include <gst/app/gstappsink.h>
 #include <gtest/gtest.h>
@@ -20,13 +21,15 @@ struct ChannelLevels {
     double left = 0;
     double right = 0;
     double difference = 0;  // RMS of left - right
+    std::size_t frames = 0;
+    bool processed = false;  // the key-shift element processed the sound
     int channels = 0;
     std::string format;
 };
 
 // Pushes `source` through a filter bin into an appsink and measures the result.
 ChannelLevels RunThroughFilter(const char* source, bool withPitch, VidAudioSampleGrabber& grabber,
-                               bool* hadPitch = nullptr)
+                               bool* hadPitch = nullptr, int semitones = 0)
 {
     ChannelLevels levels;
     EXPECT_TRUE(EnsureGstInitialized());
@@ -42,6 +45,7 @@ ChannelLevels RunThroughFilter(const char* source, bool withPitch, VidAudioSampl
         *hadPitch = filter.pitch != nullptr;
     GstElement* in = gst_bin_get_by_name(GST_BIN(pipeline), "in");
     GstElement* out = gst_bin_get_by_name(GST_BIN(pipeline), "out");
+    SetPitchForKeyShift(filter.pitch, semitones);
     gst_bin_add(GST_BIN(pipeline), filter.bin);
     EXPECT_TRUE(gst_element_link_many(in, filter.bin, out, nullptr));
     gst_element_set_state(pipeline, GST_STATE_PLAYING);
@@ -72,8 +76,11 @@ ChannelLevels RunThroughFilter(const char* source, bool withPitch, VidAudioSampl
     gst_object_unref(in);
     gst_object_unref(out);
     gst_object_unref(pipeline);
-    if (filter.pitch)
+    levels.frames = frames;
+    if (filter.pitch) {
+        levels.processed = KeyShiftBypassEverProcessed(filter.pitch);
         gst_object_unref(filter.pitch);
+    }
     if (frames) {
         levels.left = std::sqrt(sumL / frames) / 32768.0;
         levels.right = std::sqrt(sumR / frames) / 32768.0;
@@ -143,6 +150,26 @@ TEST(FilterBin, PitchElementOnlyWhenAsked)
     EXPECT_FALSE(hadPitch);
     RunThroughFilter("audiotestsrc num-buffers=2", true, grabber, &hadPitch);
     EXPECT_TRUE(hadPitch);
+}
+
+// At key 0 the sound goes round the key-shift element whole; shifted, it goes
+// through it, and every frame still comes out.
+TEST(FilterBin, KeyShiftElementOnlyWhenShifted)
+{
+    ASSERT_TRUE(EffectFilterInstalled());
+    struct Case {
+        int semitones;
+        bool processed;
+    };
+    for (const Case& c : {Case{0, false}, Case{2, true}, Case{-1, true}}) {
+        VidAudioSampleGrabber grabber;
+        const ChannelLevels levels = RunThroughFilter(
+            "audiotestsrc num-buffers=20 samplesperbuffer=1024 ! audio/x-raw,channels=2,rate=48000",
+            true, grabber, nullptr, c.semitones);
+        EXPECT_EQ(levels.processed, c.processed) << c.semitones;
+        EXPECT_NEAR(double(levels.frames), 20 * 1024.0, 20 * 1024.0 * 0.01) << c.semitones;
+        EXPECT_GT(levels.left, 0.1) << c.semitones;
+    }
 }
 
 TEST(FilterBin, KeyShiftSetsClampedPitch)

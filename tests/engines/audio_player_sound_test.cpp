@@ -27,7 +27,8 @@ struct Played {
 // Open (where the channel mode is set), `prepare` on the paused player.
 Played PlayAndRecord(const std::string& sink, const std::filesystem::path& path,
                      const std::function<void(CDShowAudioPlayer&)>& prepare,
-                     const std::function<void(CDShowAudioPlayer&)>& beforeOpen = {})
+                     const std::function<void(CDShowAudioPlayer&)>& beforeOpen = {},
+                     const std::function<void(CDShowAudioPlayer&)>& midway = {})
 {
     Played played;
     EventRecorder frame;
@@ -49,9 +50,14 @@ Played PlayAndRecord(const std::string& sink, const std::filesystem::path& path,
     MonitorRecorder recorder(sink + ".monitor");
     EXPECT_TRUE(recorder.Start());
     EXPECT_EQ(player.Run(), 1);
+    bool midwayDone = !midway;
     EXPECT_TRUE(PumpUntil(
         [&] {
             played.highestPosition = std::max(played.highestPosition, player.GetPosition());
+            if (!midwayDone && played.highestPosition >= 1500) {
+                midwayDone = true;
+                midway(player);
+            }
             return played.ended;
         },
         20s));
@@ -102,6 +108,62 @@ TEST(AudioPlayerSound, KeyShiftMovesThePitch)
         ASSERT_FALSE(middle.empty()) << "nothing was heard for " << c.semitones;
         const double heard = DominantFrequency(middle, kRate, 300.0, 600.0);
         EXPECT_NEAR(heard, c.hertz, c.hertz * 0.01) << c.semitones << " semitones";
+    }
+}
+
+// The loud part of channel 0 has neither a gap (a 5 ms stretch far below the
+// tone's level) nor a click (a step between samples steeper than a tone
+// below `highestHertz` can make).
+void ExpectNoGapOrClick(const std::vector<std::int16_t>& recording, double highestHertz,
+                        const std::string& what)
+{
+    const std::size_t first = FirstLoudFrame(recording, 0.05);
+    const std::size_t last = LastLoudFrame(recording, 0.05);
+    ASSERT_NE(first, SIZE_MAX) << what;
+    ASSERT_GT(last, first + kRate) << what;
+    const std::size_t from = first + kRate / 10;
+    const std::vector<float> loud = ChannelOf(recording, 0, from, last - kRate / 10 - from);
+    const std::size_t window = kRate / 200;
+    std::vector<double> levels;
+    for (std::size_t at = 0; at + window <= loud.size(); at += window) {
+        double sum = 0;
+        for (std::size_t i = at; i < at + window; ++i)
+            sum += double(loud[i]) * loud[i];
+        levels.push_back(std::sqrt(sum / double(window)));
+    }
+    ASSERT_FALSE(levels.empty()) << what;
+    std::vector<double> sorted = levels;
+    std::nth_element(sorted.begin(), sorted.begin() + sorted.size() / 2, sorted.end());
+    const double level = sorted[sorted.size() / 2];
+    for (std::size_t i = 0; i < levels.size(); ++i)
+        ASSERT_GT(levels[i], 0.3 * level)
+            << what << ": a gap " << double(from + i * window) / kRate << " s into the recording";
+    const double steepest = 2.0 * M_PI * highestHertz / kRate * level * std::sqrt(2.0);
+    for (std::size_t i = 1; i < loud.size(); ++i)
+        ASSERT_LT(std::abs(loud[i] - loud[i - 1]), 2.0 * steepest)
+            << what << ": a click " << double(from + i) / kRate << " s into the recording";
+}
+
+// The key-shift element joins in only when the key leaves 0; the song goes on
+// without a gap or a click when it does.
+TEST(AudioPlayerSound, KeyChangedMidSongWithoutGapOrClick)
+{
+    REQUIRE_TEST_SINK();
+    TempDir dir;
+    const auto path = dir.path() / "four seconds.mp3";
+    ASSERT_TRUE(WriteMediaFile(ToneMp3Description(4.0), path));
+    struct Case {
+        const char* name;
+        std::function<void(CDShowAudioPlayer&)> change;
+    };
+    const Case cases[] = {
+        {"key +1", [](CDShowAudioPlayer& player) { player.SetPitch(1); }},
+        {"key -2", [](CDShowAudioPlayer& player) { player.SetPitch(-2); }},
+    };
+    for (const Case& c : cases) {
+        const Played played = PlayAndRecord(sink, path, [](CDShowAudioPlayer&) {}, {}, c.change);
+        ASSERT_TRUE(played.ended) << c.name;
+        ExpectNoGapOrClick(played.recording, 500.0, c.name);
     }
 }
 

@@ -474,3 +474,29 @@ TEST_F(MidiPlayerTest, ChangesWhileAnotherThreadRenders)
 }
 
 } // namespace
+
+namespace {
+
+// The default instruments are read only when a song plays: a song that
+// selects none still sounds on the piano and the drum kit, the first time and
+// the next.
+TEST_F(MidiPlayerTest, ASongWithoutProgramChangesSoundsOnTheDefaultInstruments)
+{
+    struct Case {
+        const char* what;
+        int channel;
+        int key;
+    };
+    for (const Case& c : {Case{"piano", 0, 60}, Case{"drums", 9, 38}}) {
+        SmfTrack music;
+        music.NoteOn(0, c.channel, c.key, 110).NoteOff(960, c.channel, c.key).EndOfTrack();
+        Load(BuildSmf(0, kDivision, {music}));
+        for (int start = 0; start < 2; ++start) {
+            player.Stop();
+            ASSERT_EQ(player.Play(), S_OK);
+            EXPECT_GT(RenderMs(player, 300).Rms(), 0.005) << c.what << ", start " << start;
+        }
+    }
+}
+
+}  // namespace

@@ -1,3 +1,5 @@
+#include "engines/gst_helpers.h"
+#include "engines/video_renderer.h"
 #include "screen/lyrics_layer.h"
 #include "screen/video_surface.h"
 #include "screen/video_window.h"
@@ -17,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -342,30 +345,58 @@ TEST(LyricsLayer, ATickRepaintsOnlyTheRowsThatShowSomethingNew)
     EXPECT_EQ(layer.LastTickRepaint(), QRect(0, 0, 10, 30));
 }
 
-TEST(VideoSurface, KeepsItsOwnCopyOfTheFrame)
+// A decoded frame as the video player hands it: an image over the mapped
+// buffer of a sample, in one colour. `released` turns true when the buffer
+// goes back (the decoder may fill it again only then).
+QImage DecodedFrame(int width, int height, QRgb colour, bool* released)
+{
+    EXPECT_TRUE(EnsureGstInitialized());
+    GstBuffer* buffer = gst_buffer_new_allocate(nullptr, static_cast<gsize>(width) * height * 4, nullptr);
+    GstMapInfo map;
+    gst_buffer_map(buffer, &map, GST_MAP_WRITE);
+    std::fill_n(reinterpret_cast<QRgb*>(map.data), width * height, colour);
+    gst_buffer_unmap(buffer, &map);
+    *released = false;
+    gst_mini_object_weak_ref(GST_MINI_OBJECT(buffer),
+                             [](gpointer flag, GstMiniObject*) { *static_cast<bool*>(flag) = true; },
+                             released);
+    GstCaps* caps = gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING,
+                                        Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? "BGRx" : "xRGB", "width",
+                                        G_TYPE_INT, width, "height", G_TYPE_INT, height, nullptr);
+    GstSample* sample = gst_sample_new(buffer, caps, nullptr, nullptr);
+    gst_caps_unref(caps);
+    gst_buffer_unref(buffer);
+    QImage image = ImageFromVideoSample(sample, nullptr);
+    gst_sample_unref(sample);
+    return image;
+}
+
+// The surface holds the frame it was handed instead of copying it: the
+// decoder's buffer stays held (so it is not filled again) until the next
+// frame or Clear, and the picture shown is that frame.
+TEST(VideoSurface, HoldsTheDecodersFrameUntilTheNextOne)
 {
     VideoWindowRig rig;
     VideoSurface& surface = *rig.window->Surface();
     surface.resize(40, 30);
-    QImage shared(20, 10, QImage::Format_RGB32);
-    shared.fill(Qt::green);
-    surface.ShowFrame(shared, QRect(0, 5, 40, 20));
-    // The decoder reuses its buffer for the next frame.
-    shared.fill(Qt::blue);
+    bool firstReleased = false;
+    surface.ShowFrame(DecodedFrame(20, 10, qRgb(0, 255, 0), &firstReleased), QRect(0, 5, 40, 20));
+    EXPECT_FALSE(firstReleased);
     const QImage shown = surface.grab().toImage();
     EXPECT_EQ(QColor(shown.pixel(20, 15)), QColor(Qt::green));
     // The letterbox is the key colour.
     EXPECT_EQ(QColor(shown.pixel(20, 1)), QColor(16, 0, 16));
     EXPECT_TRUE(surface.FramesFlowing());
 
-    // The next frame of the same size goes into the same copy, still its own.
-    surface.ShowFrame(shared, QRect(0, 5, 40, 20));
-    shared.fill(Qt::red);
-    EXPECT_EQ(QColor(surface.grab().toImage().pixel(20, 15)), QColor(Qt::blue));
-    QImage smaller(8, 4, QImage::Format_RGB32);
-    smaller.fill(Qt::yellow);
-    surface.ShowFrame(smaller, QRect(0, 5, 40, 20));
+    // The next frame, smaller, replaces it and lets the first buffer go.
+    bool secondReleased = false;
+    surface.ShowFrame(DecodedFrame(8, 4, qRgb(255, 255, 0), &secondReleased), QRect(0, 5, 40, 20));
+    EXPECT_TRUE(firstReleased);
+    EXPECT_FALSE(secondReleased);
     EXPECT_EQ(QColor(surface.grab().toImage().pixel(39, 24)), QColor(Qt::yellow));
+    surface.Clear();
+    EXPECT_TRUE(secondReleased);
+    EXPECT_EQ(QColor(surface.grab().toImage().pixel(20, 15)), QColor(16, 0, 16));
 }
 
 TEST(VideoSurface, OnScreenThePictureIsPlacedAndScaledAsTheFrameAsks)
