@@ -123,6 +123,12 @@ void TransportCommands::OnStop()
         }
         opener_.EnsureBackgroundVideo();
         state.mediaKind = kMediaAudio;
+        // The background started while the kind was still the song's and
+        // showed the playing state: the player shows the idle title and Play.
+        if (window) {
+            window->ResetPosition();
+            window->SetPlayState(0);
+        }
         break;
     case kMediaAudio:
         opener_.StopAudio();

@@ -10,6 +10,7 @@
 #include "screen/skin_catalog.h"
 #include "screen/skin_primitives.h"
 
+#include <QCloseEvent>
 #include <QCursor>
 #include <QMouseEvent>
 #include <QPainter>
@@ -171,4 +172,15 @@ void ReservedListDlg::mouseDoubleClickEvent(QMouseEvent* event)
 void ReservedListDlg::resizeEvent(QResizeEvent*)
 {
     MakeRoundedWindow(this, kCornerEllipse);
+}
+
+void ReservedListDlg::closeEvent(QCloseEvent* event)
+{
+    // Only the program closes the strip: nothing would show it again, and
+    // with it the queue and the mode switch would be gone until a restart.
+    if (event->spontaneous()) {
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
 }

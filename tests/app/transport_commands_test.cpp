@@ -149,6 +149,7 @@ TEST(TransportCommands, StopByKind)
         rig.screen.lineA = "a line";
         rig.window.seekable = true;
         rig.window.mediaControlUpdates = 0;
+        rig.window.title = QStringLiteral("Phim");
         rig.commands.OnStop();
         const Calls calls = rig.Take();
         Calls engines;
@@ -169,6 +170,9 @@ TEST(TransportCommands, StopByKind)
         EXPECT_EQ(rig.screen.state, 0) << c.kind;
         EXPECT_FALSE(rig.screen.showingScore) << c.kind;
         EXPECT_FALSE(rig.window.seekable) << c.kind;
+        // The player window no longer names the song nor shows it playing.
+        EXPECT_EQ(rig.window.title, QStringLiteral("Xin Chọn Bài Hát")) << c.kind;
+        EXPECT_EQ(rig.window.playState, 0) << c.kind;
         // The window's controls went with the song.
         EXPECT_GE(rig.window.mediaControlUpdates, 1) << c.kind;
         EXPECT_EQ(rig.window.controls, MediaControls{}) << c.kind;

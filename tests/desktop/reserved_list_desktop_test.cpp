@@ -14,6 +14,11 @@
 
 #include <QTest>
 
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -28,6 +33,57 @@ QPixmap Header(QColor lamp)
     painter.setPen(Qt::NoPen);
     painter.drawEllipse(QPoint(200, 7), 5, 5);
     return header;
+}
+
+// A window manager's close (Alt+F4, or a task bar's "Close"): WM_DELETE_WINDOW
+// sent to the window on the test X server.
+bool SendWindowManagerClose(const QWidget& window)
+{
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(connection)) {
+        xcb_disconnect(connection);
+        return false;
+    }
+    auto atom = [connection](const char* name) {
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+            connection, xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name),
+            nullptr);
+        const xcb_atom_t value = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+        std::free(reply);
+        return value;
+    };
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = static_cast<xcb_window_t>(window.winId());
+    message.type = atom("WM_PROTOCOLS");
+    message.data.data32[0] = atom("WM_DELETE_WINDOW");
+    message.data.data32[1] = XCB_CURRENT_TIME;
+    // Checked, so the server has taken the message before the connection goes.
+    xcb_generic_error_t* error = xcb_request_check(
+        connection, xcb_send_event_checked(connection, 0, message.window, XCB_EVENT_MASK_NO_EVENT,
+                                           reinterpret_cast<const char*>(&message)));
+    const bool sent = error == nullptr;
+    std::free(error);
+    xcb_disconnect(connection);
+    return sent;
+}
+
+TEST(ReservedListDesktop, TheWindowManagersCloseLeavesTheStripAndTheProgramsCloseHidesIt)
+{
+    ListWindowWorld world;
+    world.settings.ReservedListEnable = 1;
+    ReservedListDlg window(world.hosts, world.settings, world.profile, world.dialogs);
+    window.FollowPlayer({60, 40});
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    ASSERT_TRUE(SendWindowManagerClose(window));
+    QTest::qWait(500);
+    EXPECT_TRUE(window.isVisible());
+
+    window.close();
+    EXPECT_FALSE(window.isVisible());
 }
 
 TEST(ReservedListDesktop, OpenWithThreeSongsThenFolded)
