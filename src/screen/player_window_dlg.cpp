@@ -234,7 +234,9 @@ void CPlayerDlg::SetMelodyState(int state)
 
 void CPlayerDlg::SetPlayListShowCode(int code)
 {
-    playListShow_ = code;
+    // Any other saved show command shows the play list here, so the switch
+    // says shown (and its first click hides it).
+    playListShow_ = code == kPlayListHidden ? kPlayListHidden : kPlayListShown;
     update(kPlayListToggle.rect());
 }
 

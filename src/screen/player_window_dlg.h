@@ -102,8 +102,9 @@ public:
     void SetTrackHandler(TrackHandler handler) override { trackHandler_ = std::move(handler); }
     void SetChannelHandler(ChannelHandler handler) override { channelHandler_ = std::move(handler); }
 
-    // The play-list window's show code (5 shown, 0 hidden), kept and saved as
-    // "PlayList_Show"; setting it repaints the switch.
+    // The play-list window's show code (5 shown, 0 hidden; any other code is
+    // taken as shown), kept and saved as "PlayList_Show"; setting it repaints
+    // the switch.
     void SetPlayListShowCode(int code);
     int playListShowCode() const { return playListShow_; }
 

@@ -389,6 +389,13 @@ TEST(PlayerWindow, ThePlayListSwitchShowsAndHidesThePlayList)
     // Hidden from its own close spot: the program tells the window.
     window.SetPlayListShowCode(kPlayListHidden);
     EXPECT_EQ(rig.Picture().pixelColor(kPlayListToggle.rect().center()), test_skin::kNormal);
+    // A hand-set show command other than 0 shows the list: the switch says
+    // so, and one click hides it.
+    window.SetPlayListShowCode(2);
+    EXPECT_EQ(window.playListShowCode(), kPlayListShown);
+    EXPECT_EQ(rig.Picture().pixelColor(kPlayListToggle.rect().center()), test_skin::kPressed);
+    Click(window, {380, 30});
+    EXPECT_FALSE(playList.isVisible());
 }
 
 TEST(PlayerWindow, ALongTitleScrollsOnePixelPerTick)
