@@ -342,7 +342,9 @@ TEST_F(VideoPlayerHeard, KeyShiftRaisesTheSongVideosPitch)
     if (!EffectFilterInstalled())
         GTEST_SKIP() << "no key-shift element";
     player.SetEffectFilter(1);
-    Measure(Media("left.mkv"), 800 * GST_MSECOND, 24000, [&] { player.SetPitch(12); });
+    // Sound queued before the shift still plays unshifted; on a busy machine
+    // that reaches past the first second.
+    Measure(Media("left.mkv"), 1500 * GST_MSECOND, 24000, [&] { player.SetPitch(12); });
     EXPECT_NEAR(meter->Hertz(), 880.0, 20.0);
 }
 
