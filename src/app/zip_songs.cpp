@@ -9,6 +9,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <mutex>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -43,6 +44,12 @@ QString LinkedSongPath(const QString& infoPath, const QString& link)
 
 struct ZipSongs::Job {
     std::atomic<bool> cancel{false};
+    // Under `mutex`: the files of an extraction that came out whole and whose
+    // answer is still on its way, so an end in between can remove them.
+    std::mutex mutex;
+    bool done = false;
+    std::vector<fs::path> written;
+    fs::path folder;
 };
 
 ZipSongs::ZipSongs(PlaybackContext& context, SongOpener& opener,
@@ -76,6 +83,18 @@ void ZipSongs::PlayZipSong(const QString& path)
         if (before.joinable())
             before.join();
         ZipExtraction result = ExtractZipSong(archive, password, folder, job->cancel);
+        {
+            std::lock_guard<std::mutex> lock(job->mutex);
+            if (job->cancel) {
+                RemoveExtractedFiles(result.extracted, folder);
+                result.extracted.clear();
+                result.song.clear();
+            } else {
+                job->done = true;
+                job->written = result.extracted;
+                job->folder = folder;
+            }
+        }
         QMetaObject::invokeMethod(
             &receiver_, [this, job, result = std::move(result)]() mutable { Finished(job, std::move(result)); },
             Qt::QueuedConnection);
@@ -84,8 +103,14 @@ void ZipSongs::PlayZipSong(const QString& path)
 
 void ZipSongs::Cancel()
 {
-    if (pending_)
+    if (pending_) {
+        std::lock_guard<std::mutex> lock(pending_->mutex);
         pending_->cancel = true;
+        // Out whole, its answer not yet here: nothing will play or remove it.
+        // The next worker waits for this one, so nothing writes there now.
+        if (pending_->done)
+            RemoveExtractedFiles(pending_->written, pending_->folder);
+    }
     pending_.reset();
 }
 

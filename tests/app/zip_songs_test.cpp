@@ -370,4 +370,19 @@ TEST(ZipSongs, StopOrAnotherSongEndsAnExtractionUnderWay)
         EXPECT_NE(z.rig.state.currentSongPath, z.Temporary("big.mp3")) << c.what;
         EXPECT_TRUE(z.TakenOut().empty()) << c.what;
     }
+
+    // Ended after the last item came out but before the answer arrived: the
+    // answer is dropped, and so must be the files, or they fill the folder.
+    for (const Case& c : cases) {
+        ZipRig z;
+        z.zip.PlayZipSong(z.Archive({ZipEntry("song.cdg", "graphics"), ZipEntry("song.mp3", "mp3")}));
+        for (int i = 0; i < 250 && z.TakenOut().size() < 2; ++i)
+            QThread::msleep(20);
+        ASSERT_EQ(z.TakenOut().size(), 2u) << c.what;
+        QThread::msleep(200);  // the worker's last steps, its answer left queued
+        c.interrupt(z);
+        QCoreApplication::processEvents();
+        EXPECT_NE(z.rig.state.currentSongPath, z.Temporary("song.mp3")) << c.what;
+        EXPECT_TRUE(z.TakenOut().empty()) << c.what;
+    }
 }
