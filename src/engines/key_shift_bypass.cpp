@@ -17,6 +17,7 @@ constexpr const char* kDataKey = "sonadri-key-shift-bypass";
 constexpr double kFadeSeconds = 0.015;
 // More than a sink queues ahead of what is heard.
 constexpr guint64 kSegmentLead = GST_SECOND;
+constexpr std::size_t kKeptChanges = 16;
 
 // Where the sound's tempo changed: from stream time `media` at running time
 // `running` on, media time passes `rate` times as fast as running time.
@@ -53,6 +54,7 @@ struct Bypass {
     bool collecting = false;      // `plain` still takes the input
     double appliedTempo = 1.0;    // the element's own tempo now
     GstSegment outSegment;        // the last segment after the element
+    guint32 outSeqnum = 0;        // and its event's sequence number
     bool haveOutSegment = false;
     double elementAppliedRate = 1.0;  // applied rate of the element's own segment
     GstClockTime outEnd = GST_CLOCK_TIME_NONE;  // end of the last buffer out
@@ -171,9 +173,14 @@ void ApplyTempo(Bypass* bypass)
     SetElementTempo(bypass, wanted);
     {
         std::lock_guard<std::mutex> lock(bypass->changesLock);
+        // A held key makes a few dozen; the pictures need the latest only.
+        if (bypass->changes.size() >= kKeptChanges)
+            bypass->changes.erase(bypass->changes.begin());
         bypass->changes.push_back(TempoChange{++bypass->lastSerial, media, running, lineRate});
     }
+    // Still the same stretch of the stream, as far as the sink can tell.
     GstEvent* event = gst_event_new_segment(&segment);
+    gst_event_set_seqnum(event, bypass->outSeqnum);
     bypass->pushingSegment = true;
     gst_pad_push_event(bypass->src, event);
     bypass->pushingSegment = false;
@@ -264,6 +271,7 @@ GstPadProbeReturn SourceProbe(GstPad*, GstPadProbeInfo* info, gpointer data)
             gst_event_parse_segment(event, &segment);
             if (segment) {
                 gst_segment_copy_into(segment, &bypass->outSegment);
+                bypass->outSeqnum = gst_event_get_seqnum(event);
                 bypass->haveOutSegment = true;
                 bypass->elementAppliedRate = segment->applied_rate;
             }
@@ -354,6 +362,7 @@ struct Follower {
     GstElement* pitch = nullptr;  // owned reference
     Bypass* bypass = nullptr;     // the element's, lives as long as it
     GstSegment segment;           // the segment the sink has now
+    guint32 seqnum = 0;           // of the stream's own segment event
     bool haveSegment = false;
     std::uint64_t adopted = 0;    // serial of the last change taken or passed
     bool sending = false;
@@ -405,8 +414,10 @@ void FollowBuffer(Follower* follower, GstPad* pad, GstBuffer* buffer)
     segment.start = position;
     segment.position = position;
     segment.time = change.media;
+    GstEvent* event = gst_event_new_segment(&segment);
+    gst_event_set_seqnum(event, follower->seqnum);
     follower->sending = true;
-    gst_pad_send_event(pad, gst_event_new_segment(&segment));
+    gst_pad_send_event(pad, event);
     follower->sending = false;
     gst_segment_copy_into(&segment, &follower->segment);
 }
@@ -422,6 +433,7 @@ GstPadProbeReturn FollowProbe(GstPad* pad, GstPadProbeInfo* info, gpointer data)
             gst_event_parse_segment(event, &segment);
             if (segment) {
                 gst_segment_copy_into(segment, &follower->segment);
+                follower->seqnum = gst_event_get_seqnum(event);
                 follower->haveSegment = true;
             }
         } else if (GST_EVENT_TYPE(event) == GST_EVENT_FLUSH_STOP ||
@@ -492,19 +504,20 @@ void SetKeyShiftTempo(GstElement* pitch, double factor)
         bypass->wantedTempo.store(factor, std::memory_order_relaxed);
 }
 
-void FollowKeyShiftTempo(GstElement* pitch, GstPad* pad)
+gulong FollowKeyShiftTempo(GstElement* pitch, GstPad* pad)
 {
     Bypass* bypass = Of(pitch);
     if (!bypass || !pad)
-        return;
+        return 0;
     auto* follower = new Follower;
     follower->pitch = GST_ELEMENT(gst_object_ref(pitch));
     follower->bypass = bypass;
     gst_segment_init(&follower->segment, GST_FORMAT_UNDEFINED);
-    gst_pad_add_probe(pad,
-                      static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM |
-                                                   GST_PAD_PROBE_TYPE_EVENT_FLUSH),
-                      FollowProbe, follower, DeleteFollower);
+    return gst_pad_add_probe(pad,
+                             static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_BUFFER |
+                                                          GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM |
+                                                          GST_PAD_PROBE_TYPE_EVENT_FLUSH),
+                             FollowProbe, follower, DeleteFollower);
 }
 
 void SetKeyShiftBypassShifted(GstElement* pitch, bool shifted)

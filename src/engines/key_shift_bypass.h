@@ -31,8 +31,9 @@ void SetKeyShiftTempo(GstElement* pitch, double factor);
 // Makes the picture sink whose sink pad is `pad` follow the tempo changes of
 // `pitch`, so a video keeps in step with its sound: when its stream reaches
 // the media time where the sound's tempo changed, it gets a segment at that
-// tempo from the same running time on.
-void FollowKeyShiftTempo(GstElement* pitch, GstPad* pad);
+// tempo from the same running time on. The probe's id, for
+// gst_pad_remove_probe; 0 when there is nothing to follow.
+gulong FollowKeyShiftTempo(GstElement* pitch, GstPad* pad);
 
 // What the bypass did, for tests: whether the element processed any buffer
 // since the stream started.

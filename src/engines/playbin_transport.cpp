@@ -70,9 +70,24 @@ void PlaybinTransport::FollowTempoOn(GstElement* pictureSink)
 {
     if (!pitch_ || !pictureSink)
         return;
+    StopFollowingTempo();
     if (GstPad* pad = gst_element_get_static_pad(pictureSink, "sink")) {
-        FollowKeyShiftTempo(pitch_, pad);
-        gst_object_unref(pad);
+        followProbe_ = FollowKeyShiftTempo(pitch_, pad);
+        if (followProbe_)
+            followPad_ = pad;
+        else
+            gst_object_unref(pad);
+    }
+}
+
+void PlaybinTransport::StopFollowingTempo()
+{
+    // The picture sink can outlive this pipeline's key-shift element.
+    if (followPad_) {
+        gst_pad_remove_probe(followPad_, followProbe_);
+        gst_object_unref(followPad_);
+        followPad_ = nullptr;
+        followProbe_ = 0;
     }
 }
 
@@ -99,6 +114,7 @@ void PlaybinTransport::ReleaseInterfaces()
         gst_element_set_state(pipeline_, GST_STATE_NULL);
         StopBusForwarding(pipeline_);
     }
+    StopFollowingTempo();
     if (pitch_) {
         gst_object_unref(pitch_);
         pitch_ = nullptr;

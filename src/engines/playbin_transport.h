@@ -116,6 +116,7 @@ protected:
 
 private:
     int ChangeState(GstState wanted, int newState);
+    void StopFollowingTempo();
     void ApplyRate();
     bool CurrentPosition(std::int64_t* position);
 
@@ -125,6 +126,8 @@ private:
     GstElement* pipeline_ = nullptr;
     bool isPlaybin_ = false;
     GstElement* pitch_ = nullptr;    // the key-shift element of the open pipeline
+    GstPad* followPad_ = nullptr;    // picture sink pad following its tempo
+    gulong followProbe_ = 0;
     std::uint64_t generation_ = 0;   // of the open pipeline; 0 while closed
     double rate_ = 1.0;              // tempo asked for
     double segmentRate_ = 1.0;       // tempo the pipeline plays at now
