@@ -199,7 +199,7 @@ bool PlaybinTransport::CurrentPosition(std::int64_t* position)
 bool PlaybinTransport::SeekKeepingTempo(std::int64_t nanoseconds)
 {
     // With the key-shift element the stream keeps rate 1 and the element
-    // stretches it, from its second buffer after the seek.
+    // stretches it again from its first output after the seek.
     const double segmentRate = pitch_ ? 1.0 : rate_;
     if (!SeekAtRate(pipeline_, segmentRate, nanoseconds))
         return false;
