@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <mutex>
 #include <vector>
 
 namespace {
@@ -13,11 +15,30 @@ namespace {
 constexpr const char* kDataKey = "sonadri-key-shift-bypass";
 // Long enough that the switch is no click, short enough that it is no echo.
 constexpr double kFadeSeconds = 0.015;
+// More than a sink queues ahead of what is heard.
+constexpr guint64 kSegmentLead = GST_SECOND;
+constexpr std::size_t kKeptChanges = 16;
+
+// Where the sound's tempo changed: from stream time `media` at running time
+// `running` on, media time passes `rate` times as fast as running time.
+struct TempoChange {
+    std::uint64_t serial = 0;
+    GstClockTime media = GST_CLOCK_TIME_NONE;
+    GstClockTime running = GST_CLOCK_TIME_NONE;
+    double rate = 1.0;
+};
 
 struct Bypass {
-    GstPad* src = nullptr;  // the element's source pad (not owned)
+    GstElement* element = nullptr;  // the element itself (not owned)
+    GstPad* src = nullptr;          // its source pad (not owned)
     std::atomic<bool> shifted{false};
     std::atomic<bool> everProcessed{false};
+    std::atomic<double> wantedTempo{1.0};
+
+    // Read by the picture sinks that follow the tempo, on their own thread.
+    std::mutex changesLock;
+    std::vector<TempoChange> changes;  // since the last flush, oldest first
+    std::uint64_t lastSerial = 0;
 
     // Streaming thread only.
     bool fresh = true;       // the element holds nothing and has no time base
@@ -31,6 +52,13 @@ struct Bypass {
     std::size_t fadeFrames = 0;   // length of the fade; 0 when none runs
     std::size_t fadeDone = 0;     // frames of output faded so far
     bool collecting = false;      // `plain` still takes the input
+    double appliedTempo = 1.0;    // the element's own tempo now
+    GstSegment outSegment;        // the last segment after the element
+    guint32 outSeqnum = 0;        // and its event's sequence number
+    bool haveOutSegment = false;
+    double elementAppliedRate = 1.0;  // applied rate of the element's own segment
+    GstClockTime outEnd = GST_CLOCK_TIME_NONE;  // end of the last buffer out
+    bool pushingSegment = false;
 };
 
 Bypass* Of(GstElement* pitch)
@@ -73,7 +101,9 @@ void CollectPlain(Bypass* bypass, GstBuffer* buffer)
 // Decides, before a buffer, whether it goes round the element or into it.
 void Decide(Bypass* bypass)
 {
-    const bool neutral = !bypass->shifted.load(std::memory_order_relaxed) && bypass->segmentRate == 1.0;
+    const bool neutral = !bypass->shifted.load(std::memory_order_relaxed) && bypass->segmentRate == 1.0 &&
+                         bypass->wantedTempo.load(std::memory_order_relaxed) == 1.0 &&
+                         bypass->appliedTempo == 1.0;
     const bool usable = bypass->channels > 0 && bypass->rate > 0;
     if (bypass->bypassing && (!neutral || !bypass->fresh || !usable)) {
         bypass->bypassing = false;
@@ -90,6 +120,73 @@ void Decide(Bypass* bypass)
     }
 }
 
+void SetElementTempo(Bypass* bypass, double tempo)
+{
+    g_object_set(bypass->element, "tempo", static_cast<gfloat>(tempo), nullptr);
+    bypass->appliedTempo = tempo;
+}
+
+// The element starts over with nothing held: no tempo of its own, no changes.
+void StartOver(Bypass* bypass)
+{
+    bypass->fresh = true;
+    bypass->flushed = true;
+    bypass->fadeFrames = 0;
+    bypass->collecting = false;
+    bypass->haveOutSegment = false;
+    bypass->outEnd = GST_CLOCK_TIME_NONE;
+    if (bypass->appliedTempo != 1.0)
+        SetElementTempo(bypass, 1.0);
+    std::lock_guard<std::mutex> lock(bypass->changesLock);
+    bypass->changes.clear();
+}
+
+// Gives the element the tempo asked for, from the end of its output so far.
+void ApplyTempo(Bypass* bypass)
+{
+    const double wanted = bypass->wantedTempo.load(std::memory_order_relaxed);
+    if (wanted == bypass->appliedTempo || !bypass->haveOutSegment ||
+        bypass->outSegment.format != GST_FORMAT_TIME || !GST_CLOCK_TIME_IS_VALID(bypass->outEnd))
+        return;
+    const GstSegment& old = bypass->outSegment;
+    const guint64 running = gst_segment_to_running_time(&old, GST_FORMAT_TIME, bypass->outEnd);
+    const guint64 media = gst_segment_to_stream_time(&old, GST_FORMAT_TIME, bypass->outEnd);
+    if (!GST_CLOCK_TIME_IS_VALID(running) || !GST_CLOCK_TIME_IS_VALID(media))
+        return;
+    GstSegment segment;
+    gst_segment_copy_into(&old, &segment);
+    segment.applied_rate = bypass->elementAppliedRate * wanted;
+    // A sink takes a segment on when it queues the sound, well before it is
+    // heard, and until then reports the segment's start time: that would be
+    // a jump ahead and a stop. Begun earlier on the same line, the position
+    // only drifts by the new tempo while that queued sound plays.
+    const double lineRate = segment.rate * segment.applied_rate;
+    const guint64 lead = std::min<guint64>(
+        {kSegmentLead, bypass->outEnd, running,
+         lineRate > 0 ? static_cast<guint64>(double(media) / lineRate) : 0});
+    segment.base = running - lead;
+    segment.offset = 0;
+    segment.start = bypass->outEnd - lead;
+    segment.position = segment.start;
+    segment.time = media - static_cast<guint64>(double(lead) * lineRate);
+    segment.stop = GST_CLOCK_TIME_NONE;
+    SetElementTempo(bypass, wanted);
+    {
+        std::lock_guard<std::mutex> lock(bypass->changesLock);
+        // A held key makes a few dozen; the pictures need the latest only.
+        if (bypass->changes.size() >= kKeptChanges)
+            bypass->changes.erase(bypass->changes.begin());
+        bypass->changes.push_back(TempoChange{++bypass->lastSerial, media, running, lineRate});
+    }
+    // Still the same stretch of the stream, as far as the sink can tell.
+    GstEvent* event = gst_event_new_segment(&segment);
+    gst_event_set_seqnum(event, bypass->outSeqnum);
+    bypass->pushingSegment = true;
+    gst_pad_push_event(bypass->src, event);
+    bypass->pushingSegment = false;
+    gst_segment_copy_into(&segment, &bypass->outSegment);
+}
+
 GstPadProbeReturn SinkProbe(GstPad*, GstPadProbeInfo* info, gpointer data)
 {
     auto* bypass = static_cast<Bypass*>(data);
@@ -98,10 +195,8 @@ GstPadProbeReturn SinkProbe(GstPad*, GstPadProbeInfo* info, gpointer data)
         GstEvent* event = GST_PAD_PROBE_INFO_EVENT(info);
         switch (GST_EVENT_TYPE(event)) {
         case GST_EVENT_FLUSH_STOP:
-            bypass->fresh = true;
-            bypass->flushed = true;
-            bypass->fadeFrames = 0;
-            bypass->collecting = false;
+        case GST_EVENT_STREAM_START:
+            StartOver(bypass);
             break;
         case GST_EVENT_SEGMENT: {
             const GstSegment* segment = nullptr;
@@ -120,6 +215,10 @@ GstPadProbeReturn SinkProbe(GstPad*, GstPadProbeInfo* info, gpointer data)
     Decide(bypass);
     bypass->flushed = false;
     if (!bypass->bypassing) {
+        // Its first buffer after a start goes through at tempo 1: that is
+        // where the element takes its time base from.
+        if (!bypass->fresh)
+            ApplyTempo(bypass);
         bypass->fresh = false;
         bypass->everProcessed.store(true, std::memory_order_relaxed);
         if (bypass->collecting && (type & GST_PAD_PROBE_TYPE_BUFFER))
@@ -137,10 +236,53 @@ GstPadProbeReturn SinkProbe(GstPad*, GstPadProbeInfo* info, gpointer data)
     return GST_PAD_PROBE_HANDLED;
 }
 
-// Mixes the plain sound into the element's first output, fading it out.
+void NoteOutput(Bypass* bypass, GstBuffer* buffer)
+{
+    const GstClockTime start = GST_BUFFER_PTS(buffer);
+    if (!GST_CLOCK_TIME_IS_VALID(start))
+        return;
+    GstClockTime duration = GST_BUFFER_DURATION(buffer);
+    if (!GST_CLOCK_TIME_IS_VALID(duration)) {
+        if (bypass->channels <= 0 || bypass->rate <= 0)
+            return;
+        const auto frames = gst_buffer_get_size(buffer) / sizeof(float) /
+                            static_cast<std::size_t>(bypass->channels);
+        duration = gst_util_uint64_scale_int(frames, GST_SECOND, bypass->rate);
+    }
+    bypass->outEnd = start + duration;
+}
+
+gboolean NoteListItem(GstBuffer** buffer, guint, gpointer data)
+{
+    NoteOutput(static_cast<Bypass*>(data), *buffer);
+    return TRUE;
+}
+
+// Mixes the plain sound into the element's first output, fading it out, and
+// follows where the output stands.
 GstPadProbeReturn SourceProbe(GstPad*, GstPadProbeInfo* info, gpointer data)
 {
     auto* bypass = static_cast<Bypass*>(data);
+    const auto type = GST_PAD_PROBE_INFO_TYPE(info);
+    if (type & GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM) {
+        GstEvent* event = GST_PAD_PROBE_INFO_EVENT(info);
+        if (GST_EVENT_TYPE(event) == GST_EVENT_SEGMENT && !bypass->pushingSegment) {
+            const GstSegment* segment = nullptr;
+            gst_event_parse_segment(event, &segment);
+            if (segment) {
+                gst_segment_copy_into(segment, &bypass->outSegment);
+                bypass->outSeqnum = gst_event_get_seqnum(event);
+                bypass->haveOutSegment = true;
+                bypass->elementAppliedRate = segment->applied_rate;
+            }
+        }
+        return GST_PAD_PROBE_OK;
+    }
+    if (type & GST_PAD_PROBE_TYPE_BUFFER_LIST) {
+        gst_buffer_list_foreach(GST_PAD_PROBE_INFO_BUFFER_LIST(info), NoteListItem, bypass);
+        return GST_PAD_PROBE_OK;
+    }
+    NoteOutput(bypass, GST_PAD_PROBE_INFO_BUFFER(info));
     if (bypass->fadeFrames == 0 || bypass->fadeDone >= bypass->fadeFrames || bypass->channels <= 0)
         return GST_PAD_PROBE_OK;
     GstBuffer* buffer = gst_buffer_make_writable(GST_PAD_PROBE_INFO_BUFFER(info));
@@ -168,6 +310,150 @@ GstPadProbeReturn SourceProbe(GstPad*, GstPadProbeInfo* info, gpointer data)
     return GST_PAD_PROBE_OK;
 }
 
+// The element scales seeks, the length and its latency by its own tempo as
+// if the whole stream had been stretched from its start; here the tempo
+// changes mid-stream and positions stay in media time, so they pass unscaled.
+GstPadProbeReturn UpstreamProbe(GstPad*, GstPadProbeInfo* info, gpointer data)
+{
+    auto* bypass = static_cast<Bypass*>(data);
+    const auto type = GST_PAD_PROBE_INFO_TYPE(info);
+    if (type & GST_PAD_PROBE_TYPE_EVENT_UPSTREAM) {
+        GstEvent* event = GST_PAD_PROBE_INFO_EVENT(info);
+        if (GST_EVENT_TYPE(event) != GST_EVENT_SEEK)
+            return GST_PAD_PROBE_OK;
+        gfloat tempo = 1.0f;
+        gfloat rate = 1.0f;
+        g_object_get(bypass->element, "tempo", &tempo, "rate", &rate, nullptr);
+        const double ratio = double(tempo) * double(rate);
+        gdouble seekRate;
+        GstFormat format;
+        GstSeekFlags flags;
+        GstSeekType startType, stopType;
+        gint64 start, stop;
+        gst_event_parse_seek(event, &seekRate, &format, &flags, &startType, &start, &stopType, &stop);
+        if (ratio == 1.0 || ratio <= 0.0 || (format != GST_FORMAT_TIME && format != GST_FORMAT_DEFAULT))
+            return GST_PAD_PROBE_OK;
+        // Undone by the element's own scaling.
+        const auto unscale = [ratio](gint64 value) {
+            return value < 0 ? value : static_cast<gint64>(std::llround(double(value) / ratio));
+        };
+        GstEvent* unscaled =
+            gst_event_new_seek(seekRate, format, flags, startType, unscale(start), stopType, unscale(stop));
+        gst_event_set_seqnum(unscaled, gst_event_get_seqnum(event));
+        gst_event_unref(event);
+        GST_PAD_PROBE_INFO_DATA(info) = unscaled;
+        return GST_PAD_PROBE_OK;
+    }
+    if (!(type & GST_PAD_PROBE_TYPE_PUSH))
+        return GST_PAD_PROBE_OK;
+    GstQuery* query = GST_PAD_PROBE_INFO_QUERY(info);
+    if (GST_QUERY_TYPE(query) != GST_QUERY_DURATION && GST_QUERY_TYPE(query) != GST_QUERY_LATENCY)
+        return GST_PAD_PROBE_OK;
+    GstPad* sink = gst_element_get_static_pad(bypass->element, "sink");
+    if (!sink)
+        return GST_PAD_PROBE_OK;
+    const bool answered = gst_pad_peer_query(sink, query);
+    gst_object_unref(sink);
+    return answered ? GST_PAD_PROBE_HANDLED : GST_PAD_PROBE_DROP;
+}
+
+// A picture sink's pad following the tempo changes of one element.
+struct Follower {
+    GstElement* pitch = nullptr;  // owned reference
+    Bypass* bypass = nullptr;     // the element's, lives as long as it
+    GstSegment segment;           // the segment the sink has now
+    guint32 seqnum = 0;           // of the stream's own segment event
+    bool haveSegment = false;
+    std::uint64_t adopted = 0;    // serial of the last change taken or passed
+    bool sending = false;
+};
+
+// The latest change after `follower`'s whose media time `media` has reached.
+bool NextChange(Follower* follower, GstClockTime media, TempoChange* change)
+{
+    std::lock_guard<std::mutex> lock(follower->bypass->changesLock);
+    bool found = false;
+    for (const TempoChange& candidate : follower->bypass->changes) {
+        if (candidate.serial > follower->adopted && candidate.media <= media) {
+            *change = candidate;
+            found = true;
+        }
+    }
+    return found;
+}
+
+// Sinks run a picture this far from the sound's running time only when the
+// change belongs to another stretch of the stream (before a flush).
+constexpr GstClockTime kFollowTolerance = 100 * GST_MSECOND;
+
+void FollowBuffer(Follower* follower, GstPad* pad, GstBuffer* buffer)
+{
+    const GstSegment& current = follower->segment;
+    if (!follower->haveSegment || current.format != GST_FORMAT_TIME ||
+        !GST_CLOCK_TIME_IS_VALID(GST_BUFFER_PTS(buffer)))
+        return;
+    const guint64 media = gst_segment_to_stream_time(&current, GST_FORMAT_TIME, GST_BUFFER_PTS(buffer));
+    TempoChange change;
+    if (!GST_CLOCK_TIME_IS_VALID(media) || !NextChange(follower, media, &change))
+        return;
+    follower->adopted = change.serial;
+    guint64 position = 0;
+    if (gst_segment_position_from_stream_time_full(&current, GST_FORMAT_TIME, change.media, &position) != 1)
+        return;
+    const guint64 running = gst_segment_to_running_time(&current, GST_FORMAT_TIME, position);
+    if (!GST_CLOCK_TIME_IS_VALID(running) ||
+        (running > change.running ? running - change.running : change.running - running) > kFollowTolerance)
+        return;
+    if (GST_CLOCK_TIME_IS_VALID(current.stop) && current.stop < position)
+        return;
+    GstSegment segment;
+    gst_segment_copy_into(&current, &segment);
+    segment.rate = change.rate / current.applied_rate;
+    segment.base = change.running;
+    segment.offset = 0;
+    segment.start = position;
+    segment.position = position;
+    segment.time = change.media;
+    GstEvent* event = gst_event_new_segment(&segment);
+    gst_event_set_seqnum(event, follower->seqnum);
+    follower->sending = true;
+    gst_pad_send_event(pad, event);
+    follower->sending = false;
+    gst_segment_copy_into(&segment, &follower->segment);
+}
+
+GstPadProbeReturn FollowProbe(GstPad* pad, GstPadProbeInfo* info, gpointer data)
+{
+    auto* follower = static_cast<Follower*>(data);
+    const auto type = GST_PAD_PROBE_INFO_TYPE(info);
+    if (type & (GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM | GST_PAD_PROBE_TYPE_EVENT_FLUSH)) {
+        GstEvent* event = GST_PAD_PROBE_INFO_EVENT(info);
+        if (GST_EVENT_TYPE(event) == GST_EVENT_SEGMENT && !follower->sending) {
+            const GstSegment* segment = nullptr;
+            gst_event_parse_segment(event, &segment);
+            if (segment) {
+                gst_segment_copy_into(segment, &follower->segment);
+                follower->seqnum = gst_event_get_seqnum(event);
+                follower->haveSegment = true;
+            }
+        } else if (GST_EVENT_TYPE(event) == GST_EVENT_FLUSH_STOP ||
+                   GST_EVENT_TYPE(event) == GST_EVENT_STREAM_START) {
+            follower->haveSegment = false;
+        }
+        return GST_PAD_PROBE_OK;
+    }
+    if (type & GST_PAD_PROBE_TYPE_BUFFER)
+        FollowBuffer(follower, pad, GST_PAD_PROBE_INFO_BUFFER(info));
+    return GST_PAD_PROBE_OK;
+}
+
+void DeleteFollower(gpointer data)
+{
+    auto* follower = static_cast<Follower*>(data);
+    gst_object_unref(follower->pitch);
+    delete follower;
+}
+
 void DeleteBypass(gpointer data)
 {
     auto* bypass = static_cast<Bypass*>(data);
@@ -192,15 +478,46 @@ void AddKeyShiftBypass(GstElement* pitch)
         return;
     }
     auto* bypass = new Bypass;
+    bypass->element = pitch;
     bypass->src = src;
+    gst_segment_init(&bypass->outSegment, GST_FORMAT_UNDEFINED);
     g_object_set_data_full(G_OBJECT(pitch), kDataKey, bypass, DeleteBypass);
     gst_pad_add_probe(sink,
                       static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_BUFFER_LIST |
                                                    GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM |
                                                    GST_PAD_PROBE_TYPE_EVENT_FLUSH),
                       SinkProbe, bypass, nullptr);
-    gst_pad_add_probe(src, GST_PAD_PROBE_TYPE_BUFFER, SourceProbe, bypass, nullptr);
+    gst_pad_add_probe(src,
+                      static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_BUFFER_LIST |
+                                                   GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM),
+                      SourceProbe, bypass, nullptr);
+    gst_pad_add_probe(src,
+                      static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_EVENT_UPSTREAM |
+                                                   GST_PAD_PROBE_TYPE_QUERY_UPSTREAM),
+                      UpstreamProbe, bypass, nullptr);
     gst_object_unref(sink);
+}
+
+void SetKeyShiftTempo(GstElement* pitch, double factor)
+{
+    if (Bypass* bypass = Of(pitch))
+        bypass->wantedTempo.store(factor, std::memory_order_relaxed);
+}
+
+gulong FollowKeyShiftTempo(GstElement* pitch, GstPad* pad)
+{
+    Bypass* bypass = Of(pitch);
+    if (!bypass || !pad)
+        return 0;
+    auto* follower = new Follower;
+    follower->pitch = GST_ELEMENT(gst_object_ref(pitch));
+    follower->bypass = bypass;
+    gst_segment_init(&follower->segment, GST_FORMAT_UNDEFINED);
+    return gst_pad_add_probe(pad,
+                             static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_BUFFER |
+                                                          GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM |
+                                                          GST_PAD_PROBE_TYPE_EVENT_FLUSH),
+                             FollowProbe, follower, DeleteFollower);
 }
 
 void SetKeyShiftBypassShifted(GstElement* pitch, bool shifted)

@@ -3,6 +3,7 @@
 #include "engines/audio_filter_bin.h"
 #include "engines/bus_events.h"
 #include "engines/gst_helpers.h"
+#include "engines/key_shift_bypass.h"
 #include "engines/playback_units.h"
 #include "platform/regular_file.h"
 
@@ -65,11 +66,37 @@ void PlaybinTransport::BuildAudioSide()
     }
 }
 
+void PlaybinTransport::FollowTempoOn(GstElement* pictureSink)
+{
+    if (!pitch_ || !pictureSink)
+        return;
+    StopFollowingTempo();
+    if (GstPad* pad = gst_element_get_static_pad(pictureSink, "sink")) {
+        followProbe_ = FollowKeyShiftTempo(pitch_, pad);
+        if (followProbe_)
+            followPad_ = pad;
+        else
+            gst_object_unref(pad);
+    }
+}
+
+void PlaybinTransport::StopFollowingTempo()
+{
+    // The picture sink can outlive this pipeline's key-shift element.
+    if (followPad_) {
+        gst_pad_remove_probe(followPad_, followProbe_);
+        gst_object_unref(followPad_);
+        followPad_ = nullptr;
+        followProbe_ = 0;
+    }
+}
+
 void PlaybinTransport::ResetTempo()
 {
     rate_ = 1.0;
     segmentRate_ = 1.0;
     lastPosition_ = 0;
+    SetKeyShiftTempo(pitch_, 1.0);
 }
 
 void PlaybinTransport::SetupInterfaces(QObject* target)
@@ -87,6 +114,7 @@ void PlaybinTransport::ReleaseInterfaces()
         gst_element_set_state(pipeline_, GST_STATE_NULL);
         StopBusForwarding(pipeline_);
     }
+    StopFollowingTempo();
     if (pitch_) {
         gst_object_unref(pitch_);
         pitch_ = nullptr;
@@ -146,7 +174,8 @@ int PlaybinTransport::Stop()
 
 void PlaybinTransport::ApplyRate()
 {
-    if (rate_ == segmentRate_)
+    // The key-shift element takes the tempo over from its next buffer.
+    if (rate_ == segmentRate_ || pitch_)
         return;
     std::int64_t position = 0;
     CurrentPosition(&position);
@@ -169,9 +198,12 @@ bool PlaybinTransport::CurrentPosition(std::int64_t* position)
 
 bool PlaybinTransport::SeekKeepingTempo(std::int64_t nanoseconds)
 {
-    if (!SeekAtRate(pipeline_, rate_, nanoseconds))
+    // With the key-shift element the stream keeps rate 1 and the element
+    // stretches it again from its first output after the seek.
+    const double segmentRate = pitch_ ? 1.0 : rate_;
+    if (!SeekAtRate(pipeline_, segmentRate, nanoseconds))
         return false;
-    segmentRate_ = rate_;
+    segmentRate_ = segmentRate;
     lastPosition_ = nanoseconds;
     return true;
 }
@@ -205,6 +237,12 @@ double PlaybinTransport::ChangeRate(bool faster)
         return 0.0;
     // Stepped from the rate kept here: a pipeline cannot be asked for it reliably.
     const double next = StepRate(rate_, faster);
+    if (pitch_) {
+        // Stretched without a flush, so the sound goes on without a gap.
+        rate_ = next;
+        SetKeyShiftTempo(pitch_, rate_ / segmentRate_);
+        return rate_;
+    }
     // A step right after another (a held key) waits, boundedly, for the last
     // seek to settle, so none is lost.
     GstState current = GST_STATE_NULL;

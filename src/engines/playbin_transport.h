@@ -57,7 +57,9 @@ public:
     // playbin has a volume.
     void SetVolume(long level) override;
     // One tempo step faster or slower (0.5 to 2.0 in steps of 0.05), keeping the
-    // key and the position in media time. The rate now in effect; 0.0 when closed.
+    // key and the position in media time. With the key-shift element the
+    // element stretches the sound without a flush; without it, a flushing seek
+    // at the new rate. The rate now in effect; 0.0 when closed.
     double ChangeRate(bool faster) override;
 
     // Channel mode 0, 1, 2, 3; effective from the next samples, also while
@@ -98,6 +100,9 @@ protected:
     // Puts the channel-mode rewrite, the key-shift element (with the effect
     // filter on and installed) and the injected sink into the playbin.
     void BuildAudioSide();
+    // Makes `pictureSink` (a video sink) keep in step with the tempo changes
+    // of the key-shift element; call after BuildAudioSide.
+    void FollowTempoOn(GstElement* pictureSink);
     // Tempo and position belong to the media now opened: 1.0 and 0.
     void ResetTempo();
     // Sends the events of a new generation to `target` (none when null); stopped.
@@ -111,6 +116,7 @@ protected:
 
 private:
     int ChangeState(GstState wanted, int newState);
+    void StopFollowingTempo();
     void ApplyRate();
     bool CurrentPosition(std::int64_t* position);
 
@@ -120,6 +126,8 @@ private:
     GstElement* pipeline_ = nullptr;
     bool isPlaybin_ = false;
     GstElement* pitch_ = nullptr;    // the key-shift element of the open pipeline
+    GstPad* followPad_ = nullptr;    // picture sink pad following its tempo
+    gulong followProbe_ = 0;
     std::uint64_t generation_ = 0;   // of the open pipeline; 0 while closed
     double rate_ = 1.0;              // tempo asked for
     double segmentRate_ = 1.0;       // tempo the pipeline plays at now

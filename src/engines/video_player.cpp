@@ -202,6 +202,7 @@ HRESULT CDShowPlayer::Open(VideoPictureSink* pictureWindow, const QRect* rect)
                 g_object_set(Pipeline(), "audio-sink", silent, nullptr);
         } else {
             BuildAudioSide();
+            FollowTempoOn(videoSink_);
         }
     }
 

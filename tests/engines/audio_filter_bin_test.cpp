@@ -5,6 +5,7 @@
 #include <gst/app/gstappsink.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -23,13 +24,14 @@ struct ChannelLevels {
     double difference = 0;  // RMS of left - right
     std::size_t frames = 0;
     bool processed = false;  // the key-shift element processed the sound
+    double streamEnd = 0;    // stream time at the end of the last buffer, seconds
     int channels = 0;
     std::string format;
 };
 
 // Pushes `source` through a filter bin into an appsink and measures the result.
 ChannelLevels RunThroughFilter(const char* source, bool withPitch, VidAudioSampleGrabber& grabber,
-                               bool* hadPitch = nullptr, int semitones = 0)
+                               bool* hadPitch = nullptr, int semitones = 0, double tempo = 1.0)
 {
     ChannelLevels levels;
     EXPECT_TRUE(EnsureGstInitialized());
@@ -46,6 +48,7 @@ ChannelLevels RunThroughFilter(const char* source, bool withPitch, VidAudioSampl
     GstElement* in = gst_bin_get_by_name(GST_BIN(pipeline), "in");
     GstElement* out = gst_bin_get_by_name(GST_BIN(pipeline), "out");
     SetPitchForKeyShift(filter.pitch, semitones);
+    SetKeyShiftTempo(filter.pitch, tempo);
     gst_bin_add(GST_BIN(pipeline), filter.bin);
     EXPECT_TRUE(gst_element_link_many(in, filter.bin, out, nullptr));
     gst_element_set_state(pipeline, GST_STATE_PLAYING);
@@ -57,6 +60,13 @@ ChannelLevels RunThroughFilter(const char* source, bool withPitch, VidAudioSampl
         gst_structure_get_int(caps, "channels", &levels.channels);
         levels.format = gst_structure_get_string(caps, "format");
         GstBuffer* buffer = gst_sample_get_buffer(sample);
+        const GstSegment* segment = gst_sample_get_segment(sample);
+        if (segment && GST_BUFFER_PTS_IS_VALID(buffer) && GST_BUFFER_DURATION_IS_VALID(buffer)) {
+            const guint64 end = gst_segment_to_stream_time(
+                segment, GST_FORMAT_TIME, GST_BUFFER_PTS(buffer) + GST_BUFFER_DURATION(buffer));
+            if (GST_CLOCK_TIME_IS_VALID(end))
+                levels.streamEnd = double(end) / GST_SECOND;
+        }
         GstMapInfo map;
         if (levels.channels == 2 && gst_buffer_map(buffer, &map, GST_MAP_READ)) {
             for (std::size_t i = 0; i + 4 <= map.size; i += 4) {
@@ -152,23 +162,34 @@ TEST(FilterBin, PitchElementOnlyWhenAsked)
     EXPECT_TRUE(hadPitch);
 }
 
-// At key 0 the sound goes round the key-shift element whole; shifted, it goes
-// through it, and every frame still comes out.
-TEST(FilterBin, KeyShiftElementOnlyWhenShifted)
+// At key 0 and tempo 1 the sound goes round the key-shift element whole;
+// shifted or at another tempo, it goes through it. Every frame still comes
+// out, stretched by the tempo, and the stream time still ends where the
+// sound does.
+TEST(FilterBin, KeyShiftElementOnlyWhenShiftedOrStretched)
 {
     ASSERT_TRUE(EffectFilterInstalled());
     struct Case {
         int semitones;
+        double tempo;
         bool processed;
     };
-    for (const Case& c : {Case{0, false}, Case{2, true}, Case{-1, true}}) {
+    const Case cases[] = {{0, 1.0, false}, {2, 1.0, true}, {-1, 1.0, true}, {0, 1.2, true}, {0, 0.8, true}};
+    for (const Case& c : cases) {
         VidAudioSampleGrabber grabber;
         const ChannelLevels levels = RunThroughFilter(
             "audiotestsrc num-buffers=20 samplesperbuffer=1024 ! audio/x-raw,channels=2,rate=48000",
-            true, grabber, nullptr, c.semitones);
-        EXPECT_EQ(levels.processed, c.processed) << c.semitones;
-        EXPECT_NEAR(double(levels.frames), 20 * 1024.0, 20 * 1024.0 * 0.01) << c.semitones;
-        EXPECT_GT(levels.left, 0.1) << c.semitones;
+            true, grabber, nullptr, c.semitones, c.tempo);
+        const std::string what = std::to_string(c.semitones) + " at " + std::to_string(c.tempo);
+        EXPECT_EQ(levels.processed, c.processed) << what;
+        // The element needs a few buffers before its first output; the tempo
+        // applies from there, by the sixth buffer.
+        const double early = 1024.0 * (1 + 19 / c.tempo);
+        const double late = 1024.0 * (6 + 14 / c.tempo);
+        EXPECT_GE(double(levels.frames), std::min(early, late) * 0.99) << what;
+        EXPECT_LE(double(levels.frames), std::max(early, late) * 1.01) << what;
+        EXPECT_NEAR(levels.streamEnd, 20 * 1024.0 / 48000, 0.01) << what;
+        EXPECT_GT(levels.left, 0.1) << what;
     }
 }
 

@@ -20,15 +20,24 @@ struct Played {
     std::vector<std::int16_t> recording;
     long highestPosition = 0;
     bool ended = false;
+    // While it played: seconds since the start and the position then.
+    std::vector<std::pair<double, long>> positions;
+};
+
+// Something done to the playing player once its position reaches `atMs`.
+struct Midway {
+    long atMs;
+    std::function<void(CDShowAudioPlayer&)> act;
 };
 
 // Plays `path` into the test sink in the main frame's order, recording the
 // sink's monitor until the end event. `beforeOpen` runs between CreateGraph and
-// Open (where the channel mode is set), `prepare` on the paused player.
+// Open (where the channel mode is set), `prepare` on the paused player, the
+// `midway` steps in order while it plays.
 Played PlayAndRecord(const std::string& sink, const std::filesystem::path& path,
                      const std::function<void(CDShowAudioPlayer&)>& prepare,
                      const std::function<void(CDShowAudioPlayer&)>& beforeOpen = {},
-                     const std::function<void(CDShowAudioPlayer&)>& midway = {})
+                     const std::vector<Midway>& midway = {})
 {
     Played played;
     EventRecorder frame;
@@ -50,14 +59,16 @@ Played PlayAndRecord(const std::string& sink, const std::filesystem::path& path,
     MonitorRecorder recorder(sink + ".monitor");
     EXPECT_TRUE(recorder.Start());
     EXPECT_EQ(player.Run(), 1);
-    bool midwayDone = !midway;
+    std::size_t nextStep = 0;
+    const auto started = std::chrono::steady_clock::now();
     EXPECT_TRUE(PumpUntil(
         [&] {
-            played.highestPosition = std::max(played.highestPosition, player.GetPosition());
-            if (!midwayDone && played.highestPosition >= 1500) {
-                midwayDone = true;
-                midway(player);
-            }
+            const long position = player.GetPosition();
+            played.positions.emplace_back(
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(), position);
+            played.highestPosition = std::max(played.highestPosition, position);
+            if (nextStep < midway.size() && played.highestPosition >= midway[nextStep].atMs)
+                midway[nextStep++].act(player);
             return played.ended;
         },
         20s));
@@ -111,39 +122,6 @@ TEST(AudioPlayerSound, KeyShiftMovesThePitch)
     }
 }
 
-// The loud part of channel 0 has neither a gap (a 5 ms stretch far below the
-// tone's level) nor a click (a step between samples steeper than a tone
-// below `highestHertz` can make).
-void ExpectNoGapOrClick(const std::vector<std::int16_t>& recording, double highestHertz,
-                        const std::string& what)
-{
-    const std::size_t first = FirstLoudFrame(recording, 0.05);
-    const std::size_t last = LastLoudFrame(recording, 0.05);
-    ASSERT_NE(first, SIZE_MAX) << what;
-    ASSERT_GT(last, first + kRate) << what;
-    const std::size_t from = first + kRate / 10;
-    const std::vector<float> loud = ChannelOf(recording, 0, from, last - kRate / 10 - from);
-    const std::size_t window = kRate / 200;
-    std::vector<double> levels;
-    for (std::size_t at = 0; at + window <= loud.size(); at += window) {
-        double sum = 0;
-        for (std::size_t i = at; i < at + window; ++i)
-            sum += double(loud[i]) * loud[i];
-        levels.push_back(std::sqrt(sum / double(window)));
-    }
-    ASSERT_FALSE(levels.empty()) << what;
-    std::vector<double> sorted = levels;
-    std::nth_element(sorted.begin(), sorted.begin() + sorted.size() / 2, sorted.end());
-    const double level = sorted[sorted.size() / 2];
-    for (std::size_t i = 0; i < levels.size(); ++i)
-        ASSERT_GT(levels[i], 0.3 * level)
-            << what << ": a gap " << double(from + i * window) / kRate << " s into the recording";
-    const double steepest = 2.0 * M_PI * highestHertz / kRate * level * std::sqrt(2.0);
-    for (std::size_t i = 1; i < loud.size(); ++i)
-        ASSERT_LT(std::abs(loud[i] - loud[i - 1]), 2.0 * steepest)
-            << what << ": a click " << double(from + i) / kRate << " s into the recording";
-}
-
 // The key-shift element joins in only when the key leaves 0; the song goes on
 // without a gap or a click when it does.
 TEST(AudioPlayerSound, KeyChangedMidSongWithoutGapOrClick)
@@ -161,9 +139,72 @@ TEST(AudioPlayerSound, KeyChangedMidSongWithoutGapOrClick)
         {"key -2", [](CDShowAudioPlayer& player) { player.SetPitch(-2); }},
     };
     for (const Case& c : cases) {
-        const Played played = PlayAndRecord(sink, path, [](CDShowAudioPlayer&) {}, {}, c.change);
+        const Played played =
+            PlayAndRecord(sink, path, [](CDShowAudioPlayer&) {}, {}, {{1500, c.change}});
         ASSERT_TRUE(played.ended) << c.name;
         ExpectNoGapOrClick(played.recording, 500.0, c.name);
+    }
+}
+
+// How fast the position passed from `from` to `to` ms, in media seconds per second.
+double PositionSpeed(const Played& played, long from, long to)
+{
+    const auto at = [&](long ms) {
+        return std::find_if(played.positions.begin(), played.positions.end(),
+                            [ms](const std::pair<double, long>& p) { return p.second >= ms; });
+    };
+    const auto first = at(from);
+    const auto last = at(to);
+    if (first == played.positions.end() || last == played.positions.end() || last->first <= first->first)
+        return 0.0;
+    return double(last->second - first->second) / 1000.0 / (last->first - first->first);
+}
+
+// Tempo steps during a song: no gap, no click, the key kept, the tempo heard
+// and the position counting media time. The sink plays what it holds at the
+// old tempo first, so a step is heard a sink's latency after it is made: a
+// step up and the same step back shorten the song by a length that latency
+// does not change.
+TEST(AudioPlayerSound, TempoChangedMidSongWithoutGapOrClick)
+{
+    REQUIRE_TEST_SINK();
+    TempDir dir;
+    const auto path = dir.path() / "six seconds.mp3";
+    ASSERT_TRUE(WriteMediaFile(ToneMp3Description(6.0), path));
+    const auto steps = [](bool faster, int count) {
+        return [=](CDShowAudioPlayer& player) {
+            for (int i = 0; i < count; ++i)
+                player.ChangeRate(faster);
+        };
+    };
+    struct Case {
+        const char* name;
+        std::vector<Midway> midway;
+        double shortestSeconds, longestSeconds;  // heard; up to a second of sink latency
+        double endTempo;
+    };
+    const Case cases[] = {
+        {"one step up and back", {{1500, steps(true, 1)}, {3500, steps(false, 1)}},
+         6.0 - 2.0 * (1.0 - 1.0 / 1.05), 6.0 - 2.0 * (1.0 - 1.0 / 1.05), 1.0},
+        {"four steps up and back", {{1500, steps(true, 4)}, {3500, steps(false, 4)}},
+         6.0 - 2.0 * (1.0 - 1.0 / 1.2), 6.0 - 2.0 * (1.0 - 1.0 / 1.2), 1.0},
+        {"four steps up", {{1500, steps(true, 4)}}, 1.5 + 4.5 / 1.2, 2.5 + 3.5 / 1.2, 1.2},
+    };
+    for (const Case& c : cases) {
+        const Played played = PlayAndRecord(sink, path, [](CDShowAudioPlayer&) {}, {}, c.midway);
+        ASSERT_TRUE(played.ended) << c.name;
+        ExpectNoGapOrClick(played.recording, 500.0, c.name);
+        const std::size_t first = FirstLoudFrame(played.recording, 0.05);
+        const std::size_t last = LastLoudFrame(played.recording, 0.05);
+        const double heard = double(last - first) / kRate;
+        EXPECT_GT(heard, c.shortestSeconds - 0.08) << c.name;
+        EXPECT_LT(heard, c.longestSeconds + 0.08) << c.name;
+        EXPECT_GT(played.highestPosition, 5800) << c.name;
+        EXPECT_LT(played.highestPosition, 6300) << c.name;
+        EXPECT_NEAR(PositionSpeed(played, 4700, 5700), c.endTempo, 0.05) << c.name;
+        // The last second, after every step: still the tone's own pitch.
+        const std::vector<float> end = ChannelOf(played.recording, 0, last - kRate * 6 / 5, kRate);
+        EXPECT_NEAR(DominantFrequency(end, kRate, 300.0, 600.0), 440.0, 4.4) << c.name;
     }
 }
 

@@ -16,5 +16,11 @@ bool IsEndWhilePlaying(const PlaybinTransport& player, const EngineEvent& event)
 // (SetAudioSink); null when there is none. The caller unrefs it.
 GstElement* AudioSinkElement(GstElement* pipeline, const char* name);
 
+// The loud part of channel 0 of a monitor recording has neither a gap (a
+// 5 ms stretch far below the tone's level) nor a click (a step between
+// samples steeper than a tone below `highestHertz` can make).
+void ExpectNoGapOrClick(const std::vector<std::int16_t>& recording, double highestHertz,
+                        const std::string& what);
+
 // The checks every playbin player passes with nothing open.
 void ExpectClosedTransportRefuses(PlaybinTransport& player);

@@ -1,3 +1,4 @@
+#include "engines/audio_filter_bin.h"
 #include "engines/bus_events.h"
 #include "engines/video_player.h"
 
@@ -20,11 +21,12 @@ const QRect kWindow(0, 0, 640, 360);
 
 // Plays `path` into the test sink in the main frame's order while the sink's
 // monitor is recorded; `afterRun` acts right after Run, as the main frame
-// applies the audio track. Ends at the end event or after `longest`.
-std::vector<std::int16_t> PlayAndRecord(const std::string& sink, const std::filesystem::path& path,
-                                        int background,
-                                        const std::function<void(CDShowPlayer&)>& afterRun,
-                                        std::chrono::milliseconds longest)
+// applies the audio track, `during` at every turn of the event loop while it
+// plays. Ends at the end event or after `longest`.
+std::vector<std::int16_t> PlayAndRecord(
+    const std::string& sink, const std::filesystem::path& path, int background,
+    const std::function<void(CDShowPlayer&)>& afterRun, std::chrono::milliseconds longest,
+    const std::function<void(CDShowPlayer&, const RecordingPicture&)>& during = {})
 {
     EventRecorder window;
     RecordingPicture picture;
@@ -35,6 +37,7 @@ std::vector<std::int16_t> PlayAndRecord(const std::string& sink, const std::file
         if (IsEndWhilePlaying(player, event))
             ended = true;
     };
+    player.SetEffectFilter(EffectFilterInstalled() ? 1 : 0);
     player.SetAudioSink("pulsesink device=" + sink);
     player.SetMediaPath(path, background);
     player.SetBackgroundSource(kBackgroundVideo);
@@ -46,7 +49,13 @@ std::vector<std::int16_t> PlayAndRecord(const std::string& sink, const std::file
     EXPECT_TRUE(recorder.Start());
     EXPECT_EQ(player.Run(), 1);
     afterRun(player);
-    PumpUntil([&] { return ended; }, longest);
+    PumpUntil(
+        [&] {
+            if (during && !ended)
+                during(player, picture);
+            return ended;
+        },
+        longest);
     // The sink still holds its buffered tail when the end is reported.
     PumpFor(400ms);
     std::vector<std::int16_t> recording = recorder.Stop();
@@ -87,6 +96,56 @@ TEST(VideoPlayerSound, TheBackgroundIsSilent)
     const auto recording = PlayAndRecord(sink, path, 1, [](CDShowPlayer&) {}, 5s);
     ASSERT_GT(recording.size(), static_cast<std::size_t>(kRate));  // about a second recorded
     EXPECT_EQ(LastLoudFrame(recording, 0.001), SIZE_MAX) << "the background made a sound";
+}
+
+// Four tempo steps up during a song video: the sound goes on without a gap or
+// a click and the picture keeps in step, shown at the new tempo to the end.
+TEST(VideoPlayerSound, TempoChangedMidSongKeepsThePictureInStep)
+{
+    REQUIRE_TEST_SINK();
+    if (!EffectFilterInstalled())
+        GTEST_SKIP() << "no key-shift element";
+    TempDir dir;
+    const auto path = dir.path() / "six seconds.mkv";
+    ASSERT_TRUE(WriteMediaFile(ClipDescription(6.0, true), path));
+
+    struct Sample {
+        double seconds;
+        long position;
+        int frames;
+    };
+    std::vector<Sample> samples;
+    bool stepped = false;
+    const auto started = std::chrono::steady_clock::now();
+    const auto recording = PlayAndRecord(
+        sink, path, 0, [](CDShowPlayer&) {}, 20s,
+        [&](CDShowPlayer& player, const RecordingPicture& picture) {
+            const long position = player.GetPosition();
+            samples.push_back(
+                {std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(),
+                 position, picture.frames});
+            if (!stepped && position >= 1500) {
+                stepped = true;
+                for (int i = 0; i < 4; ++i)
+                    player.ChangeRate(true);
+            }
+        });
+    ASSERT_TRUE(stepped);
+    ExpectNoGapOrClick(recording, 500.0, "four steps up");
+
+    // From 4.5 s of media time on every step is heard (the sink's latency is
+    // below a second): 30 frames a second, not 25, and none left out.
+    const auto at = [&](long ms) {
+        return std::find_if(samples.begin(), samples.end(),
+                            [ms](const Sample& sample) { return sample.position >= ms; });
+    };
+    const auto from = at(4500);
+    const auto to = at(5700);
+    ASSERT_NE(to, samples.end());
+    const double seconds = to->seconds - from->seconds;
+    EXPECT_NEAR((to->position - from->position) / 1000.0 / seconds, 1.2, 0.06) << "media time";
+    EXPECT_NEAR((to->frames - from->frames) / seconds, 30.0, 3.0) << "frames a second";
+    EXPECT_GE(samples.back().frames, 150 - 3) << "the picture reached the end with the sound";
 }
 
 }  // namespace

@@ -401,17 +401,26 @@ TEST_F(VideoPlayerTest, CameraBackgroundRunsWithOrWithoutACamera)
     EXPECT_EQ(player.state, kPlayerPlaying);
 }
 
-TEST_F(VideoPlayerTest, TempoKeepsThePositionInMediaTimeAlsoAcrossASeek)
+// Without the key-shift element the rate is the stream's; with it the element
+// stretches the sound and the picture follows.
+class VideoPlayerTempo : public VideoPlayerTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(VideoPlayerTempo, KeepsThePositionInMediaTimeAlsoAcrossASeek)
 {
+    if (GetParam() && !EffectFilterInstalled())
+        GTEST_SKIP() << "no key-shift element";
+    player.SetEffectFilter(GetParam());
     ASSERT_TRUE(Start(Media("four.mkv"), 0));
     double rate = 1.0;
     for (int i = 0; i < 10; ++i)
         rate = player.ChangeRate(true);
     EXPECT_NEAR(rate, 1.5, 1e-9);
+    EXPECT_NEAR(player.GetDuration(), 4000, 100) << "the length stays in media time";
 
-    // Media time runs 1.5 times as fast as the wall clock.
-    auto measure = [&] {
-        PumpFor(100ms);
+    // Media time runs 1.5 times as fast as the wall clock. The element
+    // stretches what comes after the sound already queued behind it (a second).
+    auto measure = [&](std::chrono::milliseconds settle) {
+        PumpFor(settle);
         const long before = player.GetPosition();
         const auto wallBefore = std::chrono::steady_clock::now();
         PumpFor(800ms);
@@ -421,12 +430,15 @@ TEST_F(VideoPlayerTest, TempoKeepsThePositionInMediaTimeAlsoAcrossASeek)
                                 .count();
         return (after - before) / wall;
     };
-    EXPECT_NEAR(measure(), 1.5, 0.15);
+    EXPECT_NEAR(measure(GetParam() ? 1200ms : 100ms), 1.5, 0.15);
 
     player.Seek(500 * 10000LL);  // 500 ms in 100-ns units
     EXPECT_NEAR(player.GetPosition(), 500, 150);
-    EXPECT_NEAR(measure(), 1.5, 0.15) << "the seek kept the tempo";
+    EXPECT_NEAR(measure(100ms), 1.5, 0.15) << "the seek kept the tempo";
+    EXPECT_NEAR(player.GetDuration(), 4000, 100);
 }
+
+INSTANTIATE_TEST_SUITE_P(WithAndWithoutKeyShift, VideoPlayerTempo, ::testing::Values(0, 1));
 
 TEST_F(VideoPlayerTest, EventsOfAClosedPipelineAreStale)
 {
