@@ -1,5 +1,6 @@
 #include "app/frame_mpris.h"
 
+#include "app/command_ids.h"
 #include "app/frame_lists.h"
 #include "app/frame_playback.h"
 #include "app/main_frame.h"
@@ -81,20 +82,17 @@ MprisTransport FrameMprisTransport(CMainFrame& frame)
         return now;
     };
     transport.pause = [&frame] {
-        if (frame.play().playing != 1 || !frame.hooks().PausePlayback)
+        if (frame.play().playing != 1 || !frame.commands().Has(kCmdPause))
             return;
         // As the player window's button: it shows the pause first.
         if (PlayerWindow* window = PlayerWindowOf(frame))
             window->SetPlayState(2);
-        frame.hooks().PausePlayback();
+        frame.commands().Run(kCmdPause);
     };
-    transport.resume = [&frame] {
-        if (frame.hooks().ResumePlayback)
-            frame.hooks().ResumePlayback();
-    };
+    transport.resume = [&frame] { frame.commands().Run(kCmdResume); };
     transport.play = [&frame] {
         if (!frame.play().currentSongPath.isEmpty()) {
-            frame.OnPlayCurrent();
+            frame.commands().Run(kCmdPlayCurrent);
             return;
         }
         PlayListDlg* list = frame.lists() ? frame.lists()->playList() : nullptr;

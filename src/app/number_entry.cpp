@@ -58,9 +58,19 @@ void NumberEntry::OnSongNumberChar(char16_t character)
     Preview(PreviewForm::kTyping);
 }
 
-void NumberEntry::OnKey(int virtualKey)
+void NumberEntry::OnNumberKey(const NumberKey& key)
 {
-    if (virtualKey != kVirtualKeyReturn || settings_.ReservedListEnable == 0)
+    switch (key.kind) {
+    case NumberKey::kCharacter: OnSongNumberChar(key.character); break;
+    case NumberKey::kEnter: OnEnter(); break;
+    case NumberKey::kEscape: OnEscape(); break;
+    default: break;
+    }
+}
+
+void NumberEntry::OnEnter()
+{
+    if (settings_.ReservedListEnable == 0)
         return;
     escCount_ = 0;
     if (field_.LookupText() == QStringView(kNumberNotFound) ||
