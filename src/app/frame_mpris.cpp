@@ -4,13 +4,13 @@
 #include "app/frame_lists.h"
 #include "app/frame_playback.h"
 #include "app/main_frame.h"
-#include "lists/play_list_dlg.h"
-#include "lists/song_list_model.h"
+#include "lists/play_list.h"
 #include "screen/player_window.h"
 
 #include <QFileInfo>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -95,11 +95,11 @@ MprisTransport FrameMprisTransport(CMainFrame& frame)
             frame.commands().Run(kCmdPlayCurrent);
             return;
         }
-        PlayListDlg* list = frame.lists() ? frame.lists()->playList() : nullptr;
-        if (!list || list->mainList().Count() == 0)
+        FrameLists* lists = frame.lists();
+        if (!lists)
             return;
-        const int row = list->mainList().currentItem();
-        list->PlayItem(row >= 0 ? row : 0);
+        if (const std::optional<int> row = lists->list().ReplayRow())
+            lists->list().PlayRow(*row);
     };
     return transport;
 }

@@ -9,15 +9,15 @@
 #include <memory>
 
 FrameTransport::FrameTransport(FramePlayback& playback, FrameLists* lists)
-    : playList([lists] { return lists ? lists->playList() : nullptr; }),
-      commands(playback.context(), playback.opener(), playback.sound()),
+    : commands(playback.context(), playback.opener(), playback.sound()),
       songEnd(playback.context(), playback.opener(), commands),
       endWatch(playback.context(), songEnd)
 {
-    songEnd.playList = &playList;
     endWatch.Start();
-    if (lists)
+    if (lists) {
+        songEnd.playList = &lists->list();
         songEnd.reservations = &lists->reservations();
+    }
 }
 
 void FrameTransport::RegisterCommands(const std::shared_ptr<FrameTransport>& transport, CommandTable& table)

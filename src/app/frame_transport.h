@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app/play_list_cursor.h"
 #include "app/song_end.h"
 #include "app/song_end_watch.h"
 #include "app/transport_commands.h"
@@ -25,7 +24,6 @@ struct FrameTransport {
     // `transport` alive.
     static void RegisterCommands(const std::shared_ptr<FrameTransport>& transport, CommandTable& commands);
 
-    PlayListWindowCursor playList;
     TransportCommands commands;
     SongEnd songEnd;
     // Ends a song whose end the engine lost.

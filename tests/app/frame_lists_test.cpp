@@ -295,7 +295,7 @@ TEST_F(FrameListsTest, TheOpenCommandFillsThePlayListAndPlaysItsFirstSong)
 
     playList()->searchBox().setText(QStringLiteral("ngay"));
     EXPECT_FALSE(playList()->mainListCtrl().isVisibleTo(playList()));
-    lists()->ClearPlayListSearch();
+    lists()->list().ClearSearch();
     EXPECT_TRUE(playList()->searchBox().text().isEmpty());
     EXPECT_TRUE(playList()->mainListCtrl().isVisibleTo(playList()));
 }
