@@ -165,14 +165,14 @@ void FrameLists::RepaintPlayList()
         playList_->update();
 }
 
-void InstallLists(CMainFrame& frame, Dialogs& dialogs)
+FrameLists& InstallLists(CMainFrame& frame, FramePlayback& playback, Dialogs& dialogs)
 {
-    if (FramePlayback* playback = frame.playback())
-        frame.SetLists(std::make_unique<FrameLists>(frame, *playback, dialogs));
+    frame.SetLists(std::make_unique<FrameLists>(frame, playback, dialogs));
+    return *frame.lists();
 }
 
-void InstallLists(CMainFrame& frame, Dialogs& dialogs, Desktop& desktop)
+FrameLists& InstallLists(CMainFrame& frame, FramePlayback& playback, Dialogs& dialogs, Desktop& desktop)
 {
-    if (FramePlayback* playback = frame.playback())
-        frame.SetLists(std::make_unique<FrameLists>(frame, *playback, dialogs, &desktop));
+    frame.SetLists(std::make_unique<FrameLists>(frame, playback, dialogs, &desktop));
+    return *frame.lists();
 }

@@ -91,8 +91,8 @@ private:
     QPointer<ReservedListDlg> reservedList_;
 };
 
-// Makes the frame's list side over the program's own desktop and fills its
-// hooks; nothing without the playback side, which must be installed first.
-void InstallLists(CMainFrame& frame, Dialogs& dialogs);
+// Makes the frame's list side over `playback` and the program's own desktop
+// and fills its hooks; returns it (the frame holds it).
+FrameLists& InstallLists(CMainFrame& frame, FramePlayback& playback, Dialogs& dialogs);
 // The same over `desktop`, which outlives the frame.
-void InstallLists(CMainFrame& frame, Dialogs& dialogs, Desktop& desktop);
+FrameLists& InstallLists(CMainFrame& frame, FramePlayback& playback, Dialogs& dialogs, Desktop& desktop);

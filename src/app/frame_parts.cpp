@@ -15,18 +15,16 @@
 // lyrics windows and the karaoke screen, Flash songs, the lists, the
 // transport (commands and end of song), the number entry and its zip songs,
 // the setup command, the splash. Commands go into the frame's command table,
-// so their order does not matter; what a part builds on is handed to it.
+// so their order does not matter; what a part builds on is handed to it. The
+// Flash songs wrap the playback side's background-video and shut-down hooks.
 void InstallFrameParts(CMainFrame& frame, Dialogs& dialogs)
 {
     InstallPlayerWindow(frame, dialogs);
-    InstallPlayback(frame, dialogs);
-    InstallFlash(frame);
-    InstallLists(frame, dialogs);
-    FramePlayback* playback = frame.playback();
-    FrameLists* lists = frame.lists();
-    if (playback)
-        InstallTransport(frame, *playback, lists);
-    InstallNumberEntry(frame, dialogs, playback, lists);
+    FramePlayback& playback = InstallPlayback(frame, dialogs);
+    InstallFlash(frame, playback);
+    FrameLists& lists = InstallLists(frame, playback, dialogs);
+    InstallTransport(frame, playback, &lists);
+    InstallNumberEntry(frame, dialogs, &playback, &lists);
     InstallSetup(frame, dialogs);
     InstallSplash(frame.hooks());
 }

@@ -189,7 +189,8 @@ void FramePlayback::Shutdown()
     timers_.Stop();
 }
 
-void InstallPlayback(CMainFrame& frame, Dialogs& dialogs)
+FramePlayback& InstallPlayback(CMainFrame& frame, Dialogs& dialogs)
 {
     frame.SetPlayback(std::make_unique<FramePlayback>(frame, dialogs));
+    return *frame.playback();
 }

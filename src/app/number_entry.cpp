@@ -60,12 +60,12 @@ void NumberEntry::OnSongNumberChar(char16_t character)
 
 void NumberEntry::OnNumberKey(const NumberKey& key)
 {
-    switch (key.kind) {
-    case NumberKey::kCharacter: OnSongNumberChar(key.character); break;
-    case NumberKey::kEnter: OnEnter(); break;
-    case NumberKey::kEscape: OnEscape(); break;
-    default: break;
-    }
+    if (key.kind == NumberKey::kCharacter)
+        OnSongNumberChar(key.character);
+    else if (key.kind == NumberKey::kEnter)
+        OnEnter();
+    else if (key.kind == NumberKey::kEscape)
+        OnEscape();
 }
 
 void NumberEntry::OnEnter()

@@ -54,20 +54,13 @@ bool NumberKeyFilter::eventFilter(QObject* watched, QEvent* event)
         return false;
     const auto* key = static_cast<const QKeyEvent*>(event);
     const NumberKey meaning = NumberKeyFor(key->key(), key->modifiers(), key->text());
-    switch (meaning.kind) {
-    case NumberKey::kCharacter:
-    case NumberKey::kEnter:
-    case NumberKey::kEscape:
-        entry_.OnNumberKey(meaning);
-        return true;
-    case NumberKey::kPrevious:
+    if (meaning.kind == NumberKey::kNone)
+        return false;
+    if (meaning.kind == NumberKey::kPrevious)
         commands_.Run(kCmdPreviousSong);
-        return true;
-    case NumberKey::kNext:
+    else if (meaning.kind == NumberKey::kNext)
         commands_.Run(kCmdNextSong);
-        return true;
-    case NumberKey::kNone:
-        break;
-    }
-    return false;
+    else
+        entry_.OnNumberKey(meaning);
+    return true;
 }

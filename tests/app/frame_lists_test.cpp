@@ -58,7 +58,7 @@ protected:
     {
         frame = std::make_unique<CMainFrame>(system.Environment());
         frame->SetPlayback(std::make_unique<FramePlayback>(*frame, dialogs, "fakesink sync=true"));
-        InstallLists(*frame, dialogs, desktop);
+        InstallLists(*frame, *frame->playback(), dialogs, desktop);
         if (makePlayer) {
             frame->hooks().createPlayerWindow = [](const WindowPositions&) -> std::unique_ptr<QWidget> {
                 auto player = std::make_unique<QWidget>(nullptr, Qt::Window | Qt::FramelessWindowHint);
