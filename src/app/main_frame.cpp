@@ -209,7 +209,7 @@ void CMainFrame::LayOut()
 
 void CMainFrame::StartKeys()
 {
-    acceleratorFilter_ = new AcceleratorFilter([this](int command) { commands_.Run(command); }, this);
+    acceleratorFilter_ = new AcceleratorFilter(commands_, this);
     qApp->installEventFilter(acceleratorFilter_);
     if (!environment_.publishMpris)
         return;
