@@ -144,7 +144,8 @@ void BM_PlayListSearchKeystroke(benchmark::State& state)
     NoHost host;
     QtDialogs dialogs;
     SystemDesktop desktop;
-    PlayListDlg window(host, settings, profile, dialogs, desktop);
+    PlayList list(host, settings);
+    PlayListDlg window(list, host, settings, profile, dialogs, desktop);
     FillTitles(window.mainList());
     window.show();
     QApplication::processEvents();

@@ -1,6 +1,7 @@
 #include "app/accelerators.h"
 
 #include "app/command_ids.h"
+#include "app/command_table.h"
 
 #include <QKeyEvent>
 
@@ -52,8 +53,8 @@ std::optional<int> CommandForKey(int key, Qt::KeyboardModifiers modifiers)
     return std::nullopt;
 }
 
-AcceleratorFilter::AcceleratorFilter(std::function<void(int)> dispatch, QObject* parent)
-    : QObject(parent), dispatch_(std::move(dispatch))
+AcceleratorFilter::AcceleratorFilter(CommandTable& commands, QObject* parent)
+    : QObject(parent), commands_(commands)
 {
 }
 
@@ -65,7 +66,6 @@ bool AcceleratorFilter::eventFilter(QObject* watched, QEvent* event)
     const std::optional<int> command = CommandForKey(key->key(), key->modifiers());
     if (!command)
         return false;
-    if (dispatch_)
-        dispatch_(*command);
+    commands_.Run(*command);
     return true;
 }

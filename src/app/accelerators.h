@@ -3,9 +3,10 @@
 #include <QObject>
 #include <Qt>
 
-#include <functional>
 #include <optional>
 #include <span>
+
+class CommandTable;
 
 // One accelerator key: a key with exactly these modifiers gives a command.
 struct Accelerator {
@@ -22,16 +23,16 @@ std::span<const Accelerator> AcceleratorTable();
 std::optional<int> CommandForKey(int key, Qt::KeyboardModifiers modifiers);
 
 // Watches every key press of the application, whichever window has the
-// focus, and turns the accelerator keys into commands; such a key goes no
+// focus, and runs the accelerator keys' commands; such a key goes no
 // further. Install it on the application object.
 class AcceleratorFilter : public QObject {
 public:
-    explicit AcceleratorFilter(std::function<void(int command)> dispatch,
-                               QObject* parent = nullptr);
+    // The commands run from `commands`, which outlives the filter.
+    explicit AcceleratorFilter(CommandTable& commands, QObject* parent = nullptr);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    std::function<void(int)> dispatch_;
+    CommandTable& commands_;
 };

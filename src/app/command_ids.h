@@ -1,6 +1,7 @@
 #pragma once
 
-// The commands the accelerator keys and the media keys give the main frame.
+// The program's commands (CommandTable). The accelerator keys and the media
+// keys give the first ones by their ids.
 enum FrameCommand : int {
     kCmdNextSong = 32780,
     kCmdPreviousSong = 32781,
@@ -16,4 +17,10 @@ enum FrameCommand : int {
     kCmdVolumeDown = 32806,
     kCmdKeyShiftUp = 32809,
     kCmdKeyShiftDown = 32810,
+
+    // No key gives these: the player window's buttons and MPRIS2 do.
+    kCmdPause = 33001,        // pause what plays
+    kCmdResume = 33002,       // resume what was paused
+    kCmdToggleMelody = 33003, // the melody switch of MIDI songs
+    kCmdSeekVideo = 33004,    // a seek of the video song, its value in ms
 };

@@ -29,11 +29,9 @@ struct FrameFlash {
 
 }  // namespace
 
-void InstallFlash(CMainFrame& frame)
+void InstallFlash(CMainFrame& frame, FramePlayback& playbackSide)
 {
-    FramePlayback* playback = frame.playback();
-    if (!playback)
-        return;
+    FramePlayback* playback = &playbackSide;
     auto flash = std::make_shared<FrameFlash>();
     FrameHooks& hooks = frame.hooks();
 

@@ -1,6 +1,7 @@
 #pragma once
 
 class CMainFrame;
+class FramePlayback;
 
 // Flash songs in the main frame. From step 20 on (the video window made, the
 // program folder known), a FlashSong plays movies in the video window's
@@ -8,6 +9,6 @@ class CMainFrame;
 // sends their end to the frame and follows the window's picture. The frame
 // hands on the end of the movie now open only (the transport's end of song
 // takes it). At shut-down the movie, its view and its web runtime go first,
-// before the video window. Nothing without the playback side; runs after it
-// is installed.
-void InstallFlash(CMainFrame& frame);
+// before the video window. It wraps the background-video and shut-down hooks
+// `playback` filled.
+void InstallFlash(CMainFrame& frame, FramePlayback& playback);

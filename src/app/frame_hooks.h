@@ -14,10 +14,12 @@
 // renderer): the frame keeps it alive and destroys it in its order.
 using FramePart = std::shared_ptr<void>;
 
-// What the main frame asks of the windows and collaborators made elsewhere.
-// Each member is filled by the code that builds that window or concern
+// What the main frame asks of the windows and collaborators made elsewhere
+// at its creation and shut-down steps, and where the engines' notifications
+// go. Each member is filled by the code that builds that window or concern
 // (see frame_parts.cpp); an empty one is skipped, and its window is simply
-// not there.
+// not there. Commands are not here: they go through the frame's
+// CommandTable.
 struct FrameHooks {
     // Creation steps, in the frame's order. A window maker returns the window
     // it made, not yet shown; the frame owns it, places and shows it. Null
@@ -50,35 +52,6 @@ struct FrameHooks {
     // Step 21: the video window, its picture and the renderer's canvas laid
     // out windowed or full screen.
     std::function<void(const VideoLayout&)> layOutVideo;
-
-    // Commands of the accelerator and media keys, the MPRIS2 player and the
-    // player window (named as the frame's operations).
-    std::function<void()> OnNextSong;
-    std::function<void()> OnPrevious;
-    std::function<void()> OnStop;
-    std::function<void()> OnPlayCurrent;
-    std::function<void()> OnReserveNumberFirst;
-    std::function<void()> OnTempoDown;
-    std::function<void()> OnTempoUp;
-    std::function<void()> OnAudioTrack;
-    std::function<void()> OnToggleBackground;
-    std::function<void()> OnVolumeUp;
-    std::function<void()> OnVolumeDown;
-    std::function<void()> OnKeyShiftUp;
-    std::function<void()> OnKeyShiftDown;
-
-    // The player window's own commands, beyond the keys' (named as the
-    // frame's operations): pause and resume what plays, the melody switch of
-    // MIDI songs, a seek of the video song (ms).
-    std::function<void()> PausePlayback;
-    std::function<void()> ResumePlayback;
-    std::function<void()> ToggleMelody;
-    std::function<void(int ms)> SeekVideo;
-
-    // Keys the windows hand to the song-number entry.
-    std::function<void(char16_t character)> OnSongNumberChar;
-    std::function<void(int virtualKey)> OnKey;
-    std::function<void()> OnEscape;
 
     // Engine notifications of the current players; stale ones never arrive.
     std::function<void(long code, long param1, long param2)> OnAudioGraphEvent;

@@ -11,7 +11,6 @@
 #include "screen/karaoke_screen.h"
 
 #include <QFile>
-#include <QLineEdit>
 
 // The karaoke screen's queue fields; nothing before the screen is made or
 // once the shut-down destroyed it.
@@ -49,7 +48,8 @@ FrameLists::FrameLists(CMainFrame& frame, FramePlayback& playback, Dialogs& dial
       ownDesktop_(desktop ? nullptr : std::make_unique<SystemDesktop>()),
       desktop_(desktop ? *desktop : *ownDesktop_),
       screen_(std::make_unique<Screen>(frame, playback)),
-      queue_(playback.context(), playback.opener(), *screen_)
+      queue_(playback.context(), playback.opener(), *screen_),
+      list_(*this, frame.settings())
 {
     InstallHooks();
 }
@@ -69,7 +69,7 @@ void FrameLists::InstallHooks()
     };
 
     hooks.createPlayListWindow = [this](const WindowPositions&) -> std::unique_ptr<QWidget> {
-        auto window = std::make_unique<PlayListDlg>(*this, frame_.settings(), frame_.profile(),
+        auto window = std::make_unique<PlayListDlg>(list_, *this, frame_.settings(), frame_.profile(),
                                                     dialogs_, desktop_);
         playList_ = window.get();
         return window;
@@ -97,20 +97,9 @@ ReservedListDlg* FrameLists::reservedList() const
     return reservedList_;
 }
 
-SongListModel* FrameLists::playListRows() const
-{
-    return playList_ ? &playList_->mainList() : nullptr;
-}
-
 SongListModel* FrameLists::reservedRows() const
 {
     return reservedList_ ? &reservedList_->queue() : nullptr;
-}
-
-void FrameLists::ClearPlayListSearch()
-{
-    if (playList_)
-        playList_->searchBox().clear();
 }
 
 bool FrameLists::OpenSongFile(QWidget* owner)
@@ -166,9 +155,7 @@ void FrameLists::ShowReservedOnScreen()
 
 void FrameLists::ClearPlayListCurrentItem()
 {
-    if (!playList_)
-        return;
-    playList_->mainList().SetCurrentItem(-1);
+    list_.rows().SetCurrentItem(-1);
     RepaintPlayList();
 }
 
@@ -178,14 +165,14 @@ void FrameLists::RepaintPlayList()
         playList_->update();
 }
 
-void InstallLists(CMainFrame& frame, Dialogs& dialogs)
+FrameLists& InstallLists(CMainFrame& frame, FramePlayback& playback, Dialogs& dialogs)
 {
-    if (FramePlayback* playback = frame.playback())
-        frame.SetLists(std::make_unique<FrameLists>(frame, *playback, dialogs));
+    frame.SetLists(std::make_unique<FrameLists>(frame, playback, dialogs));
+    return *frame.lists();
 }
 
-void InstallLists(CMainFrame& frame, Dialogs& dialogs, Desktop& desktop)
+FrameLists& InstallLists(CMainFrame& frame, FramePlayback& playback, Dialogs& dialogs, Desktop& desktop)
 {
-    if (FramePlayback* playback = frame.playback())
-        frame.SetLists(std::make_unique<FrameLists>(frame, *playback, dialogs, &desktop));
+    frame.SetLists(std::make_unique<FrameLists>(frame, playback, dialogs, &desktop));
+    return *frame.lists();
 }

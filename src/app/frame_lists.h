@@ -2,6 +2,7 @@
 
 #include "app/reserved_queue.h"
 #include "lists/list_window_hosts.h"
+#include "lists/play_list.h"
 
 #include <QPointer>
 
@@ -19,10 +20,10 @@ class ReservedListDlg;
 class SongListModel;
 
 // The list side of the main frame: the reserved-list window (creation step
-// 8) with the reserved-song queue kept in its rows, the play-list window
-// (step 9) and its default list (step 18), and what both windows ask of the
-// program. The rest of the program reaches the queue, the play list and the
-// reserved list through it.
+// 8) with the reserved-song queue kept in its rows, the play list and its
+// window (step 9) with its default list (step 18), and what both windows ask
+// of the program. The rest of the program reaches the queue, the play list
+// and the reserved list through it.
 class FrameLists final : public PlayListHost, public ReservedListHost {
 public:
     // Everything passed in outlives the lists; without a desktop the
@@ -37,17 +38,18 @@ public:
     SongReservations& reservations() { return queue_; }
     ReservedQueue& queue() { return queue_; }
 
-    // The windows and their rows; null before their creation steps and
-    // after the shut-down.
+    // The play list: its rows, current row and search, and the next and
+    // previous rows; it plays its rows through PlayFile.
+    PlayList& list() { return list_; }
+
+    // The windows; null before their creation steps and after the shut-down.
     PlayListDlg* playList() const;
     ReservedListDlg* reservedList() const;
     // The play list's main rows; their current row is the play list's song.
-    SongListModel* playListRows() const;
+    SongListModel* playListRows() { return &list_.rows(); }
     // The queue's rows, row 0 next.
     SongListModel* reservedRows() const;
 
-    // Empties the play list's search box: the main list shows again.
-    void ClearPlayListSearch();
     // The player window's open command over `owner`: the play list is
     // filled with the songs chosen and its first one plays. False when
     // cancelled or when there is no play list.
@@ -84,12 +86,13 @@ private:
     Desktop& desktop_;
     std::unique_ptr<Screen> screen_;
     ReservedQueue queue_;
+    PlayList list_;
     QPointer<PlayListDlg> playList_;
     QPointer<ReservedListDlg> reservedList_;
 };
 
-// Makes the frame's list side over the program's own desktop and fills its
-// hooks; nothing without the playback side, which must be installed first.
-void InstallLists(CMainFrame& frame, Dialogs& dialogs);
+// Makes the frame's list side over `playback` and the program's own desktop
+// and fills its hooks; returns it (the frame holds it).
+FrameLists& InstallLists(CMainFrame& frame, FramePlayback& playback, Dialogs& dialogs);
 // The same over `desktop`, which outlives the frame.
-void InstallLists(CMainFrame& frame, Dialogs& dialogs, Desktop& desktop);
+FrameLists& InstallLists(CMainFrame& frame, FramePlayback& playback, Dialogs& dialogs, Desktop& desktop);

@@ -1,15 +1,16 @@
 #include "app/frame_mpris.h"
 
+#include "app/command_ids.h"
 #include "app/frame_lists.h"
 #include "app/frame_playback.h"
 #include "app/main_frame.h"
-#include "lists/play_list_dlg.h"
-#include "lists/song_list_model.h"
+#include "lists/play_list.h"
 #include "screen/player_window.h"
 
 #include <QFileInfo>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -81,27 +82,24 @@ MprisTransport FrameMprisTransport(CMainFrame& frame)
         return now;
     };
     transport.pause = [&frame] {
-        if (frame.play().playing != 1 || !frame.hooks().PausePlayback)
+        if (frame.play().playing != 1 || !frame.commands().Has(kCmdPause))
             return;
         // As the player window's button: it shows the pause first.
         if (PlayerWindow* window = PlayerWindowOf(frame))
             window->SetPlayState(2);
-        frame.hooks().PausePlayback();
+        frame.commands().Run(kCmdPause);
     };
-    transport.resume = [&frame] {
-        if (frame.hooks().ResumePlayback)
-            frame.hooks().ResumePlayback();
-    };
+    transport.resume = [&frame] { frame.commands().Run(kCmdResume); };
     transport.play = [&frame] {
         if (!frame.play().currentSongPath.isEmpty()) {
-            frame.OnPlayCurrent();
+            frame.commands().Run(kCmdPlayCurrent);
             return;
         }
-        PlayListDlg* list = frame.lists() ? frame.lists()->playList() : nullptr;
-        if (!list || list->mainList().Count() == 0)
+        FrameLists* lists = frame.lists();
+        if (!lists)
             return;
-        const int row = list->mainList().currentItem();
-        list->PlayItem(row >= 0 ? row : 0);
+        if (const std::optional<int> row = lists->list().ReplayRow())
+            lists->list().PlayRow(*row);
     };
     return transport;
 }

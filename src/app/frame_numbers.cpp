@@ -1,6 +1,6 @@
 #include "app/frame_numbers.h"
 
-#include "app/frame_hooks.h"
+#include "app/command_ids.h"
 #include "app/frame_lists.h"
 #include "app/frame_playback.h"
 #include "app/main_frame.h"
@@ -11,11 +11,9 @@
 #include <QApplication>
 #include <QTimer>
 
-FrameNumbers::FrameNumbers(CMainFrame& frame, Dialogs& dialogs)
+FrameNumbers::FrameNumbers(CMainFrame& frame, Dialogs& dialogs, FramePlayback* playback, FrameLists* lists)
     : frame_(frame),
-      field_([&frame]() -> CKaraokeScreen* {
-          return frame.playback() ? frame.playback()->screen() : nullptr;
-      }),
+      field_([playback]() -> CKaraokeScreen* { return playback ? playback->screen() : nullptr; }),
       dvd_(frame.midiDvdReader()),
       entry_(frame.settings(), frame.play(), field_, dvd_, frame.lyricTable(), dialogs)
 {
@@ -25,25 +23,21 @@ FrameNumbers::FrameNumbers(CMainFrame& frame, Dialogs& dialogs)
     entry_.SetFolderIndex(folders_.get());
     QObject::connect(folders_.get(), &SongFolderIndex::listed, [this] { entry_.FoldersListed(); });
     QTimer::singleShot(0, folders_.get(), [this] { folders_->SetFolders(frame_.settings().SongsLocation); });
-    if (FrameLists* lists = frame.lists()) {
+    if (lists) {
         entry_.SetReservations(&lists->reservations());
         entry_.playList = [lists]() -> const SongListModel* { return lists->playListRows(); };
         entry_.reservedQueue = [lists] { return lists->reservedRows(); };
     }
-    if (FramePlayback* playback = frame.playback()) {
+    if (playback) {
+        // The feed submits a typed number left untouched for its time.
+        playback->feed().submitTypedNumber = [this] { entry_.OnEnter(); };
         zip_ = std::make_unique<ZipSongs>(
             playback->context(), playback->opener(), [&frame] { return frame.temporaryFolder(); },
             [&frame] { return frame.zipPassword(); });
     }
 
-    NumberKeyFilter::Handlers keys;
-    keys.reaches = [this](const QWidget* widget) { return ReachesEntry(widget); };
-    keys.character = [&frame](char16_t character) { frame.OnSongNumberChar(character); };
-    keys.enter = [&frame] { frame.OnKey(kVirtualKeyReturn); };
-    keys.escape = [&frame] { frame.OnEscape(); };
-    keys.previous = [&frame] { frame.OnPrevious(); };
-    keys.next = [&frame] { frame.OnNextSong(); };
-    filter_ = new NumberKeyFilter(std::move(keys), &frame);
+    filter_ = new NumberKeyFilter([this](const QWidget* widget) { return ReachesEntry(widget); }, entry_,
+                                  frame.commands(), &frame);
     qApp->installEventFilter(filter_);
 }
 
@@ -62,16 +56,13 @@ bool FrameNumbers::ReachesEntry(const QWidget* widget) const
                                     frame_.lyricsWindow(), frame_.videoWindow()});
 }
 
-std::shared_ptr<FrameNumbers> InstallNumberEntry(CMainFrame& frame, Dialogs& dialogs)
+std::shared_ptr<FrameNumbers> InstallNumberEntry(CMainFrame& frame, Dialogs& dialogs, FramePlayback* playback,
+                                                 FrameLists* lists)
 {
-    auto numbers = std::make_shared<FrameNumbers>(frame, dialogs);
-    FrameHooks& hooks = frame.hooks();
-    hooks.OnSongNumberChar = [numbers](char16_t c) { numbers->entry().OnSongNumberChar(c); };
-    hooks.OnKey = [numbers](int key) { numbers->entry().OnKey(key); };
-    hooks.OnEscape = [numbers] { numbers->entry().OnEscape(); };
-    hooks.OnReserveNumberFirst = [numbers] { numbers->entry().OnReserveNumberFirst(); };
+    auto numbers = std::make_shared<FrameNumbers>(frame, dialogs, playback, lists);
+    frame.commands().Register(kCmdReserveNumberFirst, [numbers] { numbers->entry().OnReserveNumberFirst(); });
     if (ZipSongs* zip = numbers->zipSongs()) {
-        SongOpener& opener = frame.playback()->opener();
+        SongOpener& opener = playback->opener();
         opener.playZip = [numbers, zip](const QString& path) { zip->PlayZipSong(path); };
         opener.songStarting = [numbers, zip](const QString& path) { zip->SongStarting(path); };
         opener.cancelPending = [numbers, zip] { zip->Cancel(); };

@@ -10,22 +10,24 @@
 
 class CMainFrame;
 class Dialogs;
+class FrameLists;
+class FramePlayback;
 class NumberKeyFilter;
 class QWidget;
 class SongFolderIndex;
 class ZipSongs;
 
-// The song-number entry and the zip songs wired into the main frame: the
-// frame's number-key hooks and Ctrl+F10 reach the entry, the song opener's
-// zip songs play here, and one application-wide key filter hands the keys
-// of the player, reserved-list, lyrics and video windows (and whatever lies
-// inside them) to the entry.
+// The song-number entry and the zip songs wired into the main frame: one
+// application-wide key filter hands the keys of the player, reserved-list,
+// lyrics and video windows (and whatever lies inside them) to the entry,
+// Ctrl+F10's command and the lyric feed's timed submission reach it, and
+// the song opener's zip songs play here.
 class FrameNumbers {
 public:
-    // The frame's playback side, when installed, gives the karaoke screen
-    // and the song opener; its list side the play list, the reserved queue
-    // and the queue songs found go to.
-    FrameNumbers(CMainFrame& frame, Dialogs& dialogs);
+    // The playback side (null: none) gives the karaoke screen, the song
+    // opener and the lyric feed; the list side (null: none) the play list,
+    // the reserved queue and the queue songs found go to.
+    FrameNumbers(CMainFrame& frame, Dialogs& dialogs, FramePlayback* playback, FrameLists* lists);
     ~FrameNumbers();
     FrameNumbers(const FrameNumbers&) = delete;
     FrameNumbers& operator=(const FrameNumbers&) = delete;
@@ -48,6 +50,8 @@ private:
     QPointer<NumberKeyFilter> filter_;
 };
 
-// Makes the frame's number entry and zip songs and fills their hooks; runs
-// after the playback and list sides are installed.
-std::shared_ptr<FrameNumbers> InstallNumberEntry(CMainFrame& frame, Dialogs& dialogs);
+// Makes the frame's number entry and zip songs over `playback` and `lists`
+// (each may be null), registers Ctrl+F10's command and hands the song opener
+// the zip songs.
+std::shared_ptr<FrameNumbers> InstallNumberEntry(CMainFrame& frame, Dialogs& dialogs, FramePlayback* playback,
+                                                 FrameLists* lists);

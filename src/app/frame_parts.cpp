@@ -11,19 +11,20 @@
 #include "app/main_frame.h"
 
 // Each window and each concern that plugs into the frame adds its installer
-// here, in the order of the frame's creation steps: the player window, the
-// reserved list, the play list, the video and lyrics windows and their
-// layout, the karaoke screen, the splash, the default play list; then the
-// song opening, timers, Flash songs, commands, end of song, number entry
-// and queue.
+// here: the player window, the song opening and timers with the video and
+// lyrics windows and the karaoke screen, Flash songs, the lists, the
+// transport (commands and end of song), the number entry and its zip songs,
+// the setup command, the splash. Commands go into the frame's command table,
+// so their order does not matter; what a part builds on is handed to it. The
+// Flash songs wrap the playback side's background-video and shut-down hooks.
 void InstallFrameParts(CMainFrame& frame, Dialogs& dialogs)
 {
     InstallPlayerWindow(frame, dialogs);
-    InstallPlayback(frame, dialogs);
-    InstallFlash(frame);
-    InstallLists(frame, dialogs);
-    InstallTransport(frame);
-    InstallNumberEntry(frame, dialogs);
+    FramePlayback& playback = InstallPlayback(frame, dialogs);
+    InstallFlash(frame, playback);
+    FrameLists& lists = InstallLists(frame, playback, dialogs);
+    InstallTransport(frame, playback, &lists);
+    InstallNumberEntry(frame, dialogs, &playback, &lists);
     InstallSetup(frame, dialogs);
     InstallSplash(frame.hooks());
 }

@@ -3,6 +3,7 @@
 class CMainFrame;
 class Dialogs;
 
-// Fills the frame's hooks with the windows and collaborators that make the
-// program: each window's or concern's own installer is called from here.
+// Installs the windows and collaborators that make the program into the
+// frame (its creation hooks and its command table): each window's or
+// concern's own installer is called from here.
 void InstallFrameParts(CMainFrame& frame, Dialogs& dialogs);

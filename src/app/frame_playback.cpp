@@ -1,9 +1,9 @@
 #include "app/frame_playback.h"
 
+#include "app/command_ids.h"
 #include "app/frame_hooks.h"
 #include "app/karaoke_screen_adapter.h"
 #include "app/main_frame.h"
-#include "app/number_entry.h"
 #include "app/song_path.h"
 #include "app/window_placement.h"
 #include "screen/karaoke_screen.h"
@@ -35,8 +35,7 @@ FramePlayback::FramePlayback(CMainFrame& frame, Dialogs& dialogs, std::string au
       opener_(context_, sound_, feed_, timers_, dialogs, frame.profile())
 {
     timers_.onTimer = [this](int id) { feed_.OnTimer(id); };
-    feed_.submitTypedNumber = [this] { frame_.OnKey(kVirtualKeyReturn); };
-    opener_.nextSong = [this] { frame_.OnNextSong(); };
+    opener_.nextSong = [this] { frame_.commands().Run(kCmdNextSong); };
     InstallHooks();
 }
 
@@ -190,7 +189,8 @@ void FramePlayback::Shutdown()
     timers_.Stop();
 }
 
-void InstallPlayback(CMainFrame& frame, Dialogs& dialogs)
+FramePlayback& InstallPlayback(CMainFrame& frame, Dialogs& dialogs)
 {
     frame.SetPlayback(std::make_unique<FramePlayback>(frame, dialogs));
+    return *frame.playback();
 }

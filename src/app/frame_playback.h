@@ -60,5 +60,6 @@ private:
     CKaraokeScreen* screen_ = nullptr;
 };
 
-// Makes the frame's playback side and fills its hooks.
-void InstallPlayback(CMainFrame& frame, Dialogs& dialogs);
+// Makes the frame's playback side and fills its hooks; returns it (the frame
+// holds it).
+FramePlayback& InstallPlayback(CMainFrame& frame, Dialogs& dialogs);

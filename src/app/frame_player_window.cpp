@@ -1,7 +1,8 @@
 #include "app/frame_player_window.h"
 
-#include "app/frame_playback.h"
+#include "app/command_ids.h"
 #include "app/frame_lists.h"
+#include "app/frame_playback.h"
 #include "app/frame_setup.h"
 #include "app/main_frame.h"
 #include "app/update_addresses.h"
@@ -14,14 +15,6 @@
 #include "screen/video_window.h"
 
 namespace {
-
-template <typename Hook, typename... Args>
-void Call(const Hook& hook, Args&&... args)
-{
-    if (hook)
-        hook(std::forward<Args>(args)...);
-}
-
 
 // What the installed hook keeps alive for as long as the frame.
 struct InstalledPlayer {
@@ -64,16 +57,16 @@ FramePlayerCommands::FramePlayerCommands(CMainFrame& frame, Dialogs& dialogs, De
 {
 }
 
-void FramePlayerCommands::OnStop() { frame_.OnStop(); }
-void FramePlayerCommands::OnPrevious() { frame_.OnPrevious(); }
-void FramePlayerCommands::OnNextSong() { frame_.OnNextSong(); }
-void FramePlayerCommands::OnPlayCurrent() { frame_.OnPlayCurrent(); }
-void FramePlayerCommands::PausePlayback() { Call(frame_.hooks().PausePlayback); }
-void FramePlayerCommands::ResumePlayback() { Call(frame_.hooks().ResumePlayback); }
-void FramePlayerCommands::OnKeyShiftDown() { frame_.OnKeyShiftDown(); }
-void FramePlayerCommands::OnKeyShiftUp() { frame_.OnKeyShiftUp(); }
-void FramePlayerCommands::ToggleMelody() { Call(frame_.hooks().ToggleMelody); }
-void FramePlayerCommands::SeekVideo(int ms) { Call(frame_.hooks().SeekVideo, ms); }
+void FramePlayerCommands::OnStop() { frame_.commands().Run(kCmdStop); }
+void FramePlayerCommands::OnPrevious() { frame_.commands().Run(kCmdPreviousSong); }
+void FramePlayerCommands::OnNextSong() { frame_.commands().Run(kCmdNextSong); }
+void FramePlayerCommands::OnPlayCurrent() { frame_.commands().Run(kCmdPlayCurrent); }
+void FramePlayerCommands::PausePlayback() { frame_.commands().Run(kCmdPause); }
+void FramePlayerCommands::ResumePlayback() { frame_.commands().Run(kCmdResume); }
+void FramePlayerCommands::OnKeyShiftDown() { frame_.commands().Run(kCmdKeyShiftDown); }
+void FramePlayerCommands::OnKeyShiftUp() { frame_.commands().Run(kCmdKeyShiftUp); }
+void FramePlayerCommands::ToggleMelody() { frame_.commands().Run(kCmdToggleMelody); }
+void FramePlayerCommands::SeekVideo(int ms) { frame_.commands().Run(kCmdSeekVideo, ms); }
 
 void FramePlayerCommands::OpenSongFile(QWidget* owner)
 {

@@ -14,9 +14,10 @@ inline constexpr char16_t kStatusNoHelpPage[] = u"Chưa có trang Hỏi (HelpPag
 class Desktop;
 class Dialogs;
 
-// The player window's commands carried to the program: the frame's
-// operations and hooks, the about box, the update check, the help page and
-// the setup command.
+// The player window's commands carried to the program: its song and
+// transport buttons run the frame's commands (CommandTable); the rest reach
+// the about box, the update check, the help page, the setup command and the
+// list and playback sides.
 class FramePlayerCommands : public PlayerCommands {
 public:
     // Everything passed in outlives the commands.

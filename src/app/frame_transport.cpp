@@ -1,54 +1,59 @@
 #include "app/frame_transport.h"
 
+#include "app/command_ids.h"
+#include "app/command_table.h"
 #include "app/frame_lists.h"
 #include "app/frame_playback.h"
 #include "app/main_frame.h"
 
 #include <memory>
 
-FrameTransport::FrameTransport(CMainFrame& frame)
-    : playList([&frame] { return frame.lists() ? frame.lists()->playList() : nullptr; }),
-      commands(frame.playback()->context(), frame.playback()->opener(), frame.playback()->sound()),
-      songEnd(frame.playback()->context(), frame.playback()->opener(), commands),
-      endWatch(frame.playback()->context(), songEnd)
+FrameTransport::FrameTransport(FramePlayback& playback, FrameLists* lists)
+    : commands(playback.context(), playback.opener(), playback.sound()),
+      songEnd(playback.context(), playback.opener(), commands),
+      endWatch(playback.context(), songEnd)
 {
-    songEnd.playList = &playList;
     endWatch.Start();
-    if (FrameLists* lists = frame.lists())
+    if (lists) {
+        songEnd.playList = &lists->list();
         songEnd.reservations = &lists->reservations();
+    }
 }
 
-void InstallTransport(CMainFrame& frame)
+void FrameTransport::RegisterCommands(const std::shared_ptr<FrameTransport>& transport, CommandTable& table)
 {
-    if (!frame.playback())
-        return;
-    auto transport = std::make_shared<FrameTransport>(frame);
-    FrameHooks& hooks = frame.hooks();
-    // Each hook holds the transport, so it lives as long as the frame's hooks.
     auto command = [transport](void (TransportCommands::*operation)()) {
         return [transport, operation] { (transport->commands.*operation)(); };
     };
     auto end = [transport](void (SongEnd::*operation)()) {
         return [transport, operation] { (transport->songEnd.*operation)(); };
     };
-    hooks.OnStop = command(&TransportCommands::OnStop);
-    hooks.OnTempoUp = command(&TransportCommands::OnTempoUp);
-    hooks.OnTempoDown = command(&TransportCommands::OnTempoDown);
-    hooks.OnVolumeUp = command(&TransportCommands::OnVolumeUp);
-    hooks.OnVolumeDown = command(&TransportCommands::OnVolumeDown);
-    hooks.OnKeyShiftUp = command(&TransportCommands::OnKeyShiftUp);
-    hooks.OnKeyShiftDown = command(&TransportCommands::OnKeyShiftDown);
-    hooks.OnAudioTrack = command(&TransportCommands::OnAudioTrack);
-    hooks.OnToggleBackground = command(&TransportCommands::OnToggleBackground);
-    // The player window's own commands.
-    hooks.PausePlayback = command(&TransportCommands::PausePlayback);
-    hooks.ResumePlayback = command(&TransportCommands::ResumePlayback);
-    hooks.ToggleMelody = command(&TransportCommands::ToggleMelody);
-    hooks.SeekVideo = [transport](int ms) { transport->commands.SeekVideo(ms); };
+    table.Register(kCmdStop, command(&TransportCommands::OnStop));
+    table.Register(kCmdTempoUp, command(&TransportCommands::OnTempoUp));
+    table.Register(kCmdTempoDown, command(&TransportCommands::OnTempoDown));
+    table.Register(kCmdVolumeUp, command(&TransportCommands::OnVolumeUp));
+    table.Register(kCmdVolumeDown, command(&TransportCommands::OnVolumeDown));
+    table.Register(kCmdKeyShiftUp, command(&TransportCommands::OnKeyShiftUp));
+    table.Register(kCmdKeyShiftDown, command(&TransportCommands::OnKeyShiftDown));
+    table.Register(kCmdAudioTrack, command(&TransportCommands::OnAudioTrack));
+    table.Register(kCmdToggleBackground, command(&TransportCommands::OnToggleBackground));
+    table.Register(kCmdPause, command(&TransportCommands::PausePlayback));
+    table.Register(kCmdResume, command(&TransportCommands::ResumePlayback));
+    table.Register(kCmdToggleMelody, command(&TransportCommands::ToggleMelody));
+    table.RegisterWithValue(kCmdSeekVideo, [transport](int ms) { transport->commands.SeekVideo(ms); });
+    table.Register(kCmdNextSong, end(&SongEnd::OnNextSong));
+    table.Register(kCmdPreviousSong, end(&SongEnd::OnPrevious));
+    table.Register(kCmdPlayCurrent, end(&SongEnd::OnPlayCurrent));
+}
 
-    hooks.OnNextSong = end(&SongEnd::OnNextSong);
-    hooks.OnPrevious = end(&SongEnd::OnPrevious);
-    hooks.OnPlayCurrent = end(&SongEnd::OnPlayCurrent);
+void InstallTransport(CMainFrame& frame, FramePlayback& playback, FrameLists* lists)
+{
+    auto transport = std::make_shared<FrameTransport>(playback, lists);
+    FrameTransport::RegisterCommands(transport, frame.commands());
+    FrameHooks& hooks = frame.hooks();
+    auto end = [transport](void (SongEnd::*operation)()) {
+        return [transport, operation] { (transport->songEnd.*operation)(); };
+    };
     hooks.OnMidiEnded = end(&SongEnd::OnMidiEnded);
     hooks.OnFlashEnded = end(&SongEnd::OnFlashEnded);
     hooks.OnVideoEnded = end(&SongEnd::OnVideoEnded);

@@ -1,28 +1,37 @@
 #pragma once
 
-#include "app/play_list_cursor.h"
 #include "app/song_end.h"
 #include "app/song_end_watch.h"
 #include "app/transport_commands.h"
 
+#include <memory>
+
 class CMainFrame;
+class CommandTable;
+class FrameLists;
+class FramePlayback;
 
 // The frame's transport: the playback commands and the end of a song over
-// the frame's playback side, taking the next song from the frame's queue or
-// its play-list window.
+// the frame's playback side, taking the next song from the list side's queue
+// and play list when there is a list side.
 struct FrameTransport {
-    explicit FrameTransport(CMainFrame& frame);
+    // `lists` may be null: then no song follows from a queue or a play list.
+    FrameTransport(FramePlayback& playback, FrameLists* lists);
 
-    PlayListWindowCursor playList;
+    // Registers the transport's commands (next, previous, stop, replay,
+    // tempo, volume, key, audio track, background, and the player window's
+    // pause, resume, melody and seek) in `commands`, each handler keeping
+    // `transport` alive.
+    static void RegisterCommands(const std::shared_ptr<FrameTransport>& transport, CommandTable& commands);
+
     TransportCommands commands;
     SongEnd songEnd;
     // Ends a song whose end the engine lost.
     SongEndWatch endWatch;
 };
 
-// Fills the frame's command hooks (next, previous, stop, replay, tempo,
-// volume, key, audio track, background) and its engine-notification hooks
-// (audio graph events, the MIDI and Flash ends, the video's end and abort)
-// with the frame's transport, which the hooks keep alive. Nothing without the
-// playback side; the list side, when there is one, must be installed first.
-void InstallTransport(CMainFrame& frame);
+// Makes the frame's transport over its playback side and `lists` (null:
+// none), registers its commands and fills the frame's engine-notification
+// hooks (audio graph events, the MIDI and Flash ends, the video's end and
+// abort); the commands and the hooks keep it alive.
+void InstallTransport(CMainFrame& frame, FramePlayback& playback, FrameLists* lists);

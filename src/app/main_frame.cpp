@@ -209,13 +209,13 @@ void CMainFrame::LayOut()
 
 void CMainFrame::StartKeys()
 {
-    acceleratorFilter_ = new AcceleratorFilter([this](int command) { OnCommand(command); }, this);
+    acceleratorFilter_ = new AcceleratorFilter(commands_, this);
     qApp->installEventFilter(acceleratorFilter_);
     if (!environment_.publishMpris)
         return;
     MprisHandlers handlers;
     handlers.transport = FrameMprisTransport(*this);
-    handlers.command = [this](int command) { OnCommand(command); };
+    handlers.command = [this](int command) { commands_.Run(command); };
     handlers.quit = [this] { RequestClose(); };
     handlers.playing = [this] { return play_.playing != 0; };
     handlers.raise = [this] { RaiseProgramWindows(*this); };

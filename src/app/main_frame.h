@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/frame_environment.h"
+#include "app/command_table.h"
 #include "app/frame_hooks.h"
 #include "app/midi_output.h"
 #include "app/players.h"
@@ -30,8 +31,9 @@ struct LyricTable;
 
 // The program's hidden hub: never shown, it owns the windows the user sees,
 // the engines, the lyric table and the settings, runs the creation and the
-// shut-down in their order, and routes commands and engine notifications to
-// the collaborators that act on them (FrameHooks). User-interface thread only.
+// shut-down in their order, holds the command table and routes engine
+// notifications to the collaborators that act on them (FrameHooks).
+// User-interface thread only.
 class CMainFrame : public QWidget {
 public:
     explicit CMainFrame(FrameEnvironment environment);
@@ -70,25 +72,9 @@ public:
     // call it); always 1. Nothing plays before the playback side is installed.
     int PlayFile(const QString& path);
 
-    // Runs a command of the accelerator table; false for one without a handler.
-    bool OnCommand(int command);
-    void OnNextSong();
-    void OnPrevious();
-    void OnStop();
-    void OnPlayCurrent();
-    void OnReserveNumberFirst();
-    void OnTempoDown();
-    void OnTempoUp();
-    void OnAudioTrack();
-    void OnToggleBackground();
-    void OnVolumeUp();
-    void OnVolumeDown();
-    void OnKeyShiftUp();
-    void OnKeyShiftDown();
-    // Keys the windows pass on to the song-number entry.
-    void OnSongNumberChar(char16_t character);
-    void OnKey(int virtualKey);
-    void OnEscape();
+    // The program's commands: keys, menus, the player window and MPRIS2 run
+    // them here, and each part registers its own where it is made.
+    CommandTable& commands() { return commands_; }
     // The video window's end and abort of a video.
     void OnVideoEnded();
     void OnSongAborted();
@@ -167,6 +153,7 @@ private:
 
     FrameEnvironment environment_;
     FrameHooks hooks_;
+    CommandTable commands_;
     Profile profile_;
     AppSettings settings_;
     PlayState play_;

@@ -1,8 +1,7 @@
-// The main frame's commands, keys and engine notifications, each handed to
-// the collaborator that acts on it.
+// The main frame's engine notifications, each handed to the collaborator
+// that acts on it.
 #include "app/main_frame.h"
 
-#include "app/command_ids.h"
 #include "app/frame_playback.h"
 #include "engines/midi_player.h"
 #include "platform/engine_event.h"
@@ -18,26 +17,6 @@ void Call(const Hook& hook, Args&&... args)
 
 }  // namespace
 
-bool CMainFrame::OnCommand(int command)
-{
-    switch (command) {
-    case kCmdNextSong: OnNextSong(); return true;
-    case kCmdPreviousSong: OnPrevious(); return true;
-    case kCmdStop: OnStop(); return true;
-    case kCmdPlayCurrent: OnPlayCurrent(); return true;
-    case kCmdReserveNumberFirst: OnReserveNumberFirst(); return true;
-    case kCmdTempoDown: OnTempoDown(); return true;
-    case kCmdTempoUp: OnTempoUp(); return true;
-    case kCmdAudioTrack: OnAudioTrack(); return true;
-    case kCmdToggleBackground: OnToggleBackground(); return true;
-    case kCmdVolumeUp: OnVolumeUp(); return true;
-    case kCmdVolumeDown: OnVolumeDown(); return true;
-    case kCmdKeyShiftUp: OnKeyShiftUp(); return true;
-    case kCmdKeyShiftDown: OnKeyShiftDown(); return true;
-    default: return false;  // Ctrl+F9 (32801) among them
-    }
-}
-
 int CMainFrame::PlayFile(const QString& path)
 {
     if (playback_)
@@ -45,22 +24,6 @@ int CMainFrame::PlayFile(const QString& path)
     return 1;
 }
 
-void CMainFrame::OnNextSong() { Call(hooks_.OnNextSong); }
-void CMainFrame::OnPrevious() { Call(hooks_.OnPrevious); }
-void CMainFrame::OnStop() { Call(hooks_.OnStop); }
-void CMainFrame::OnPlayCurrent() { Call(hooks_.OnPlayCurrent); }
-void CMainFrame::OnReserveNumberFirst() { Call(hooks_.OnReserveNumberFirst); }
-void CMainFrame::OnTempoDown() { Call(hooks_.OnTempoDown); }
-void CMainFrame::OnTempoUp() { Call(hooks_.OnTempoUp); }
-void CMainFrame::OnAudioTrack() { Call(hooks_.OnAudioTrack); }
-void CMainFrame::OnToggleBackground() { Call(hooks_.OnToggleBackground); }
-void CMainFrame::OnVolumeUp() { Call(hooks_.OnVolumeUp); }
-void CMainFrame::OnVolumeDown() { Call(hooks_.OnVolumeDown); }
-void CMainFrame::OnKeyShiftUp() { Call(hooks_.OnKeyShiftUp); }
-void CMainFrame::OnKeyShiftDown() { Call(hooks_.OnKeyShiftDown); }
-void CMainFrame::OnSongNumberChar(char16_t character) { Call(hooks_.OnSongNumberChar, character); }
-void CMainFrame::OnKey(int virtualKey) { Call(hooks_.OnKey, virtualKey); }
-void CMainFrame::OnEscape() { Call(hooks_.OnEscape); }
 void CMainFrame::OnVideoEnded() { Call(hooks_.OnVideoEnded); }
 void CMainFrame::OnSongAborted() { Call(hooks_.OnSongAborted); }
 

@@ -58,9 +58,19 @@ void NumberEntry::OnSongNumberChar(char16_t character)
     Preview(PreviewForm::kTyping);
 }
 
-void NumberEntry::OnKey(int virtualKey)
+void NumberEntry::OnNumberKey(const NumberKey& key)
 {
-    if (virtualKey != kVirtualKeyReturn || settings_.ReservedListEnable == 0)
+    if (key.kind == NumberKey::kCharacter)
+        OnSongNumberChar(key.character);
+    else if (key.kind == NumberKey::kEnter)
+        OnEnter();
+    else if (key.kind == NumberKey::kEscape)
+        OnEscape();
+}
+
+void NumberEntry::OnEnter()
+{
+    if (settings_.ReservedListEnable == 0)
         return;
     escCount_ = 0;
     if (field_.LookupText() == QStringView(kNumberNotFound) ||

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/number_key.h"
+
 #include <QString>
 
 #include <functional>
@@ -21,8 +23,6 @@ struct SongInfo;
 inline constexpr char16_t kNumberNotFound[] = u"NOT FOUND";
 // The message when the custom MIDI DVD's data file is missing.
 inline constexpr char16_t kNoCustomMidiDvd[] = u"Can't find the proper files to use custom MIDI DVD.";
-// The key code of Enter, the number entry's submit key (VK_RETURN).
-inline constexpr int kVirtualKeyReturn = 13;
 // The character code of Backspace.
 inline constexpr char16_t kBackspaceCharacter = 8;
 
@@ -35,7 +35,7 @@ inline constexpr char16_t kBackspaceCharacter = 8;
 // 1 to 3, then as a song of the custom MIDI DVD. Esc clears the number, or,
 // pressed twice with nothing typed, removes the last queued song.
 // User-interface thread only.
-class NumberEntry {
+class NumberEntry final : public NumberKeyTarget {
 public:
     NumberEntry(AppSettings& settings, PlayState& state, NumberField& field, MidiDvdSongs& dvd,
                 const LyricTable& table, Dialogs& dialogs);
@@ -54,10 +54,12 @@ public:
     // The reserved queue's rows; null (or unset) when there is none.
     std::function<SongListModel*()> reservedQueue;
 
+    // A key's meaning: a typed character, Enter or Esc (others do nothing).
+    void OnNumberKey(const NumberKey& key) override;
     // One typed character: a digit, or Backspace (8).
     void OnSongNumberChar(char16_t character);
-    // Enter (kVirtualKeyReturn) submits the typed number; other keys do nothing.
-    void OnKey(int virtualKey);
+    // Enter: submits the typed number.
+    void OnEnter();
     void OnEscape();
     // Ctrl+F10: the typed number goes to the head of the queue, whatever the mode.
     void OnReserveNumberFirst();

@@ -1,6 +1,8 @@
 #include "app/number_keys.h"
 
 #include "app/accelerators.h"
+#include "app/command_ids.h"
+#include "app/command_table.h"
 
 #include <QKeyEvent>
 #include <QWidget>
@@ -35,8 +37,9 @@ bool IsInsideWindows(const QWidget* widget, std::initializer_list<const QWidget*
     return false;
 }
 
-NumberKeyFilter::NumberKeyFilter(Handlers handlers, QObject* parent)
-    : QObject(parent), handlers_(std::move(handlers))
+NumberKeyFilter::NumberKeyFilter(std::function<bool(const QWidget*)> reaches, NumberKeyTarget& entry,
+                                 CommandTable& commands, QObject* parent)
+    : QObject(parent), reaches_(std::move(reaches)), entry_(entry), commands_(commands)
 {
 }
 
@@ -47,33 +50,17 @@ bool NumberKeyFilter::eventFilter(QObject* watched, QEvent* event)
     if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
         return false;
     const auto* widget = static_cast<const QWidget*>(watched);
-    if (!handlers_.reaches || !handlers_.reaches(widget))
+    if (!reaches_ || !reaches_(widget))
         return false;
     const auto* key = static_cast<const QKeyEvent*>(event);
     const NumberKey meaning = NumberKeyFor(key->key(), key->modifiers(), key->text());
-    switch (meaning.kind) {
-    case NumberKey::kCharacter:
-        if (handlers_.character)
-            handlers_.character(meaning.character);
-        return true;
-    case NumberKey::kEnter:
-        if (handlers_.enter)
-            handlers_.enter();
-        return true;
-    case NumberKey::kEscape:
-        if (handlers_.escape)
-            handlers_.escape();
-        return true;
-    case NumberKey::kPrevious:
-        if (handlers_.previous)
-            handlers_.previous();
-        return true;
-    case NumberKey::kNext:
-        if (handlers_.next)
-            handlers_.next();
-        return true;
-    case NumberKey::kNone:
-        break;
-    }
-    return false;
+    if (meaning.kind == NumberKey::kNone)
+        return false;
+    if (meaning.kind == NumberKey::kPrevious)
+        commands_.Run(kCmdPreviousSong);
+    else if (meaning.kind == NumberKey::kNext)
+        commands_.Run(kCmdNextSong);
+    else
+        entry_.OnNumberKey(meaning);
+    return true;
 }

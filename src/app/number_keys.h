@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/number_key.h"
+
 #include <QObject>
 #include <QString>
 #include <Qt>
@@ -8,13 +10,6 @@
 #include <initializer_list>
 
 class QWidget;
-
-// What a key press means to the song-number entry.
-struct NumberKey {
-    enum Kind { kNone, kCharacter, kEnter, kEscape, kPrevious, kNext };
-    Kind kind = kNone;
-    char16_t character = 0;  // kCharacter: the first unit of the key's text
-};
 
 // The meaning of a key press: Enter (the keypad's too) and Esc by their keys,
 // the Left and Right arrows as the previous and the next song, any other key
@@ -26,26 +21,24 @@ NumberKey NumberKeyFor(int key, Qt::KeyboardModifiers modifiers, const QString& 
 // windows are skipped).
 bool IsInsideWindows(const QWidget* widget, std::initializer_list<const QWidget*> windows);
 
+class CommandTable;
+
 // One application-wide filter of key presses for the song-number entry:
 // a key whose receiver `reaches` accepts, and that means something to the
-// entry, goes to the entry and no further, so it is handled once.
+// entry, goes no further: typed characters, Enter and Esc straight to the
+// entry, the arrows to the previous and next song commands. So a key is
+// handled once.
 class NumberKeyFilter : public QObject {
 public:
-    struct Handlers {
-        // Whether a key sent to this widget belongs to the number entry.
-        std::function<bool(const QWidget*)> reaches;
-        std::function<void(char16_t)> character;
-        std::function<void()> enter;
-        std::function<void()> escape;
-        std::function<void()> previous;
-        std::function<void()> next;
-    };
-
-    explicit NumberKeyFilter(Handlers handlers, QObject* parent = nullptr);
+    // `entry` and `commands` outlive the filter.
+    NumberKeyFilter(std::function<bool(const QWidget*)> reaches, NumberKeyTarget& entry, CommandTable& commands,
+                    QObject* parent = nullptr);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    Handlers handlers_;
+    std::function<bool(const QWidget*)> reaches_;
+    NumberKeyTarget& entry_;
+    CommandTable& commands_;
 };

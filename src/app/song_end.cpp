@@ -1,16 +1,17 @@
 #include "app/song_end.h"
 
-#include "app/play_list_cursor.h"
 #include "app/playback_context.h"
 #include "app/song_opener.h"
 #include "app/song_reservations.h"
 #include "app/song_screen.h"
 #include "app/transport_commands.h"
 #include "engines/bus_events.h"
+#include "lists/play_list.h"
 #include "screen/player_window.h"
 
 #include <cstdlib>
 #include <ctime>
+#include <optional>
 
 namespace {
 
@@ -259,13 +260,12 @@ bool SongEnd::PlayNextInList()
 {
     if (!playList)
         return false;
-    const int count = playList->RowCount();
-    const int row = playList->CurrentRow();
-    if (row >= count - 1)
+    const std::optional<int> row = playList->NextRow();
+    if (!row)
         return false;
     playList->ClearSearch();
-    playList->SetCurrentRow(row + 1);
-    playList->PlayRow(row + 1);
+    playList->rows().SetCurrentItem(*row);
+    playList->PlayRow(*row);
     return true;
 }
 
@@ -273,11 +273,10 @@ bool SongEnd::PlayPreviousInList()
 {
     if (!playList)
         return false;
-    const int count = playList->RowCount();
-    const int row = playList->CurrentRow();
-    if (row <= 0 || row >= count)
+    const std::optional<int> row = playList->PreviousRow();
+    if (!row)
         return false;
-    playList->SetCurrentRow(row - 1);
-    playList->PlayRow(row - 1);
+    playList->rows().SetCurrentItem(*row);
+    playList->PlayRow(*row);
     return true;
 }

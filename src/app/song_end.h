@@ -4,7 +4,7 @@
 
 #include <functional>
 
-class PlayListCursor;
+class PlayList;
 class SongOpener;
 class SongReservations;
 class TransportCommands;
@@ -41,7 +41,7 @@ public:
     // The reserved-song queue; null: none, and nothing is taken from it.
     SongReservations* reservations = nullptr;
     // The play list; null: none, and nothing is taken from it.
-    PlayListCursor* playList = nullptr;
+    PlayList* playList = nullptr;
 
     // A graph event of the audio player now playing (a song or the applause).
     void OnAudioGraphEvent(long code, long param1, long param2);

@@ -4,7 +4,6 @@
 #include "lists/folder_scan.h"
 #include "lists/list_window_hosts.h"
 #include "lists/play_list_docking.h"
-#include "lists/play_list_search.h"
 #include "lists/skin_list_ctrl.h"
 #include "lists/song_file_types.h"
 #include "lists/song_list_row.h"
@@ -92,8 +91,8 @@ QString TitleFromFileName(const QString& name)
     return name;
 }
 
-PlayListDlg::PlayListDlg(PlayListHost& host, AppSettings& settings, Profile& profile, Dialogs& dialogs,
-                         Desktop& desktop, QWidget* parent)
+PlayListDlg::PlayListDlg(PlayList& list, PlayListHost& host, AppSettings& settings, Profile& profile,
+                         Dialogs& dialogs, Desktop& desktop, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint),
       host_(host),
       settings_(settings),
@@ -102,13 +101,15 @@ PlayListDlg::PlayListDlg(PlayListHost& host, AppSettings& settings, Profile& pro
       desktop_(desktop),
       ownMenus_(std::make_unique<QtPopupMenus>()),
       menus_(ownMenus_.get()),
+      list_(list),
+      mainRows_(list.rows()),
+      searchRows_(list.found()),
       mainList_(new CSkinListCtrl(this)),
       searchList_(new CSkinListCtrl(this)),
       addButton_(new COwnerDrawButton(this)),
       removeButton_(new COwnerDrawButton(this)),
       searchBox_(new QLineEdit(this)),
-      dropTarget_(new CMyDropTarget(*mainList_, this)),
-      search_(new PlayListSearch(mainRows_, this))
+      dropTarget_(new CMyDropTarget(*mainList_, this))
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFont(DialogFont());
@@ -134,6 +135,13 @@ PlayListDlg::PlayListDlg(PlayListHost& host, AppSettings& settings, Profile& pro
     connect(addButton_, &QAbstractButton::clicked, this, &PlayListDlg::OnAddButton);
     connect(removeButton_, &QAbstractButton::clicked, this, &PlayListDlg::OnRemoveButton);
     connect(searchBox_, &QLineEdit::textChanged, this, &PlayListDlg::OnSearchChange);
+    // The program may empty the search (the next song does): the box follows.
+    connect(&list_, &PlayList::queryChanged, this, [this](const QString& query) {
+        if (searchBox_->text() != query)
+            searchBox_->setText(query);
+        ShowListMode(query.isEmpty() ? 1 : 2);
+    });
+    connect(&list_, &PlayList::rowPlayed, this, [this] { mainList_->viewport()->update(); });
     connect(mainList_, &QAbstractItemView::doubleClicked, this,
             [this](const QModelIndex& index) { OnDblClkList(index.isValid() ? index.row() : -1); });
     connect(searchList_, &QAbstractItemView::doubleClicked, this,
@@ -179,18 +187,7 @@ void PlayListDlg::AddItem(const QString& title, const QString& path, int index)
 
 void PlayListDlg::PlayItem(int index)
 {
-    if (index < 0 || index >= mainRows_.Count())
-        return;
-    const QString path = mainRows_.Text(index, SongListModel::kColumnPath);
-    const QString text = mainRows_.Text(index, SongListModel::kColumnTitle);
-    if (RowSeparator(text) < 0)
-        host_.SetSongTitle(text);
-    else if (const std::optional<QString> title = RowTitle(text))
-        host_.SetSongTitle(*title);
-    host_.PlayFile(path);
-    mainList_->viewport()->update();
-    if (!SongListMode())
-        mainRows_.SetCurrentItem(index);
+    list_.PlayRow(index);
 }
 
 void PlayListDlg::OnClearList()
@@ -369,14 +366,10 @@ void PlayListDlg::OnRClickSearchList()
 
 void PlayListDlg::OnSearchChange(const QString& text)
 {
-    if (text.isEmpty()) {
-        ShowListMode(1);
-        return;
-    }
+    // The found rows arrive at once: the view takes them in one repaint.
     searchList_->setUpdatesEnabled(false);
-    searchRows_.SetResults(mainRows_.Snapshot(), search_->Find(text));
+    list_.SetQuery(text);
     searchList_->setUpdatesEnabled(true);
-    ShowListMode(2);
 }
 
 void PlayListDlg::ShowListMode(int mode)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "lists/play_list.h"
 #include "lists/popup_menus.h"
 #include "lists/search_list_model.h"
 #include "lists/song_list_model.h"
@@ -15,7 +16,6 @@ class CSkinListCtrl;
 class Desktop;
 class Dialogs;
 class PlayListHost;
-class PlayListSearch;
 class Profile;
 class QLineEdit;
 class COwnerDrawButton;
@@ -44,11 +44,12 @@ QString PlayListCaption(bool songListMode, const QString& listName);
 // when the name is longer than five characters.
 QString TitleFromFileName(const QString& name);
 
-// The play-list window: the user's songs, with a search box, add and remove
-// buttons, a menu of list files, a close spot and a drop target. With the
-// setting ReservedListEnable 0 it is a play list (a double-click plays);
-// otherwise it is a numbered song list (a double-click or its popup menu
-// queues the song). It docks to the player window.
+// The play-list window: it shows a PlayList (the user's songs and the search
+// over them), with a search box, add and remove buttons, a menu of list
+// files, a close spot and a drop target. With the setting ReservedListEnable
+// 0 it is a play list (a double-click plays); otherwise it is a numbered
+// song list (a double-click or its popup menu queues the song). It docks to
+// the player window.
 class PlayListDlg : public QWidget {
     Q_OBJECT
 
@@ -71,7 +72,7 @@ public:
 
     // The window is made hidden; its owner moves it to its saved place
     // and shows it. Everything passed in outlives it.
-    PlayListDlg(PlayListHost& host, AppSettings& settings, Profile& profile, Dialogs& dialogs,
+    PlayListDlg(PlayList& list, PlayListHost& host, AppSettings& settings, Profile& profile, Dialogs& dialogs,
                 Desktop& desktop, QWidget* parent = nullptr);
     // Saves as OnDestroy does, when that has not run yet.
     ~PlayListDlg() override;
@@ -80,6 +81,8 @@ public:
     // Replaces the popup menus (tests); not owned.
     void SetPopupMenus(PopupMenus* menus);
 
+    // The list shown.
+    PlayList& list() { return list_; }
     // The main list; its current row is the play list's current song.
     SongListModel& mainList() { return mainRows_; }
     SearchListModel& searchList() { return searchRows_; }
@@ -117,6 +120,7 @@ public:
     void OnDblClkSearchList(int row);
     void OnRClickList();
     void OnRClickSearchList();
+    // The search box's text became `text`.
     void OnSearchChange(const QString& text);
     // 1 shows the main list and the buttons; any other mode the search list.
     void ShowListMode(int mode);
@@ -156,15 +160,15 @@ private:
     PopupMenus* menus_;
 
     PlayListSkin skin_;
-    SongListModel mainRows_;
-    SearchListModel searchRows_;
+    PlayList& list_;
+    SongListModel& mainRows_;
+    SearchListModel& searchRows_;
     CSkinListCtrl* mainList_;
     CSkinListCtrl* searchList_;
     COwnerDrawButton* addButton_;
     COwnerDrawButton* removeButton_;
     QLineEdit* searchBox_;
     CMyDropTarget* dropTarget_;
-    PlayListSearch* search_;
 
     QString listName_;
     QString defaultListPath_;

@@ -1,5 +1,6 @@
 #include "app/accelerators.h"
 #include "app/command_ids.h"
+#include "app/command_table.h"
 #include "frame_test_support.h"
 
 #include <QApplication>
@@ -72,7 +73,10 @@ TEST(Accelerators, OtherModifiersGiveNoCommand)
 TEST(Accelerators, TheFilterTakesTheKeysOfEveryWindow)
 {
     std::vector<int> commands;
-    AcceleratorFilter filter([&](int command) { commands.push_back(command); });
+    CommandTable table;
+    for (const int command : {kCmdNextSong, kCmdNothing})
+        table.Register(command, [&commands, command] { commands.push_back(command); });
+    AcceleratorFilter filter(table);
     qApp->installEventFilter(&filter);
     KeyLog first;
     KeyLog second;

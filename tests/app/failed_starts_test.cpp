@@ -17,8 +17,8 @@ void StartMissingList(TransportRig& rig, int count)
     rig.opener.EnsureBackgroundVideo();
     rig.factory.audio->openResult = E_FAIL;
     for (int i = 0; i < count; ++i)
-        rig.playList.paths.append(QStringLiteral("/gone/s%1.mp3").arg(i));
-    rig.playList.current = 0;
+        rig.playList.Append(QStringLiteral("/gone/s%1.mp3").arg(i));
+    rig.playList.SetCurrent(0);
     rig.playList.PlayRow(0);
 }
 
@@ -41,7 +41,7 @@ TEST(FailedStarts, ARunOfFailuresStopsMovingOnAndSaysSo)
 
     // The singer's next choice tries again, from a fresh count.
     rig.playList.played.clear();
-    rig.playList.current = 500;
+    rig.playList.SetCurrent(500);
     rig.playList.PlayRow(500);
     Pump(50);
     EXPECT_EQ(rig.playList.played.size(), static_cast<std::size_t>(kMaxFailedStartsInRow));

@@ -33,7 +33,7 @@ struct FlashRig : TransportRig {
         frame.hooks().OnFlashEnded = [this] { songEnd.OnFlashEnded(); };
         // The next song is the play list's.
         settings.ReservedListEnable = 0;
-        playList.paths = {QStringLiteral("/s/next.mp3")};
+        playList.SetPaths({QStringLiteral("/s/next.mp3")});
         opener.nextSong = [this] { ++nextSongs; };
         movie = QString::fromStdString(
             folder.Write("song.swf", ColourMovie({0, 0, 255}, 100, 15)).string());

@@ -58,7 +58,7 @@ protected:
     {
         frame = std::make_unique<CMainFrame>(system.Environment());
         frame->SetPlayback(std::make_unique<FramePlayback>(*frame, dialogs, "fakesink sync=true"));
-        InstallLists(*frame, dialogs, desktop);
+        InstallLists(*frame, *frame->playback(), dialogs, desktop);
         if (makePlayer) {
             frame->hooks().createPlayerWindow = [](const WindowPositions&) -> std::unique_ptr<QWidget> {
                 auto player = std::make_unique<QWidget>(nullptr, Qt::Window | Qt::FramelessWindowHint);
@@ -247,16 +247,21 @@ TEST_F(FrameListsTest, TheReservedListsOwnCommandsRefreshTheScreen)
 
 TEST_F(FrameListsTest, KeysOnTheReservedListGoToTheNumberEntry)
 {
+    system.WriteInt("ReservedListEnable", 1);
     Start();
-    const auto numbers = InstallNumberEntry(*frame, dialogs);
-    QStringList keys;
-    frame->hooks().OnSongNumberChar = [&](char16_t c) { keys << QString(QChar(c)); };
-    frame->hooks().OnKey = [&](int key) { keys << QStringLiteral("key %1").arg(key); };
-    frame->hooks().OnEscape = [&] { keys << QStringLiteral("esc"); };
-    QTest::keyClick(reservedList(), Qt::Key_5, Qt::NoModifier);
-    QTest::keyClick(reservedList(), Qt::Key_Return);
+    FillPlayList();
+    const auto numbers = InstallNumberEntry(*frame, dialogs, frame->playback(), lists());
+    // A play-list row's number shows its title under the field.
+    QTest::keyClick(reservedList(), Qt::Key_2);
+    EXPECT_EQ(screen().GetNumberText(), QStringLiteral("000002"));
+    EXPECT_EQ(screen().LookupText(), QStringLiteral(" Hà Nội Mùa Thu"));
     QTest::keyClick(reservedList(), Qt::Key_Escape);
-    EXPECT_EQ(keys, (QStringList{"5", "key 13", "esc"}));
+    EXPECT_EQ(numbers->entry().escCount(), 0);
+    EXPECT_EQ(screen().GetNumberText(), QStringLiteral("000000"));
+    // Enter submits: nothing plays, so the song plays at once.
+    QTest::keyClick(reservedList(), Qt::Key_3);
+    QTest::keyClick(reservedList(), Qt::Key_Return);
+    EXPECT_EQ(frame->play().currentSongPath, Songs::Get().Path("Đôi Mắt.mp3"));
 }
 
 TEST_F(FrameListsTest, ThePlayListDocksToThePlayerAndTellsItWhenHidden)
@@ -290,7 +295,7 @@ TEST_F(FrameListsTest, TheOpenCommandFillsThePlayListAndPlaysItsFirstSong)
 
     playList()->searchBox().setText(QStringLiteral("ngay"));
     EXPECT_FALSE(playList()->mainListCtrl().isVisibleTo(playList()));
-    lists()->ClearPlayListSearch();
+    lists()->list().ClearSearch();
     EXPECT_TRUE(playList()->searchBox().text().isEmpty());
     EXPECT_TRUE(playList()->mainListCtrl().isVisibleTo(playList()));
 }

@@ -1,5 +1,6 @@
 // The player window as the program makes it (creation step 7) and where its
 // commands end up.
+#include "app/command_ids.h"
 #include "app/frame_playback.h"
 #include "app/frame_player_window.h"
 #include "app/update_check.h"
@@ -30,12 +31,13 @@ struct PlayerFrame {
         hooks.createReservedListWindow = [](const WindowPositions&) { return std::make_unique<QWidget>(); };
         hooks.createPlayListWindow = [](const WindowPositions&) { return std::make_unique<QWidget>(); };
         const auto note = [this](const char* name) { return [this, name] { log.push_back(name); }; };
-        hooks.OnStop = note("OnStop");
-        hooks.OnNextSong = note("OnNextSong");
-        hooks.OnPlayCurrent = note("OnPlayCurrent");
-        hooks.PausePlayback = note("PausePlayback");
-        hooks.ResumePlayback = note("ResumePlayback");
-        hooks.SeekVideo = [this](int ms) { log.push_back("SeekVideo " + std::to_string(ms)); };
+        CommandTable& commands = frame.commands();
+        commands.Register(kCmdStop, note("OnStop"));
+        commands.Register(kCmdNextSong, note("OnNextSong"));
+        commands.Register(kCmdPlayCurrent, note("OnPlayCurrent"));
+        commands.Register(kCmdPause, note("PausePlayback"));
+        commands.Register(kCmdResume, note("ResumePlayback"));
+        commands.RegisterWithValue(kCmdSeekVideo, [this](int ms) { log.push_back("SeekVideo " + std::to_string(ms)); });
         frame.SetWhenClosed([this] { log.push_back("closed"); });
     }
 

@@ -15,25 +15,32 @@ TEST(FrameTransport, TheKeysAndTheEnginesEndsReachTheTransport)
     CMainFrame frame(system.Environment());
     InstallFrameParts(frame, dialogs);
     const FrameHooks& hooks = frame.hooks();
-    for (const auto* hook : {&hooks.OnNextSong, &hooks.OnPrevious, &hooks.OnStop, &hooks.OnPlayCurrent,
-                             &hooks.OnTempoDown, &hooks.OnTempoUp, &hooks.OnAudioTrack, &hooks.OnToggleBackground,
-                             &hooks.OnVolumeUp, &hooks.OnVolumeDown, &hooks.OnKeyShiftUp, &hooks.OnKeyShiftDown,
-                             &hooks.OnMidiEnded, &hooks.OnFlashEnded, &hooks.OnVideoEnded, &hooks.OnSongAborted})
+    for (const auto* hook : {&hooks.OnMidiEnded, &hooks.OnFlashEnded, &hooks.OnVideoEnded, &hooks.OnSongAborted})
         EXPECT_TRUE(*hook);
     EXPECT_TRUE(hooks.OnAudioGraphEvent);
 
     // Nothing plays yet: the commands change what they own and touch no engine.
     PlayState& play = frame.play();
-    EXPECT_TRUE(frame.OnCommand(kCmdVolumeDown));
+    CommandTable& commands = frame.commands();
+    EXPECT_TRUE(commands.Run(kCmdVolumeDown));
     EXPECT_EQ(play.volume, 99);
-    EXPECT_TRUE(frame.OnCommand(kCmdKeyShiftUp));
+    EXPECT_TRUE(commands.Run(kCmdVolumeUp));
+    EXPECT_EQ(play.volume, 100);
+    EXPECT_TRUE(commands.Run(kCmdKeyShiftUp));
     EXPECT_EQ(play.keyShift, 1);
-    EXPECT_TRUE(frame.OnCommand(kCmdToggleBackground));
+    EXPECT_TRUE(commands.Run(kCmdKeyShiftDown));
+    EXPECT_EQ(play.keyShift, 0);
+    EXPECT_TRUE(commands.Run(kCmdToggleBackground));
     EXPECT_EQ(frame.settings().Background, 1);
-    EXPECT_TRUE(frame.OnCommand(kCmdStop));
-    EXPECT_TRUE(frame.OnCommand(kCmdNextSong));
-    EXPECT_TRUE(frame.OnCommand(kCmdPreviousSong));
-    EXPECT_TRUE(frame.OnCommand(kCmdPlayCurrent));
+    for (const int command : {kCmdStop, kCmdNextSong, kCmdPreviousSong, kCmdPlayCurrent, kCmdTempoDown,
+                              kCmdTempoUp, kCmdAudioTrack, kCmdReserveNumberFirst, kCmdToggleMelody, kCmdSeekVideo})
+        EXPECT_TRUE(commands.Run(command)) << command;
+    // The player window's pause and resume are there too (it offers them only
+    // while a song is loaded).
+    EXPECT_TRUE(commands.Has(kCmdPause));
+    EXPECT_TRUE(commands.Has(kCmdResume));
+    // Ctrl+F9's command stays without a handler.
+    EXPECT_FALSE(commands.Run(kCmdNothing));
     EXPECT_EQ(play.mediaKind, kMediaAudio);
     EXPECT_EQ(play.playing, 0);
     EXPECT_FALSE(frame.players().audio);

@@ -1,4 +1,5 @@
 #include "app/command_ids.h"
+#include "app/command_table.h"
 #include "app/main_frame.h"
 #include "engines/midi_player.h"
 #include "frame_test_support.h"
@@ -16,58 +17,89 @@
 
 namespace {
 
-// Fills every command hook of `frame` so that it logs its name.
+// Registers a handler for each key command of `frame` that logs its name.
 void FillCommands(CMainFrame& frame, std::vector<std::string>& log)
 {
-    FrameHooks& hooks = frame.hooks();
-    auto record = [&log](const char* name) { return [&log, name] { log.push_back(name); }; };
-    hooks.OnNextSong = record("next");
-    hooks.OnPrevious = record("previous");
-    hooks.OnStop = record("stop");
-    hooks.OnPlayCurrent = record("play current");
-    hooks.OnReserveNumberFirst = record("reserve first");
-    hooks.OnTempoDown = record("tempo down");
-    hooks.OnTempoUp = record("tempo up");
-    hooks.OnAudioTrack = record("audio track");
-    hooks.OnToggleBackground = record("background");
-    hooks.OnVolumeUp = record("volume up");
-    hooks.OnVolumeDown = record("volume down");
-    hooks.OnKeyShiftUp = record("key up");
-    hooks.OnKeyShiftDown = record("key down");
+    const std::map<int, const char*> names = {
+        {kCmdNextSong, "next"},          {kCmdPreviousSong, "previous"},
+        {kCmdStop, "stop"},              {kCmdPlayCurrent, "play current"},
+        {kCmdReserveNumberFirst, "reserve first"}, {kCmdTempoDown, "tempo down"},
+        {kCmdTempoUp, "tempo up"},       {kCmdAudioTrack, "audio track"},
+        {kCmdToggleBackground, "background"}, {kCmdVolumeUp, "volume up"},
+        {kCmdVolumeDown, "volume down"}, {kCmdKeyShiftUp, "key up"},
+        {kCmdKeyShiftDown, "key down"},
+    };
+    for (const auto& [command, name] : names)
+        frame.commands().Register(command, [&log, name = name] { log.push_back(name); });
 }
 
-TEST(MainFrameCommands, EachCommandReachesItsHandler)
+TEST(CommandTable, EachCommandRunsItsHandlerWithItsValue)
 {
-    const std::map<int, std::string> table = {
-        {32780, "next"},        {32781, "previous"},      {32786, "stop"},
-        {32787, "play current"}, {32799, "reserve first"}, {32783, "tempo down"},
-        {32784, "tempo up"},    {32793, "audio track"},   {32795, "background"},
-        {32805, "volume up"},   {32806, "volume down"},   {32809, "key up"},
-        {32810, "key down"},
+    CommandTable table;
+    std::vector<std::string> log;
+    EXPECT_FALSE(table.Run(kCmdStop));
+    EXPECT_FALSE(table.Has(kCmdStop));
+    table.Register(kCmdStop, [&] { log.push_back("stop"); });
+    table.RegisterWithValue(kCmdSeekVideo, [&](int ms) { log.push_back("seek " + std::to_string(ms)); });
+    EXPECT_TRUE(table.Run(kCmdStop));
+    EXPECT_TRUE(table.Run(kCmdSeekVideo, 1500));
+    EXPECT_FALSE(table.Run(kCmdNothing));
+    EXPECT_EQ(log, (std::vector<std::string>{"stop", "seek 1500"}));
+
+    // A later registration takes the command over; an empty one drops it.
+    log.clear();
+    table.Register(kCmdStop, [&] { log.push_back("other stop"); });
+    EXPECT_TRUE(table.Run(kCmdStop));
+    table.Register(kCmdStop, {});
+    EXPECT_FALSE(table.Run(kCmdStop));
+    EXPECT_EQ(log, std::vector<std::string>{"other stop"});
+
+    // A handler may clear the table it runs from.
+    table.Register(kCmdStop, [&] { table.Clear(); });
+    EXPECT_TRUE(table.Run(kCmdStop));
+    EXPECT_FALSE(table.Has(kCmdSeekVideo));
+}
+
+TEST(MainFrameCommands, EachAcceleratorReachesItsHandler)
+{
+    struct Case {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        std::vector<std::string> handled;
+    };
+    const Case cases[] = {
+        {Qt::Key_N, Qt::ControlModifier, {"next"}},
+        {Qt::Key_R, Qt::ControlModifier, {"previous"}},
+        {Qt::Key_S, Qt::ControlModifier, {"stop"}},
+        {Qt::Key_P, Qt::ControlModifier, {"play current"}},
+        {Qt::Key_F10, Qt::ControlModifier, {"reserve first"}},
+        {Qt::Key_Up, Qt::ControlModifier, {"volume up"}},
+        {Qt::Key_Down, Qt::ControlModifier, {"volume down"}},
+        {Qt::Key_Left, Qt::ControlModifier, {"tempo down"}},
+        {Qt::Key_Right, Qt::ControlModifier, {"tempo up"}},
+        {Qt::Key_F2, Qt::ControlModifier, {"key down"}},
+        {Qt::Key_F3, Qt::ControlModifier, {"key up"}},
+        {Qt::Key_F11, Qt::ControlModifier, {"background"}},
+        {Qt::Key_F12, Qt::ControlModifier, {"audio track"}},
+        {Qt::Key_MediaNext, Qt::NoModifier, {"next"}},
+        {Qt::Key_MediaPrevious, Qt::NoModifier, {"previous"}},
+        {Qt::Key_MediaStop, Qt::NoModifier, {"stop"}},
+        {Qt::Key_MediaTogglePlayPause, Qt::NoModifier, {"play current"}},
+        {Qt::Key_F9, Qt::ControlModifier, {}},
     };
     FakeSystem system;
     std::vector<std::string> log;
     CMainFrame frame(system.Environment());
     FillCommands(frame, log);
-    for (const auto& [command, handler] : table) {
+    ASSERT_TRUE(frame.Create());
+    KeyLog other;
+    other.show();
+    for (const Case& c : cases) {
         log.clear();
-        EXPECT_TRUE(frame.OnCommand(command)) << command;
-        EXPECT_EQ(log, std::vector<std::string>{handler}) << command;
+        PressKey(&other, c.key, c.modifiers);
+        EXPECT_EQ(log, c.handled) << c.key;
     }
-    log.clear();
-    EXPECT_FALSE(frame.OnCommand(kCmdNothing));
-    EXPECT_FALSE(frame.OnCommand(57664));
-    EXPECT_TRUE(log.empty());
-}
-
-TEST(MainFrameCommands, CommandsWithoutAHandlerYetDoNothing)
-{
-    FakeSystem system;
-    CMainFrame frame(system.Environment());
-    EXPECT_TRUE(frame.OnCommand(kCmdNextSong));
-    frame.OnSongNumberChar(u'7');
-    frame.OnKey(13);
-    frame.OnEscape();
+    EXPECT_TRUE(other.keys.empty());
 }
 
 TEST(MainFrameCommands, AcceleratorsWorkFromTheEndOfCreationUntilShutDown)
@@ -91,25 +123,6 @@ TEST(MainFrameCommands, AcceleratorsWorkFromTheEndOfCreationUntilShutDown)
 
     EXPECT_EQ(log, (std::vector<std::string>{"next", "play current", "volume up"}));
     EXPECT_EQ(other.keys, (std::vector<int>{Qt::Key_N, Qt::Key_S}));
-}
-
-TEST(MainFrameCommands, KeysOfTheSongNumberEntryAreHandedOn)
-{
-    FakeSystem system;
-    CMainFrame frame(system.Environment());
-    std::u16string typed;
-    std::vector<int> keys;
-    int escapes = 0;
-    frame.hooks().OnSongNumberChar = [&](char16_t c) { typed += c; };
-    frame.hooks().OnKey = [&](int key) { keys.push_back(key); };
-    frame.hooks().OnEscape = [&] { ++escapes; };
-    frame.OnSongNumberChar(u'1');
-    frame.OnSongNumberChar(u'2');
-    frame.OnKey(13);
-    frame.OnEscape();
-    EXPECT_EQ(typed, u"12");
-    EXPECT_EQ(keys, std::vector<int>{13});
-    EXPECT_EQ(escapes, 1);
 }
 
 // Delivers every event posted so far.

@@ -1,3 +1,4 @@
+#include "app/command_ids.h"
 #include "app/main_frame.h"
 #include "app/mpris_player.h"
 #include "frame_test_support.h"
@@ -74,10 +75,10 @@ TEST_F(MprisPlayer, TheMediaKeysOfTheDesktopReachTheFramesCommands)
     environment.publishMpris = true;
     std::vector<std::string> log;
     CMainFrame frame(environment);
-    frame.hooks().OnNextSong = [&] { log.push_back("next"); };
-    frame.hooks().OnPrevious = [&] { log.push_back("previous"); };
-    frame.hooks().OnStop = [&] { log.push_back("stop"); };
-    frame.hooks().OnPlayCurrent = [&] { log.push_back("play current"); };
+    frame.commands().Register(kCmdNextSong, [&] { log.push_back("next"); });
+    frame.commands().Register(kCmdPreviousSong, [&] { log.push_back("previous"); });
+    frame.commands().Register(kCmdStop, [&] { log.push_back("stop"); });
+    frame.commands().Register(kCmdPlayCurrent, [&] { log.push_back("play current"); });
     ASSERT_TRUE(frame.Create());
     ASSERT_NE(frame.mpris(), nullptr);
     const QString service = frame.mpris()->serviceName();

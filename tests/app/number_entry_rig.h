@@ -114,7 +114,7 @@ struct NumberEntryRig {
         for (const char* key = keys; *key; ++key)
             entry.OnSongNumberChar(*key == 'b' ? kBackspaceCharacter : static_cast<char16_t>(*key));
     }
-    void Enter() { entry.OnKey(kVirtualKeyReturn); }
+    void Enter() { entry.OnEnter(); }
 
     // The files in the temporary folder, by name.
     std::vector<std::string> TemporaryFiles() const

@@ -1,5 +1,7 @@
 // Which key presses reach the song-number entry, and that each is handled once.
 
+#include "app/command_ids.h"
+#include "app/command_table.h"
 #include "app/number_keys.h"
 
 #include <QLineEdit>
@@ -50,6 +52,23 @@ TEST(NumberKeys, KeysMeanCharactersEnterEscOrTheSongBeforeAndAfter)
 
 namespace {
 
+// The entry as far as keys go: what each meaning did.
+struct KeyLogEntry : NumberKeyTarget {
+    void OnNumberKey(const NumberKey& key) override
+    {
+        switch (key.kind) {
+        case NumberKey::kCharacter: typed += QChar(key.character); break;
+        case NumberKey::kEnter: ++enters; break;
+        case NumberKey::kEscape: ++escapes; break;
+        default: ++others; break;
+        }
+    }
+    QString typed;
+    int enters = 0;
+    int escapes = 0;
+    int others = 0;
+};
+
 // The windows of the program as far as keys go: two that belong to the
 // number entry (with children) and a play list with its search box.
 struct KeyRig {
@@ -58,10 +77,11 @@ struct KeyRig {
           inner(&video),
           innerChild(&inner),
           searchBox(&playList),
-          filter({[this](const QWidget* w) { return IsInsideWindows(w, {&player, nullptr, &video}); },
-                  [this](char16_t c) { typed += QChar(c); }, [this] { ++enters; },
-                  [this] { ++escapes; }, [this] { ++previous; }, [this] { ++next; }})
+          filter([this](const QWidget* w) { return IsInsideWindows(w, {&player, nullptr, &video}); }, entry,
+                 commands)
     {
+        commands.Register(kCmdPreviousSong, [this] { ++previous; });
+        commands.Register(kCmdNextSong, [this] { ++next; });
         qApp->installEventFilter(&filter);
         for (QWidget* window : {&player, &video, &playList})
             window->show();
@@ -75,10 +95,9 @@ struct KeyRig {
     QWidget innerChild;
     QWidget playList;
     QLineEdit searchBox;
+    KeyLogEntry entry;
+    CommandTable commands;
     NumberKeyFilter filter;
-    QString typed;
-    int enters = 0;
-    int escapes = 0;
     int previous = 0;
     int next = 0;
 };
@@ -101,9 +120,10 @@ TEST(NumberKeys, KeysOfThePlayerAndVideoWindowsAndTheirChildrenReachTheEntryOnce
     QTest::keyClick(&rig.button, Qt::Key_Left);
     QTest::keyClick(&rig.innerChild, Qt::Key_Right);
     QTest::keyClick(&rig.video, Qt::Key_Right);
-    EXPECT_EQ(rig.typed, QString("1234\b"));
-    EXPECT_EQ(rig.enters, 2);
-    EXPECT_EQ(rig.escapes, 1);
+    EXPECT_EQ(rig.entry.typed, QString("1234\b"));
+    EXPECT_EQ(rig.entry.enters, 2);
+    EXPECT_EQ(rig.entry.escapes, 1);
+    EXPECT_EQ(rig.entry.others, 0);
     EXPECT_EQ(rig.previous, 1);
     EXPECT_EQ(rig.next, 2);
 }
@@ -120,6 +140,6 @@ TEST(NumberKeys, ThePlayListsSearchBoxKeepsItsKeys)
     QTest::keyClick(&rig.searchBox, Qt::Key_Right);
     EXPECT_EQ(rig.searchBox.text(), QString("142"));
     EXPECT_EQ(rig.previous + rig.next, 0);
-    EXPECT_TRUE(rig.typed.isEmpty());
-    EXPECT_EQ(rig.enters, 0);
+    EXPECT_TRUE(rig.entry.typed.isEmpty());
+    EXPECT_EQ(rig.entry.enters, 0);
 }

@@ -1,3 +1,4 @@
+#include "app/command_ids.h"
 #include "app/main_frame.h"
 #include "app/sonadri_app.h"
 #include "frame_test_support.h"
@@ -35,7 +36,7 @@ TEST(SonadriApp, AFailedCreationTellsTheUserAndEndsTheProgram)
     };
     frame->hooks().createKaraokeScreen = [] { return FramePart(); };
     bool frameParked = false;
-    frame->hooks().OnNextSong = [&] { frameParked = frame->pos() == QPoint(-1000, -30000); };
+    frame->commands().Register(kCmdNextSong, [&] { frameParked = frame->pos() == QPoint(-1000, -30000); });
 
     EXPECT_EQ(app.Run(), CSonadriApp::kCreationFailed);
     const auto messages = dialogs.Of(ScriptedDialogs::Call::kMessage);

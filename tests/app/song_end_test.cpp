@@ -85,8 +85,8 @@ void PlayFirstRow(TransportRig& rig, const char* path)
 {
     rig.settings.ReservedListEnable = 0;
     rig.opener.EnsureBackgroundVideo();
-    rig.playList.paths = {path, "/s/2.mp3"};
-    rig.playList.current = 0;
+    rig.playList.SetPaths({path, "/s/2.mp3"});
+    rig.playList.SetCurrent(0);
     rig.playList.PlayRow(0);
     rig.Take();
 }
@@ -116,7 +116,7 @@ TEST(SongEnd, WithScoringTheSongEndsInScoreAndApplauseAndTheApplauseEndsInTheNex
         rig.songEnd.OnAudioGraphEvent(EC_COMPLETE, 0, 0);
         EXPECT_FALSE(rig.screen.showingScore) << c.path;
         EXPECT_EQ(rig.playList.played, (std::vector<int>{0, 1})) << c.path;
-        EXPECT_EQ(rig.playList.current, 1) << c.path;
+        EXPECT_EQ(rig.playList.current(), 1) << c.path;
         EXPECT_EQ(rig.state.mediaKind, kMediaAudio) << c.path;
         EXPECT_EQ(rig.factory.audio->mediaPath, "/s/2.mp3") << c.path;
         EXPECT_EQ(rig.state.playing, 1) << c.path;
@@ -147,7 +147,7 @@ TEST(SongEnd, TheLastSongOfTheListLeavesTheBackgroundVideoPlaying)
             TransportRig rig;
             rig.settings.HasScore = score;
             PlayFirstRow(rig, c.path);
-            rig.playList.paths.removeLast();
+            rig.playList.RemoveLast();
             c.end(rig);
             if (score)
                 rig.songEnd.OnAudioGraphEvent(EC_COMPLETE, 0, 0);
@@ -174,7 +174,7 @@ TEST(SongEnd, AnApplauseThatCannotPlayOrBreaksOffCountsAsEnded)
         TransportRig rig;
         rig.settings.HasScore = 1;
         PlayFirstRow(rig, "/s/1.kar");
-        rig.playList.paths[1] = "/s/2.kar";
+        rig.playList.SetPath(1, "/s/2.kar");
         rig.opener.EnsureAudioPlayer();
         const bool whilePlaying = std::string(what) == "breaks off";
         if (!whilePlaying)
@@ -215,8 +215,8 @@ TEST(SongEnd, NextPreviousReplayAndANewSongEndTheApplause)
         TransportRig rig;
         rig.settings.HasScore = 1;
         rig.opener.EnsureBackgroundVideo();
-        rig.playList.paths = {"/s/0.mp3", "/s/1.mp3", "/s/2.mp3"};
-        rig.playList.current = 1;
+        rig.playList.SetPaths({"/s/0.mp3", "/s/1.mp3", "/s/2.mp3"});
+        rig.playList.SetCurrent(1);
         rig.playList.PlayRow(1);
         rig.reservations.queue = {"/s/queued.mp3"};
         rig.songEnd.OnAudioGraphEvent(EC_COMPLETE, 0, 0);
@@ -275,14 +275,14 @@ TEST(SongEnd, NextPreviousAndReplayAtTheListBounds)
         rig.opener.EnsureBackgroundVideo();
         rig.opener.PlayFile("/s/playing.mp3");
         rig.state.currentSongTitle = "Shown title";
-        rig.playList.paths = {"/s/0.mp3", "/s/1.mp3", "/s/2.mp3"};
-        rig.playList.current = c.current;
+        rig.playList.SetPaths({"/s/0.mp3", "/s/1.mp3", "/s/2.mp3"});
+        rig.playList.SetCurrent(c.current);
         rig.settings.ReservedListEnable = c.reserved;
         rig.Take();
 
         c.act(rig);
         EXPECT_EQ(rig.playList.played, c.rowsPlayed) << c.what;
-        EXPECT_EQ(rig.playList.current, c.currentAfter) << c.what;
+        EXPECT_EQ(rig.playList.current(), c.currentAfter) << c.what;
         EXPECT_EQ(rig.playList.searchesCleared, c.searchesCleared) << c.what;
         EXPECT_EQ(rig.reservations.nextTaken, c.queueTaken) << c.what;
         const Calls calls = rig.Take();
@@ -385,8 +385,8 @@ TEST(SongEnd, AFailedStartMovesOnOnceThroughItsResult)
     rig.settings.ReservedListEnable = 0;
     rig.opener.EnsureAudioPlayer();
     rig.factory.audio->runFails = true;
-    rig.playList.paths = {"/s/bad.mp3", "/s/2.mp3"};
-    rig.playList.current = 0;
+    rig.playList.SetPaths({"/s/bad.mp3", "/s/2.mp3"});
+    rig.playList.SetCurrent(0);
     rig.playList.PlayRow(0);
     rig.factory.audio->runFails = false;
     // What the failing pipeline posted meets a closed player.
@@ -416,8 +416,8 @@ TEST(SongEnd, PreviousAtTheFirstRowStopsTheSongOfEveryKind)
         TransportRig rig;
         rig.settings.ReservedListEnable = 0;
         rig.opener.EnsureBackgroundVideo();
-        rig.playList.paths = {c.path, "/s/1.mp3"};
-        rig.playList.current = 0;
+        rig.playList.SetPaths({c.path, "/s/1.mp3"});
+        rig.playList.SetCurrent(0);
         rig.playList.PlayRow(0);
         ASSERT_EQ(rig.state.playing, 1) << c.path;
         rig.state.currentSongTitle = QStringLiteral("Bài Một");
@@ -505,10 +505,10 @@ TEST(SongEnd, TheControlsOfAMidiSongGoWithIt)
         rig.settings.HasScore = c.score;
         rig.settings.ReservedListEnable = 0;
         rig.opener.EnsureBackgroundVideo();
-        rig.playList.paths = {"/s/0.kar"};
+        rig.playList.SetPaths({"/s/0.kar"});
         if (c.next)
-            rig.playList.paths.append(c.next);
-        rig.playList.current = 0;
+            rig.playList.Append(c.next);
+        rig.playList.SetCurrent(0);
         rig.playList.PlayRow(0);
         ASSERT_EQ(rig.window.controls, (MediaControls{true, false})) << c.what;
         c.act(rig);

@@ -121,8 +121,8 @@ TEST(SongEndWatch, EverySongEndsScoresAndMovesOnOnceWhateverCommandMeetsItsEnd)
                     rig.settings.ReservedListEnable = 0;
                     rig.opener.EnsureBackgroundVideo();
                     rig.factory.video->streamCount = 2;
-                    rig.playList.paths = {song.path, song.next, "/s/3.mp3"};
-                    rig.playList.current = 0;
+                    rig.playList.SetPaths({song.path, song.next, "/s/3.mp3"});
+                    rig.playList.SetCurrent(0);
                     rig.playList.PlayRow(0);
                     // Only the ending song has a length: the next one has
                     // just begun.

@@ -6,34 +6,57 @@
 
 #include "controller_rig.h"
 
-#include "app/play_list_cursor.h"
 #include "app/song_end.h"
 #include "app/song_reservations.h"
 #include "app/transport_commands.h"
+#include "lists/list_window_hosts.h"
+#include "lists/play_list.h"
 
 #include <QStringList>
 
 #include <string>
 #include <vector>
 
-// A play list of paths whose rows play through the rig's song opener.
-class FakePlayList : public PlayListCursor {
+// A play list of paths, each row titled by its path, whose rows play through
+// the rig's song opener; it records the rows handed to the opener and the
+// searches the program emptied.
+class RigPlayList final : public PlayListHost {
 public:
-    explicit FakePlayList(SongOpener& opener) : opener_(opener) {}
-
-    int RowCount() const override { return static_cast<int>(paths.size()); }
-    int CurrentRow() const override { return current; }
-    void SetCurrentRow(int row) override { current = row; }
-    void PlayRow(int row) override
+    RigPlayList(SongOpener& opener, const AppSettings& settings) : list(*this, settings), opener_(opener)
     {
-        played.push_back(row);
-        if (row >= 0 && row < paths.size())
-            opener_.PlayFile(paths[row]);
+        QObject::connect(&list, &PlayList::rowPlayed, [this](int row) { played.push_back(row); });
+        QObject::connect(&list, &PlayList::queryChanged, [this](const QString& query) {
+            if (query.isEmpty())
+                ++searchesCleared;
+        });
     }
-    void ClearSearch() override { ++searchesCleared; }
 
-    QStringList paths;
-    int current = -1;
+    void SetPaths(const QStringList& paths)
+    {
+        list.rows().Clear();
+        for (const QString& path : paths)
+            Append(path);
+    }
+    void Append(const QString& path) { list.rows().AddRow(path, path, list.rows().Count()); }
+    void RemoveLast() { list.rows().DeleteRow(list.rows().Count() - 1); }
+    void SetPath(int row, const QString& path)
+    {
+        list.rows().DeleteRow(row);
+        list.rows().AddRow(path, path, row);
+    }
+    int current() const { return list.rows().currentItem(); }
+    void SetCurrent(int row) { list.rows().SetCurrentItem(row); }
+    void PlayRow(int row) { list.PlayRow(row); }
+
+    // PlayListHost
+    void SetSongTitle(const QString&) override {}
+    void PlayFile(const QString& path) override { opener_.PlayFile(path); }
+    void ReserveNumberedSong(const QString&, int, bool) override {}
+    QString ProgramFolder() const override { return {}; }
+    std::optional<QRect> PlayerWindowRect() const override { return std::nullopt; }
+    void PlayListHidden() override {}
+
+    PlayList list;
     std::vector<int> played;
     int searchesCleared = 0;
 
@@ -65,10 +88,10 @@ private:
 };
 
 struct TransportRig : ControllerRig {
-    TransportRig() : commands(context, opener, sound), songEnd(context, opener, commands), playList(opener),
+    TransportRig() : commands(context, opener, sound), songEnd(context, opener, commands), playList(opener, settings),
                      reservations(opener)
     {
-        songEnd.playList = &playList;
+        songEnd.playList = &playList.list;
         songEnd.reservations = &reservations;
         songEnd.randomSource = [this] { return randomValue; };
         opener.nextSong = [this] { songEnd.OnNextSong(); };
@@ -103,7 +126,7 @@ struct TransportRig : ControllerRig {
 
     TransportCommands commands;
     SongEnd songEnd;
-    FakePlayList playList;
+    RigPlayList playList;
     FakeReservations reservations;
     unsigned randomValue = 5;  // a score of 75
 };

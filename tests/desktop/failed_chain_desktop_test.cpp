@@ -36,7 +36,7 @@ TEST(FailedChainDesktop, StopEndsAChainOfAThousandMissingSongsAtOnce)
     // A few songs have been tried, fewer than the run that stops by itself.
     ASSERT_TRUE(program.RunUntil([&] { return rows.currentItem() >= 3; }));
     ASSERT_LT(rows.currentItem(), kMaxFailedStartsInRow - 1);
-    program.frame().OnCommand(kCmdStop);
+    program.frame().commands().Run(kCmdStop);
     QElapsedTimer sinceStop;
     sinceStop.start();
     const int rowAtStop = rows.currentItem();

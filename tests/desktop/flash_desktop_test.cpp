@@ -8,7 +8,9 @@
 
 #include "playing_program.h"
 
+#include "app/command_ids.h"
 #include "app/frame_lists.h"
+#include "app/main_frame.h"
 #include "app/song_opener.h"
 #include "app/song_path.h"
 #include "app/transport_commands.h"
@@ -236,7 +238,7 @@ TEST_F(FlashDesktop, TheMovieFollowsTheWindowTypingReachesTheNumberEntryAndStopE
     EXPECT_GT(ShareOf(WaitForPicture(NearRed, 0.9, "flash_7_windowed_again"), NearRed), 0.9);
 
     // Stop: the movie and its view go, the background video comes back.
-    program_.frame().OnStop();
+    program_.frame().commands().Run(kCmdStop);
     EXPECT_EQ(program_.frame().play().mediaKind, kMediaAudio);
     EXPECT_EQ(View(), nullptr);
     EXPECT_FALSE(Slot()->isVisible());

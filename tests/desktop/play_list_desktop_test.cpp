@@ -50,7 +50,7 @@ bool HasPixelNear(const QImage& image, const QRect& area, QRgb colour, int toler
 
 class PlayListDesktop : public ::testing::Test, protected ListWindowWorld {
 protected:
-    PlayListDesktop() : window(hosts, settings, profile, dialogs, desktop)
+    PlayListDesktop() : list(hosts, settings), window(list, hosts, settings, profile, dialogs, desktop)
     {
         settings.ReservedListEnable = 0;
         window.SetSkin(StandInPlayListSkin());
@@ -78,6 +78,7 @@ protected:
         return {QString::number(point.x()), QString::number(point.y())};
     }
 
+    PlayList list;
     PlayListDlg window;
 };
 

@@ -6,6 +6,8 @@
 #include "play_songs.h"
 #include "playing_program.h"
 
+#include "app/command_ids.h"
+#include "app/main_frame.h"
 #include "app/song_path.h"
 #include "support/media_test_support.h"
 #include "support/media_writer.h"
@@ -273,10 +275,10 @@ TEST_F(PlaySongSound, AListOfMissingSongsIsWalkedThroughWithoutRecursion)
         program.frame().PlayFile(list[index]);
         --depth;
     };
-    program.frame().hooks().OnNextSong = [&] {
+    program.frame().commands().Register(kCmdNextSong, [&] {
         if (row + 1 < list.size())
             play(++row);
-    };
+    });
     play(0);
     ASSERT_TRUE(program.RunUntil([&] { return row == 2; }, std::chrono::seconds(30)));
     program.RunUntil([] { return false; }, std::chrono::milliseconds(300));

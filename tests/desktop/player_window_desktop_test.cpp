@@ -205,7 +205,8 @@ TEST(PlayerWindowDesktop, ThePlayListSnapsToThePlayerMovesWithItAndFollowsItsSwi
     CPlayerDlg& player = *rig.window;
     PlayListBeside host(player);
     RecordingDesktop desktop;
-    PlayListDlg playList(host, rig.settings, rig.profile, rig.dialogs, desktop);
+    PlayList rows(host, rig.settings);
+    PlayListDlg playList(rows, host, rig.settings, rig.profile, rig.dialogs, desktop);
     rig.commands.companions.playList = &playList;
     player.move(200, 150);
     player.show();

@@ -232,7 +232,8 @@ TEST(PlayListSongBook, StartsForRealWithItsArguments)
     OwnTemporaryFolder();
     RecordingHosts& hosts = world.hosts;
     SystemDesktop desktop;
-    PlayListDlg window(hosts, world.settings, world.profile, world.dialogs, desktop);
+    PlayList list(hosts, world.settings);
+    PlayListDlg window(list, hosts, world.settings, world.profile, world.dialogs, desktop);
     window.AddItem(QStringLiteral("Bài Ca"), QStringLiteral("/songs/Bài Ca.mp3"), 0);
     WriteSongBook(dir.path());
     hosts.programFolder = QPath(dir.path());

@@ -14,7 +14,8 @@
 // A play-list window with the program around it recorded.
 class PlayListTest : public ::testing::Test, protected ListWindowWorld {
 protected:
-    PlayListTest() : window(std::make_unique<PlayListDlg>(hosts, settings, profile, dialogs, desktop))
+    PlayListTest()
+        : list(hosts, settings), window(std::make_unique<PlayListDlg>(list, hosts, settings, profile, dialogs, desktop))
     {
         settings.ReservedListEnable = 0;
         window->SetPopupMenus(&menus);
@@ -32,5 +33,6 @@ protected:
     QStringList Titles() const { return TitlesOf(window->mainList()); }
 
     ScriptedMenus menus;
+    PlayList list;
     std::unique_ptr<PlayListDlg> window;
 };
