@@ -21,11 +21,11 @@ bool SongPaused(CMainFrame& frame)
     switch (state.mediaKind) {
     case kMediaAudio:
     case kMediaApplause:
-        return players.audio && players.audio->GetState() == 2;
+        return players.audio && players.audio->GetState() == kPlayerPaused;
     case kMediaVideo:
-        return players.video && players.video->GetState() == 2;
+        return players.video && players.video->GetState() == kPlayerPaused;
     case kMediaMidi:
-        return players.midi && players.midi->GetState() == 2;
+        return players.midi && players.midi->GetState() == kPlayerPaused;
     case kMediaFlash:
         // A stopped movie leaves kind 5.
         return true;
@@ -85,7 +85,7 @@ MprisTransport FrameMprisTransport(CMainFrame& frame)
             return;
         // As the player window's button: it shows the pause first.
         if (PlayerWindow* window = PlayerWindowOf(frame))
-            window->SetPlayState(2);
+            window->SetPlayState(kPlayPaused);
         frame.hooks().PausePlayback();
     };
     transport.resume = [&frame] {

@@ -49,7 +49,7 @@ void SongEnd::OnAudioGraphEvent(long code, long, long)
     AudioEngine* audio = context_.players.audio.get();
     // A start that fails closes the player and moves on by itself; only a
     // song or applause that runs is ended here.
-    if (!audio || audio->GetState() != 3)
+    if (!audio || audio->GetState() != kPlayerPlaying)
         return;
     const int kind = context_.state.mediaKind;
     if (code == EC_COMPLETE) {
@@ -231,7 +231,7 @@ void SongEnd::OnPrevious()
     transport_.OnStop();
     if (PlayerWindow* window = context_.playerWindow) {
         window->ResetPosition();
-        window->SetPlayState(0);
+        window->SetPlayState(kPlayStopped);
     }
 }
 

@@ -230,7 +230,7 @@ bool SongOpener::PlayMidiFile(const QString& path)
     }
     state.currentSongPath = path;
     if (context_.playerWindow)
-        context_.playerWindow->SetPlayState(1);
+        context_.playerWindow->SetPlayState(kPlayPlaying);
     KeepTimersForSong();
     return true;
 }
@@ -298,7 +298,7 @@ void SongOpener::SongFailed(const char16_t* text)
     if (SongScreen* screen = context_.screen) {
         // Nothing of the song that never played stays: not even its title.
         screen->ResetLyrics();
-        screen->SetState(0);
+        screen->SetState(kScreenIdle);
         screen->SetDisplayMode(0);
         screen->ShowStatusText(QString::fromUtf16(text));
     }

@@ -48,7 +48,7 @@ bool SongOpener::StartAudio()
         return false;
     }
     if (PlayerWindow* window = context_.playerWindow) {
-        window->SetPlayState(1);
+        window->SetPlayState(kPlayPlaying);
         window->SetVolume(state.volume);
     } else {
         sound_.SetVolume(state.volume);
@@ -102,7 +102,7 @@ bool SongOpener::StartVideo(bool background)
 
     PlayerWindow* window = context_.playerWindow;
     if (state.mediaKind == kMediaVideo && window)
-        window->SetPlayState(1);
+        window->SetPlayState(kPlayPlaying);
     const QRect placed = area ? area->GetVideoRect() : rect;
     const QRect inside(0, 0, placed.width(), placed.height());
     video->SetVideoPosition(&inside);
@@ -124,12 +124,12 @@ void SongOpener::StopAudio()
         window->ResetPosition();
     if (SongScreen* screen = context_.screen) {
         screen->ResetLyrics();
-        screen->SetState(0);
+        screen->SetState(kScreenIdle);
     }
     AudioEngine* audio = context_.players.audio.get();
-    if (audio && audio->GetState() != 0) {
+    if (audio && audio->GetState() != kPlayerClosed) {
         if (window)
-            window->SetPlayState(0);
+            window->SetPlayState(kPlayStopped);
         audio->Stop();
         audio->Close();
     }
@@ -142,14 +142,14 @@ void SongOpener::StopMidi()
         window->ResetPosition();
     if (context_.state.mediaKind == kMediaMidi) {
         if (window)
-            window->SetPlayState(0);
+            window->SetPlayState(kPlayStopped);
         if (MidiEngine* midi = context_.players.midi)
             midi->Stop();
     }
     context_.state.playing = 0;
     if (SongScreen* screen = context_.screen) {
         screen->ResetLyrics();
-        screen->SetState(0);
+        screen->SetState(kScreenIdle);
     }
     // The key and melody controls go with the song.
     if (window)
@@ -160,9 +160,9 @@ void SongOpener::StopVideo()
 {
     timers_.Stop();
     VideoEngine* video = context_.players.video.get();
-    if (video && video->GetState() != 0) {
+    if (video && video->GetState() != kPlayerClosed) {
         if (context_.playerWindow)
-            context_.playerWindow->SetPlayState(0);
+            context_.playerWindow->SetPlayState(kPlayStopped);
         video->Stop();
         video->Close();
     }

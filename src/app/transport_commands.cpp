@@ -58,7 +58,7 @@ void TransportCommands::ResumePlayback()
         break;
     }
     if (context_.playerWindow) {
-        context_.playerWindow->SetPlayState(1);
+        context_.playerWindow->SetPlayState(kPlayPlaying);
         // The pause hid the key, melody and channel controls: they come back.
         context_.playerWindow->UpdateMediaControls();
     }
@@ -119,7 +119,7 @@ void TransportCommands::OnStop()
         // The lines last shown go with the song, as they do for the others.
         if (screen) {
             screen->ResetLyrics();
-            screen->SetState(0);
+            screen->SetState(kScreenIdle);
         }
         opener_.EnsureBackgroundVideo();
         state.mediaKind = kMediaAudio;
@@ -127,7 +127,7 @@ void TransportCommands::OnStop()
         // showed the playing state: the player shows the idle title and Play.
         if (window) {
             window->ResetPosition();
-            window->SetPlayState(0);
+            window->SetPlayState(kPlayStopped);
         }
         break;
     case kMediaAudio:

@@ -233,7 +233,7 @@ int CVideoDlg::OnGraphEvent(const EngineEvent& event)
 {
     VideoEngine* video = videoEngine ? videoEngine() : nullptr;
     // Only the video that plays is acted on: a stopped or closed one left this behind.
-    if (!video || video->GetState() != 3)
+    if (!video || video->GetState() != kPlayerPlaying)
         return 0;
     long code = 0, param1 = 0, param2 = 0;
     if (!video->GetEvent(event, &code, &param1, &param2))

@@ -1,0 +1,8 @@
+#pragma once
+
+// KaraokeScreenState: the display state.
+enum KaraokeScreenState : int {
+    kScreenIdle = 0,     // no song; the prompt may show
+    kScreenTitles = 1,   // a song is loaded, its titles fly in
+    kScreenPlaying = 2,  // the titles fly out, the lyric lines show
+};
