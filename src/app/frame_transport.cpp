@@ -49,11 +49,7 @@ void InstallTransport(CMainFrame& frame)
     hooks.OnNextSong = end(&SongEnd::OnNextSong);
     hooks.OnPrevious = end(&SongEnd::OnPrevious);
     hooks.OnPlayCurrent = end(&SongEnd::OnPlayCurrent);
-    hooks.OnMidiEnded = end(&SongEnd::OnMidiEnded);
-    hooks.OnFlashEnded = end(&SongEnd::OnFlashEnded);
-    hooks.OnVideoEnded = end(&SongEnd::OnVideoEnded);
-    hooks.OnSongAborted = end(&SongEnd::OnSongAborted);
-    hooks.OnAudioGraphEvent = [transport](long code, long param1, long param2) {
-        transport->songEnd.OnAudioGraphEvent(code, param1, param2);
+    hooks.OnEngineEvent = [transport](const EngineEvent& event) {
+        transport->songEnd.OnEngineEvent(event);
     };
 }

@@ -89,9 +89,8 @@ public:
     void OnSongNumberChar(char16_t character);
     void OnKey(int virtualKey);
     void OnEscape();
-    // The video window's end and abort of a video.
-    void OnVideoEnded();
-    void OnSongAborted();
+    // An engine notification, posted to the frame or to the video window.
+    void OnEngineEvent(const EngineEvent& event);
 
     // Moves the lyrics window to that rectangle (the renderer's output).
     void MoveLyricsWindow(int x, int y, int cx, int cy);

@@ -4,7 +4,6 @@
 
 #include "app/command_ids.h"
 #include "app/frame_playback.h"
-#include "engines/midi_player.h"
 #include "platform/engine_event.h"
 
 namespace {
@@ -61,8 +60,6 @@ void CMainFrame::OnKeyShiftDown() { Call(hooks_.OnKeyShiftDown); }
 void CMainFrame::OnSongNumberChar(char16_t character) { Call(hooks_.OnSongNumberChar, character); }
 void CMainFrame::OnKey(int virtualKey) { Call(hooks_.OnKey, virtualKey); }
 void CMainFrame::OnEscape() { Call(hooks_.OnEscape); }
-void CMainFrame::OnVideoEnded() { Call(hooks_.OnVideoEnded); }
-void CMainFrame::OnSongAborted() { Call(hooks_.OnSongAborted); }
 
 void CMainFrame::MoveLyricsWindow(int x, int y, int cx, int cy)
 {
@@ -85,30 +82,17 @@ bool CMainFrame::event(QEvent* event)
     return QWidget::event(event);
 }
 
-// Each notification reaches its handler only when the player that posted it
-// is still the one playing; what a closed or replaced one left is dropped.
+// Every notification goes to the one reader of them (SongEnd), which drops
+// what a closed or replaced player left in the queue.
 void CMainFrame::RouteEngineEvent(QEvent* event)
 {
     const auto* engineEvent = dynamic_cast<const EngineEvent*>(event);
-    if (!engineEvent || destroyed_)
-        return;
-    const std::uint64_t generation = engineEvent->generation();
-    switch (static_cast<int>(event->type())) {
-    case WM_AUDIO_GRAPH_EVENT: {
-        long code = 0, param1 = 0, param2 = 0;
-        if (players_.audio && players_.audio->GetEvent(*engineEvent, &code, &param1, &param2))
-            Call(hooks_.OnAudioGraphEvent, code, param1, param2);
-        break;
-    }
-    case WM_MIDI_SONG_END:
-        if (midiPlayer_ && generation != 0 && generation == midiPlayer_->generation())
-            Call(hooks_.OnMidiEnded);
-        break;
-    case WM_FLASH_MOVIE_END:
-        if (hooks_.flashGeneration && generation != 0 && generation == hooks_.flashGeneration())
-            Call(hooks_.OnFlashEnded);
-        break;
-    default:
-        break;
-    }
+    if (engineEvent)
+        OnEngineEvent(*engineEvent);
+}
+
+void CMainFrame::OnEngineEvent(const EngineEvent& event)
+{
+    if (!destroyed_)
+        Call(hooks_.OnEngineEvent, event);
 }
