@@ -3,6 +3,7 @@
 #include "app/frame_lists.h"
 #include "app/frame_playback.h"
 #include "app/main_frame.h"
+#include "app/media_adapter.h"
 #include "lists/play_list_dlg.h"
 #include "lists/song_list_model.h"
 #include "screen/player_window.h"
@@ -16,22 +17,8 @@ namespace {
 // Whether the song of the current kind stands paused on its engine.
 bool SongPaused(CMainFrame& frame)
 {
-    const PlayState& state = frame.play();
-    Players& players = frame.players();
-    switch (state.mediaKind) {
-    case kMediaAudio:
-    case kMediaApplause:
-        return players.audio && players.audio->GetState() == kPlayerPaused;
-    case kMediaVideo:
-        return players.video && players.video->GetState() == kPlayerPaused;
-    case kMediaMidi:
-        return players.midi && players.midi->GetState() == kPlayerPaused;
-    case kMediaFlash:
-        // A stopped movie leaves kind 5.
-        return true;
-    default:
-        return false;
-    }
+    FramePlayback* playback = frame.playback();
+    return playback && playback->opener().Current().Paused();
 }
 
 PlayerWindow* PlayerWindowOf(CMainFrame& frame)

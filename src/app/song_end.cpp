@@ -1,5 +1,6 @@
 #include "app/song_end.h"
 
+#include "app/media_adapter.h"
 #include "app/play_list_cursor.h"
 #include "app/playback_context.h"
 #include "app/song_opener.h"
@@ -46,9 +47,13 @@ int SongEnd::RandomScore()
 void SongEnd::OnEngineEvent(const EngineEvent& event)
 {
     const EngineNotice notice = DecodeEngineEvent(event);
-    if (notice == EngineNotice::kNone || !FromPlayingEngine(event))
-        return;
-    switch (static_cast<int>(event.type())) {
+    if (notice != EngineNotice::kNone && FromPlayingEngine(event))
+        OnNotice(event.type(), notice);
+}
+
+void SongEnd::OnNotice(QEvent::Type type, EngineNotice notice)
+{
+    switch (static_cast<int>(type)) {
     case WM_AUDIO_GRAPH_EVENT:
         OnAudioNotice(notice);
         break;
@@ -158,24 +163,12 @@ void SongEnd::OnSongAborted()
 
 void SongEnd::OnEndLost()
 {
-    switch (context_.state.mediaKind) {
-    case kMediaAudio:
-        FinishSong();
-        break;
-    case kMediaApplause:
-        ApplauseEnded();
-        break;
-    case kMediaMidi:
-        // As the MIDI player does at the end it reports.
-        opener_.StopMidi();
-        FinishSong();
-        break;
-    case kMediaVideo:
-        OnVideoEnded();
-        break;
-    default:
-        break;
-    }
+    MediaAdapter& media = opener_.Current();
+    if (!media.Offers().endWatched)
+        return;
+    // As the end its engine would have reported.
+    media.HoldAtLostEnd();
+    OnNotice(media.EndNotice(), EngineNotice::kEnded);
 }
 
 void SongEnd::SongAborted()
@@ -224,25 +217,9 @@ void SongEnd::ApplauseEnded()
 void SongEnd::OnNextSong()
 {
     PlayState& state = context_.state;
-    if (state.mediaKind == kMediaApplause)
-        transport_.StopApplause();
+    // The background comes back only when nothing follows (below).
+    opener_.StopCurrent(AfterPicture::kAsItIs, ApplauseStop::kEnds);
     state.playing = 0;
-    switch (state.mediaKind) {
-    case kMediaAudio:
-        opener_.StopAudio();
-        break;
-    case kMediaVideo:
-        opener_.StopVideo();
-        break;
-    case kMediaMidi:
-        opener_.StopMidi();
-        break;
-    case kMediaFlash:
-        opener_.StopFlash();
-        break;
-    default:
-        break;
-    }
     if (context_.playerWindow)
         context_.playerWindow->ResetPosition();
     if (context_.settings.ReservedListEnable == 0)

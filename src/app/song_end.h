@@ -87,6 +87,8 @@ public:
 
 private:
     bool FromPlayingEngine(const EngineEvent& event) const;
+    // A notice of the engine that posts `type`, stale or not.
+    void OnNotice(QEvent::Type type, EngineNotice notice);
     // The audio player's song or applause played to its end or broke off.
     void OnAudioNotice(EngineNotice notice);
     void ApplauseEnded();

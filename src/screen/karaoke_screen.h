@@ -33,13 +33,6 @@ class ScreenCanvas;
 
 inline constexpr std::uint32_t kScreenKeyColor = 0x100010;
 
-// LyricDisplayMode: what the lower part of the screen shows.
-enum LyricDisplayMode : int {
-    kLyricsNone = 0,
-    kLyricsTimed = 1,
-    kLyricsCdg = 2,
-};
-
 class CKaraokeScreen {
 public:
     // Sets the rectangle (output pixels, origin 0) the video picture is drawn in.

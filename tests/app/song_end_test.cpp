@@ -449,6 +449,21 @@ TEST(SongEnd, OnlyNotificationsOfWhatTheEnginePlaysNowCount)
     }
 }
 
+TEST(SongEnd, ACdgSongThatEndsWithNothingAfterItTakesItsPictureAlong)
+{
+    // As the stop command does: the last picture does not stay over the background.
+    TransportRig rig;
+    PlayFirstRow(rig, "/s/1.mp3");
+    rig.playList.paths.removeLast();
+    rig.state.lyricDisplayMode = kLyricsCdg;
+    rig.screen.displayMode = kLyricsCdg;
+    rig.Notify(WM_AUDIO_GRAPH_EVENT, EC_COMPLETE);
+    EXPECT_EQ(rig.playList.played, std::vector<int>{0});
+    EXPECT_EQ(rig.state.playing, 0);
+    EXPECT_EQ(rig.state.lyricDisplayMode, kLyricsNone);
+    EXPECT_EQ(rig.screen.displayMode, kLyricsNone);
+}
+
 TEST(SongEnd, AFailedStartMovesOnOnceThroughItsResult)
 {
     TransportRig rig;
