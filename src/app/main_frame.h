@@ -162,7 +162,6 @@ private:
     void FindMidiDvdIndex();
     void FinishCreation();
     bool Fail(int step);
-    void RouteEngineEvent(QEvent* event);
 
     FrameEnvironment environment_;
     FrameHooks hooks_;

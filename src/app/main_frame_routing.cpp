@@ -76,7 +76,8 @@ bool CMainFrame::event(QEvent* event)
 {
     const QEvent::Type type = event->type();
     if (type == WM_AUDIO_GRAPH_EVENT || type == WM_MIDI_SONG_END || type == WM_FLASH_MOVIE_END) {
-        RouteEngineEvent(event);
+        if (const auto* engineEvent = dynamic_cast<const EngineEvent*>(event))
+            OnEngineEvent(*engineEvent);
         return true;
     }
     return QWidget::event(event);
@@ -84,13 +85,6 @@ bool CMainFrame::event(QEvent* event)
 
 // Every notification goes to the one reader of them (SongEnd), which drops
 // what a closed or replaced player left in the queue.
-void CMainFrame::RouteEngineEvent(QEvent* event)
-{
-    const auto* engineEvent = dynamic_cast<const EngineEvent*>(event);
-    if (engineEvent)
-        OnEngineEvent(*engineEvent);
-}
-
 void CMainFrame::OnEngineEvent(const EngineEvent& event)
 {
     if (!destroyed_)

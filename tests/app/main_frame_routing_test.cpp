@@ -1,9 +1,7 @@
 #include "app/command_ids.h"
 #include "app/main_frame.h"
-#include "engines/midi_player.h"
 #include "frame_test_support.h"
 #include "platform/engine_event.h"
-#include "support/smf_builder.h"
 
 #include <QApplication>
 #include <QKeyEvent>
