@@ -136,7 +136,7 @@ MediaAdapter& SongOpener::Current()
 void SongOpener::StopCurrent(AfterPicture picture, ApplauseStop applause)
 {
     PlayState& state = context_.state;
-    // The applause plays on the audio player: every new song stops it.
+    // Silenced, the applause stops as the audio player's song would.
     if (state.mediaKind == kMediaApplause && applause == ApplauseStop::kEnds) {
         EndApplause();
         return;
