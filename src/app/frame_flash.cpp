@@ -54,10 +54,6 @@ void InstallFlash(CMainFrame& frame, FramePlayback& playbackSide)
             startBackground();
     };
 
-    hooks.flashGeneration = [flash]() -> std::uint64_t {
-        return flash->song ? flash->song->player().generation() : 0;
-    };
-
     auto stopVideoAndTimers = std::move(hooks.stopVideoAndTimers);
     hooks.stopVideoAndTimers = [flash, stopVideoAndTimers] {
         flash->Close();

@@ -6,9 +6,10 @@
 #include <QString>
 #include <QWidget>
 
-#include <cstdint>
 #include <functional>
 #include <memory>
+
+class EngineEvent;
 
 // A part a creation step makes that is not a window (the karaoke screen
 // renderer): the frame keeps it alive and destroys it in its order.
@@ -53,15 +54,9 @@ struct FrameHooks {
     // out windowed or full screen.
     std::function<void(const VideoLayout&)> layOutVideo;
 
-    // Engine notifications of the current players; stale ones never arrive.
-    std::function<void(long code, long param1, long param2)> OnAudioGraphEvent;
-    std::function<void()> OnMidiEnded;
-    std::function<void()> OnFlashEnded;
-    // The generation of the Flash movie now loaded (0: none).
-    std::function<std::uint64_t()> flashGeneration;
-    // The video window passes on the end and the abort of a video.
-    std::function<void()> OnVideoEnded;
-    std::function<void()> OnSongAborted;
+    // Every engine notification, the frame's own and the video window's, as
+    // posted: the end of a song decodes them and drops the stale ones.
+    std::function<void(const EngineEvent& event)> OnEngineEvent;
 
     // Shut-down, first of all: stops the video player and the display timers.
     std::function<void()> stopVideoAndTimers;

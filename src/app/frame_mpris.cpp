@@ -4,6 +4,7 @@
 #include "app/frame_lists.h"
 #include "app/frame_playback.h"
 #include "app/main_frame.h"
+#include "app/media_adapter.h"
 #include "lists/play_list.h"
 #include "screen/player_window.h"
 
@@ -17,22 +18,8 @@ namespace {
 // Whether the song of the current kind stands paused on its engine.
 bool SongPaused(CMainFrame& frame)
 {
-    const PlayState& state = frame.play();
-    Players& players = frame.players();
-    switch (state.mediaKind) {
-    case kMediaAudio:
-    case kMediaApplause:
-        return players.audio && players.audio->GetState() == 2;
-    case kMediaVideo:
-        return players.video && players.video->GetState() == 2;
-    case kMediaMidi:
-        return players.midi && players.midi->GetState() == 2;
-    case kMediaFlash:
-        // A stopped movie leaves kind 5.
-        return true;
-    default:
-        return false;
-    }
+    FramePlayback* playback = frame.playback();
+    return playback && playback->opener().Current().Paused();
 }
 
 PlayerWindow* PlayerWindowOf(CMainFrame& frame)
@@ -86,7 +73,7 @@ MprisTransport FrameMprisTransport(CMainFrame& frame)
             return;
         // As the player window's button: it shows the pause first.
         if (PlayerWindow* window = PlayerWindowOf(frame))
-            window->SetPlayState(2);
+            window->SetPlayState(kPlayPaused);
         frame.commands().Run(kCmdPause);
     };
     transport.resume = [&frame] { frame.commands().Run(kCmdResume); };

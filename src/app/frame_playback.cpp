@@ -49,9 +49,7 @@ void FramePlayback::InstallHooks()
         auto window = std::make_unique<CVideoDlg>(frame_.play(), frame_.settings().videoDock,
                                                   frame_.profile());
         videoWindow_ = window.get();
-        window->videoEngine = [this] { return frame_.players().video.get(); };
-        window->videoEnded = [this] { frame_.OnVideoEnded(); };
-        window->songAborted = [this] { frame_.OnSongAborted(); };
+        window->engineEvent = [this](const EngineEvent& event) { frame_.OnEngineEvent(event); };
         window->raiseOtherWindows = [this] {
             for (QWidget* other :
                  {frame_.playListWindow(), frame_.playerWindow(), frame_.reservedListWindow()}) {

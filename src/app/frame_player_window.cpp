@@ -147,7 +147,7 @@ int FramePlayerCommands::ScreenState() const
 {
     const FramePlayback* playback = frame_.playback();
     const CKaraokeScreen* screen = playback ? playback->screen() : nullptr;
-    return screen ? screen->GetState() : 0;
+    return screen ? screen->GetState() : kScreenIdle;
 }
 
 PlayerCompanions FramePlayerCommands::Companions()

@@ -50,15 +50,7 @@ void InstallTransport(CMainFrame& frame, FramePlayback& playback, FrameLists* li
 {
     auto transport = std::make_shared<FrameTransport>(playback, lists);
     FrameTransport::RegisterCommands(transport, frame.commands());
-    FrameHooks& hooks = frame.hooks();
-    auto end = [transport](void (SongEnd::*operation)()) {
-        return [transport, operation] { (transport->songEnd.*operation)(); };
-    };
-    hooks.OnMidiEnded = end(&SongEnd::OnMidiEnded);
-    hooks.OnFlashEnded = end(&SongEnd::OnFlashEnded);
-    hooks.OnVideoEnded = end(&SongEnd::OnVideoEnded);
-    hooks.OnSongAborted = end(&SongEnd::OnSongAborted);
-    hooks.OnAudioGraphEvent = [transport](long code, long param1, long param2) {
-        transport->songEnd.OnAudioGraphEvent(code, param1, param2);
+    frame.hooks().OnEngineEvent = [transport](const EngineEvent& event) {
+        transport->songEnd.OnEngineEvent(event);
     };
 }

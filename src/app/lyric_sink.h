@@ -1,5 +1,7 @@
 #pragma once
 
+#include "screen/karaoke_screen_state.h"
+
 // What the lyric step hands the karaoke screen: the renderer's lyric feed
 // operations. Texts are terminated UTF-16 as the lyric table holds them.
 class LyricSink {
@@ -8,7 +10,7 @@ public:
 
     // Both lines, the sung text, the titles and the score digits emptied; line A sung next.
     virtual void ResetLyrics() = 0;
-    // KaraokeScreenState: 0 idle, 1 titles fly in, 2 playing.
+    // KaraokeScreenState (kScreenIdle, kScreenTitles, kScreenPlaying).
     virtual void SetState(int state) = 0;
     virtual int GetState() const = 0;
     // The line shown in advance, in the slot not being sung.

@@ -75,9 +75,8 @@ public:
     // The program's commands: keys, menus, the player window and MPRIS2 run
     // them here, and each part registers its own where it is made.
     CommandTable& commands() { return commands_; }
-    // The video window's end and abort of a video.
-    void OnVideoEnded();
-    void OnSongAborted();
+    // An engine notification, posted to the frame or to the video window.
+    void OnEngineEvent(const EngineEvent& event);
 
     // Moves the lyrics window to that rectangle (the renderer's output).
     void MoveLyricsWindow(int x, int y, int cx, int cy);
@@ -149,7 +148,6 @@ private:
     void FindMidiDvdIndex();
     void FinishCreation();
     bool Fail(int step);
-    void RouteEngineEvent(QEvent* event);
 
     FrameEnvironment environment_;
     FrameHooks hooks_;

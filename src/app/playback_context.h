@@ -5,6 +5,7 @@
 #include "screen/program_state.h"
 
 class EngineFactory;
+class MediaAdapters;
 class PlayerWindow;
 class QObject;
 class SongScreen;
@@ -27,4 +28,6 @@ struct PlaybackContext {
     PlayerWindow* playerWindow = nullptr;
     VideoArea* videoArea = nullptr;
     FlashHooks flash;
+    // The adapter of each media kind (the song opener's, set while it lives).
+    MediaAdapters* media = nullptr;
 };

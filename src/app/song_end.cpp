@@ -1,11 +1,11 @@
 #include "app/song_end.h"
 
+#include "app/media_adapter.h"
 #include "app/playback_context.h"
 #include "app/song_opener.h"
 #include "app/song_reservations.h"
 #include "app/song_screen.h"
 #include "app/transport_commands.h"
-#include "engines/bus_events.h"
 #include "lists/play_list.h"
 #include "screen/player_window.h"
 
@@ -45,20 +45,74 @@ int SongEnd::RandomScore()
     return ScoreFromRandom(randomSource ? randomSource() : TimeSeededRandom());
 }
 
-void SongEnd::OnAudioGraphEvent(long code, long, long)
+void SongEnd::OnEngineEvent(const EngineEvent& event)
 {
-    AudioEngine* audio = context_.players.audio.get();
-    // A start that fails closes the player and moves on by itself; only a
-    // song or applause that runs is ended here.
-    if (!audio || audio->GetState() != 3)
-        return;
+    const EngineNotice notice = DecodeEngineEvent(event);
+    if (notice != EngineNotice::kNone && FromPlayingEngine(event))
+        OnNotice(event.type(), notice);
+}
+
+void SongEnd::OnNotice(QEvent::Type type, EngineNotice notice)
+{
+    switch (static_cast<int>(type)) {
+    case WM_AUDIO_GRAPH_EVENT:
+        OnAudioNotice(notice);
+        break;
+    case WM_VIDEO_GRAPH_EVENT:
+        if (notice == EngineNotice::kEnded)
+            OnVideoEnded();
+        else
+            OnSongAborted();
+        break;
+    case WM_MIDI_SONG_END:
+        OnMidiEnded();
+        break;
+    case WM_FLASH_MOVIE_END:
+        OnFlashEnded();
+        break;
+    default:
+        break;
+    }
+}
+
+bool SongEnd::FromPlayingEngine(const EngineEvent& event) const
+{
+    const Players& players = context_.players;
+    long code = 0, param1 = 0, param2 = 0;
+    switch (static_cast<int>(event.type())) {
+    case WM_AUDIO_GRAPH_EVENT: {
+        // A start that fails closes the player and moves on by itself; only
+        // a song or applause that runs is ended here. The player compares
+        // the event's generation with its open pipeline's.
+        const AudioEngine* audio = players.audio.get();
+        return audio && audio->GetState() == kPlayerPlaying &&
+               audio->GetEvent(event, &code, &param1, &param2);
+    }
+    case WM_VIDEO_GRAPH_EVENT: {
+        // Only the video that plays is acted on: a stopped or closed one left this behind.
+        const VideoEngine* video = players.video.get();
+        return video && video->GetState() == kPlayerPlaying &&
+               video->GetEvent(event, &code, &param1, &param2);
+    }
+    case WM_MIDI_SONG_END:
+        return players.midi && FromGeneration(event.generation(), players.midi->Generation());
+    case WM_FLASH_MOVIE_END:
+        return context_.flash.generation &&
+               FromGeneration(event.generation(), context_.flash.generation());
+    default:
+        return false;
+    }
+}
+
+void SongEnd::OnAudioNotice(EngineNotice notice)
+{
     const int kind = context_.state.mediaKind;
-    if (code == EC_COMPLETE) {
+    if (notice == EngineNotice::kEnded) {
         if (kind == kMediaAudio)
             FinishSong();
         else if (kind == kMediaApplause)
             ApplauseEnded();
-    } else if (code == EC_USERABORT || code == EC_ERRORABORT) {
+    } else if (notice == EngineNotice::kBroken) {
         // An applause that breaks off is over; scored again it would start
         // the same applause again.
         if (kind == kMediaApplause)
@@ -110,24 +164,12 @@ void SongEnd::OnSongAborted()
 
 void SongEnd::OnEndLost()
 {
-    switch (context_.state.mediaKind) {
-    case kMediaAudio:
-        FinishSong();
-        break;
-    case kMediaApplause:
-        ApplauseEnded();
-        break;
-    case kMediaMidi:
-        // As the MIDI player does at the end it reports.
-        opener_.StopMidi();
-        FinishSong();
-        break;
-    case kMediaVideo:
-        OnVideoEnded();
-        break;
-    default:
-        break;
-    }
+    MediaAdapter& media = opener_.Current();
+    if (!media.Offers().endWatched)
+        return;
+    // As the end its engine would have reported.
+    media.HoldAtLostEnd();
+    OnNotice(media.EndNotice(), EngineNotice::kEnded);
 }
 
 void SongEnd::SongAborted()
@@ -176,25 +218,9 @@ void SongEnd::ApplauseEnded()
 void SongEnd::OnNextSong()
 {
     PlayState& state = context_.state;
-    if (state.mediaKind == kMediaApplause)
-        transport_.StopApplause();
+    // The background comes back only when nothing follows (below).
+    opener_.StopCurrent(AfterPicture::kAsItIs, ApplauseStop::kEnds);
     state.playing = 0;
-    switch (state.mediaKind) {
-    case kMediaAudio:
-        opener_.StopAudio();
-        break;
-    case kMediaVideo:
-        opener_.StopVideo();
-        break;
-    case kMediaMidi:
-        opener_.StopMidi();
-        break;
-    case kMediaFlash:
-        opener_.StopFlash();
-        break;
-    default:
-        break;
-    }
     if (context_.playerWindow)
         context_.playerWindow->ResetPosition();
     if (context_.settings.ReservedListEnable == 0)
@@ -232,7 +258,7 @@ void SongEnd::OnPrevious()
     transport_.OnStop();
     if (PlayerWindow* window = context_.playerWindow) {
         window->ResetPosition();
-        window->SetPlayState(0);
+        window->SetPlayState(kPlayStopped);
     }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engines/engine_notice.h"
+
 #include <QString>
 
 #include <functional>
@@ -43,8 +45,12 @@ public:
     // The play list; null: none, and nothing is taken from it.
     PlayList* playList = nullptr;
 
-    // A graph event of the audio player now playing (a song or the applause).
-    void OnAudioGraphEvent(long code, long param1, long param2);
+    // Every engine's notification comes here: what a player that closed or
+    // moved on to another song left in the queue is dropped (the event does
+    // not carry the generation of what its engine plays now), the rest is
+    // read by DecodeEngineEvent and handed to the end of its kind below.
+    void OnEngineEvent(const EngineEvent& event);
+
     // The MIDI song played to its end.
     void OnMidiEnded();
     // The Flash movie played to its end, or its runtime gave up on it (the
@@ -80,6 +86,11 @@ public:
     bool PlayPreviousInList();
 
 private:
+    bool FromPlayingEngine(const EngineEvent& event) const;
+    // A notice of the engine that posts `type`, stale or not.
+    void OnNotice(QEvent::Type type, EngineNotice notice);
+    // The audio player's song or applause played to its end or broke off.
+    void OnAudioNotice(EngineNotice notice);
     void ApplauseEnded();
     void SongAborted();
 

@@ -1,5 +1,6 @@
 #include "app/song_end_watch.h"
 
+#include "app/media_adapters.h"
 #include "app/playback_context.h"
 #include "app/song_end.h"
 
@@ -46,40 +47,12 @@ void SongEndWatch::Start()
 
 void SongEndWatch::Tick(std::int64_t nowMs)
 {
-    const PlayState& state = context_.state;
-    Players& players = context_.players;
-    bool running = state.playing == 1;
     long position = 0;
     long duration = 0;
-    switch (state.mediaKind) {
-    case kMediaAudio:
-    case kMediaApplause:
-        if (AudioEngine* audio = players.audio.get()) {
-            position = audio->GetPosition();
-            duration = audio->GetDuration();
-        } else {
-            running = false;
-        }
-        break;
-    case kMediaVideo:
-        if (VideoEngine* video = players.video.get()) {
-            position = video->GetPosition();
-            duration = video->GetDuration();
-        } else {
-            running = false;
-        }
-        break;
-    case kMediaMidi:
-        if (MidiEngine* midi = players.midi) {
-            position = midi->GetPosition();
-            duration = midi->GetLengthMs();
-        } else {
-            running = false;
-        }
-        break;
-    default:
-        running = false;
-        break;
+    bool running = false;
+    if (context_.state.playing == 1 && context_.media) {
+        MediaAdapter& media = context_.media->Current();
+        running = media.Offers().endWatched && media.Times(&position, &duration);
     }
     if (watch_.Look(running, position, duration, nowMs))
         songEnd_.OnEndLost();

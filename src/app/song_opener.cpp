@@ -4,6 +4,7 @@
 
 #include "app/display_timers.h"
 #include "app/lyric_feed.h"
+#include "app/media_adapters.h"
 #include "app/playback_context.h"
 #include "app/song_path.h"
 #include "app/song_screen.h"
@@ -22,11 +23,16 @@ SongOpener::SongOpener(PlaybackContext& context, SoundRouting& sound, LyricFeed&
       feed_(feed),
       timers_(timers),
       dialogs_(dialogs),
-      profile_(profile)
+      profile_(profile),
+      media_(std::make_unique<MediaAdapters>(context, timers))
 {
+    context_.media = media_.get();
 }
 
-SongOpener::~SongOpener() = default;
+SongOpener::~SongOpener()
+{
+    context_.media = nullptr;
+}
 
 void SongOpener::SetMediaFiles(const QString& applause, const QString& defaultBackgroundVideo)
 {
@@ -54,7 +60,7 @@ int SongOpener::PlayFile(const QString& path)
 
     switch (ClassifySongPath(path, context_.settings.UseOriginalVideo)) {
     case SongPathKind::kVideo: {
-        StopForVideoSong();
+        StopCurrent(AfterPicture::kNoVideo, ApplauseStop::kSilenced);
         state.mediaKind = kMediaVideo;
         EnsureVideoPlayer();
         VideoEngine& video = *context_.players.video;
@@ -73,12 +79,16 @@ int SongOpener::PlayFile(const QString& path)
     case SongPathKind::kMidi:
         if (window)
             window->SetSeekable(false);
-        StopForMidiSong();
+        StopCurrent(AfterPicture::kBackground, ApplauseStop::kSilenced);
         state.mediaKind = kMediaMidi;
         PlayMidiFile(path);
         break;
     case SongPathKind::kFlash: {
-        StopForFlashSong();
+        // A movie that follows a movie takes over its view.
+        if (state.mediaKind != kMediaFlash) {
+            StopCurrent(AfterPicture::kNoVideo, ApplauseStop::kSilenced);
+            MakeLyricsLayered();
+        }
         state.mediaKind = kMediaFlash;
         state.playing = 1;
         state.currentSongPath = path;
@@ -106,7 +116,7 @@ int SongOpener::PlayFile(const QString& path)
     case SongPathKind::kAudio:
         if (window)
             window->SetSeekable(false);
-        StopForAudioSong();
+        StopCurrent(AfterPicture::kBackground, ApplauseStop::kSilenced);
         state.mediaKind = kMediaAudio;
         PlayAudioFile(path);
         break;
@@ -118,65 +128,46 @@ int SongOpener::PlayFile(const QString& path)
     return 1;
 }
 
-// Stops the song of the current kind on its own engine. The applause (kind 4)
-// plays on the audio player: every new song stops it.
-void SongOpener::StopByKind()
+MediaAdapter& SongOpener::Current()
 {
-    switch (context_.state.mediaKind) {
-    case kMediaAudio:
-    case kMediaApplause:
-        StopAudio();
-        break;
-    case kMediaMidi:
-        StopMidi();
-        break;
-    case kMediaVideo:
+    return media_->Current();
+}
+
+void SongOpener::StopCurrent(AfterPicture picture, ApplauseStop applause)
+{
+    PlayState& state = context_.state;
+    // Silenced, the applause stops as the audio player's song would.
+    if (state.mediaKind == kMediaApplause && applause == ApplauseStop::kEnds) {
+        EndApplause();
+        return;
+    }
+    MediaAdapter& current = Current();
+    current.Stop();
+    if (picture == AfterPicture::kNoVideo) {
         StopVideo();
-        break;
-    case kMediaFlash:
-        StopFlash();
-        break;
-    default:
-        break;
+    } else if (picture == AfterPicture::kBackground && current.Offers().ownPicture) {
+        // The lines last shown go with the song, as they do for the others.
+        if (SongScreen* screen = context_.screen) {
+            screen->ResetLyrics();
+            screen->SetState(kScreenIdle);
+        }
+        EnsureBackgroundVideo();
+        state.mediaKind = kMediaAudio;
+        // The background started while the kind was still the song's and
+        // showed the playing state: the player shows the idle title and Play.
+        if (PlayerWindow* window = context_.playerWindow) {
+            window->ResetPosition();
+            window->SetPlayState(kPlayStopped);
+        }
     }
 }
 
-void SongOpener::StopForVideoSong()
+void SongOpener::EndApplause()
 {
-    // The background video stops too.
-    const int kind = context_.state.mediaKind;
-    StopByKind();
-    if (kind != kMediaVideo)
-        StopVideo();
-}
-
-void SongOpener::StopForMidiSong()
-{
-    const int kind = context_.state.mediaKind;
-    StopByKind();
-    if (kind == kMediaVideo || kind == kMediaFlash)
-        EnsureBackgroundVideo();
-}
-
-void SongOpener::StopForAudioSong()
-{
-    // Kinds 1 and 4 are stopped by PlayAudioFile itself.
-    const int kind = context_.state.mediaKind;
-    if (kind != kMediaAudio && kind != kMediaApplause)
-        StopByKind();
-    if (kind == kMediaVideo || kind == kMediaFlash)
-        EnsureBackgroundVideo();
-}
-
-void SongOpener::StopForFlashSong()
-{
-    const int kind = context_.state.mediaKind;
-    if (kind != kMediaVideo && kind != kMediaFlash)
-        StopByKind();
-    if (kind != kMediaFlash) {
-        StopVideo();
-        MakeLyricsLayered();
-    }
+    StopAudio();
+    context_.state.mediaKind = kMediaAudio;
+    if (context_.screen)
+        context_.screen->SetScoreScreen(0);
 }
 
 bool SongOpener::PlayAudioFile(const QString& path)
@@ -230,7 +221,7 @@ bool SongOpener::PlayMidiFile(const QString& path)
     }
     state.currentSongPath = path;
     if (context_.playerWindow)
-        context_.playerWindow->SetPlayState(1);
+        context_.playerWindow->SetPlayState(kPlayPlaying);
     KeepTimersForSong();
     return true;
 }
@@ -270,27 +261,10 @@ void SongOpener::SongFailed(const char16_t* text)
     PlayState& state = context_.state;
     // Back to what a stopped song of this kind leaves: no lyrics, the
     // background video behind.
-    switch (state.mediaKind) {
-    case kMediaVideo:
-        StopVideo();
-        EnsureBackgroundVideo();
-        state.mediaKind = kMediaAudio;
-        break;
-    case kMediaFlash:
-        StopFlash();
-        EnsureBackgroundVideo();
-        state.mediaKind = kMediaAudio;
-        break;
-    case kMediaMidi:
-        StopMidi();
-        break;
-    default:
-        StopAudio();
-        break;
-    }
+    StopCurrent(AfterPicture::kBackground, ApplauseStop::kSilenced);
     state.playing = 0;
     context_.table.count = 0;
-    state.lyricDisplayMode = 0;
+    state.lyricDisplayMode = kLyricsNone;
     if (context_.playerWindow) {
         context_.playerWindow->ResetPosition();
         context_.playerWindow->UpdateMediaControls();
@@ -298,8 +272,8 @@ void SongOpener::SongFailed(const char16_t* text)
     if (SongScreen* screen = context_.screen) {
         // Nothing of the song that never played stays: not even its title.
         screen->ResetLyrics();
-        screen->SetState(0);
-        screen->SetDisplayMode(0);
+        screen->SetState(kScreenIdle);
+        screen->SetDisplayMode(kLyricsNone);
         screen->ShowStatusText(QString::fromUtf16(text));
     }
     // The status line needs the screen drawn, background video or not.

@@ -5,10 +5,13 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 class Dialogs;
 class DisplayTimers;
 class LyricFeed;
+class MediaAdapter;
+class MediaAdapters;
 class Profile;
 class SoundRouting;
 struct PlaybackContext;
@@ -28,6 +31,25 @@ inline constexpr int kMaxFailedStartsInRow = 10;
 // The message when the configured background video is missing.
 inline constexpr char16_t kMissingBackgroundVideo[] =
     u"Kiêm Không Được Video Nền.  Dùng Video Nền Kèm Theo.";
+
+// What StopCurrent leaves where a video or Flash song showed its picture.
+enum class AfterPicture {
+    // The background video comes back, the kind is audio again, the screen
+    // and the player window are idle: a stop, a failed start, an audio or
+    // MIDI song next (a zip song's too).
+    kBackground,
+    // Nothing more: the end of a song, before the next one is taken.
+    kAsItIs,
+    // The video player stops whatever it plays, the background included: a
+    // video or Flash song is next.
+    kNoVideo,
+};
+
+// What StopCurrent does with the applause after a song.
+enum class ApplauseStop {
+    kEnds,      // it ends with its score screen and the kind is audio again (stop, next song)
+    kSilenced,  // only its sound stops (another song starts over it)
+};
 
 // Plays a song of any kind on the engine of its kind: stops what played
 // before, loads the lyrics, starts the engine and the display timers, and
@@ -60,6 +82,14 @@ public:
     // Starts the video player on its path (a song's video or the background);
     // false when it cannot open or run.
     bool StartVideo();
+    // The adapter of the song now current (its media kind).
+    MediaAdapter& Current();
+    // Stops what plays, whatever its kind; `picture` and `applause` say
+    // what a video or Flash song and the applause leave behind.
+    void StopCurrent(AfterPicture picture, ApplauseStop applause);
+    // The applause stops, its score goes, and the kind is audio again.
+    void EndApplause();
+    // Each engine's song stops (the audio player's is the applause's too).
     void StopAudio();
     void StopMidi();
     void StopVideo();
@@ -118,11 +148,6 @@ public:
 
 private:
     bool StartVideo(bool background);
-    void StopByKind();
-    void StopForVideoSong();
-    void StopForMidiSong();
-    void StopForAudioSong();
-    void StopForFlashSong();
     void KeepTimersForSong();
     QString BackgroundVideoPath();
 
@@ -132,6 +157,7 @@ private:
     DisplayTimers& timers_;
     Dialogs& dialogs_;
     Profile& profile_;
+    std::unique_ptr<MediaAdapters> media_;
     QString applauseFile_;
     QString defaultBackgroundVideo_;
     int songCodePageChoice_ = 0;

@@ -4,6 +4,7 @@
 
 #include "app/display_timers.h"
 #include "app/engine_factory.h"
+#include "app/media_adapters.h"
 #include "app/playback_context.h"
 #include "app/song_path.h"
 #include "app/song_screen.h"
@@ -48,7 +49,7 @@ bool SongOpener::StartAudio()
         return false;
     }
     if (PlayerWindow* window = context_.playerWindow) {
-        window->SetPlayState(1);
+        window->SetPlayState(kPlayPlaying);
         window->SetVolume(state.volume);
     } else {
         sound_.SetVolume(state.volume);
@@ -102,7 +103,7 @@ bool SongOpener::StartVideo(bool background)
 
     PlayerWindow* window = context_.playerWindow;
     if (state.mediaKind == kMediaVideo && window)
-        window->SetPlayState(1);
+        window->SetPlayState(kPlayPlaying);
     const QRect placed = area ? area->GetVideoRect() : rect;
     const QRect inside(0, 0, placed.width(), placed.height());
     video->SetVideoPosition(&inside);
@@ -118,63 +119,22 @@ bool SongOpener::StartVideo(bool background)
 
 void SongOpener::StopAudio()
 {
-    context_.state.playing = 0;
-    PlayerWindow* window = context_.playerWindow;
-    if (window)
-        window->ResetPosition();
-    if (SongScreen* screen = context_.screen) {
-        screen->ResetLyrics();
-        screen->SetState(0);
-    }
-    AudioEngine* audio = context_.players.audio.get();
-    if (audio && audio->GetState() != 0) {
-        if (window)
-            window->SetPlayState(0);
-        audio->Stop();
-        audio->Close();
-    }
+    media_->audio.Stop();
 }
 
 void SongOpener::StopMidi()
 {
-    PlayerWindow* window = context_.playerWindow;
-    if (window)
-        window->ResetPosition();
-    if (context_.state.mediaKind == kMediaMidi) {
-        if (window)
-            window->SetPlayState(0);
-        if (MidiEngine* midi = context_.players.midi)
-            midi->Stop();
-    }
-    context_.state.playing = 0;
-    if (SongScreen* screen = context_.screen) {
-        screen->ResetLyrics();
-        screen->SetState(0);
-    }
-    // The key and melody controls go with the song.
-    if (window)
-        window->UpdateMediaControls();
+    media_->midi.Stop();
 }
 
 void SongOpener::StopVideo()
 {
-    timers_.Stop();
-    VideoEngine* video = context_.players.video.get();
-    if (video && video->GetState() != 0) {
-        if (context_.playerWindow)
-            context_.playerWindow->SetPlayState(0);
-        video->Stop();
-        video->Close();
-    }
+    media_->video.Stop();
 }
 
 void SongOpener::StopFlash()
 {
-    timers_.Stop();
-    if (context_.videoArea)
-        context_.videoArea->ShowPictureSurface(true);
-    if (context_.flash.stop)
-        context_.flash.stop();
+    media_->flash.Stop();
     MakeLyricsLayered();
 }
 

@@ -1,5 +1,6 @@
 #include "app/sound_routing.h"
 
+#include "app/media_adapters.h"
 #include "app/playback_context.h"
 #include "screen/player_window.h"
 
@@ -42,28 +43,10 @@ long SoundRouting::CurrentLevel() const
 void SoundRouting::SetVolume(int percent)
 {
     PlayState& state = context_.state;
-    Players& players = context_.players;
     state.volume = std::clamp(percent, 0, 100);
     const long level = VolumeLevel(state.volume);
-    switch (state.mediaKind) {
-    case kMediaAudio:
-    case kMediaApplause:
-        if (players.audio)
-            players.audio->SetVolume(level);
-        break;
-    case kMediaMidi:
-        if (players.midi)
-            players.midi->SetVolume(level);
-        break;
-    case kMediaFlash:
-        if (context_.flash.setVolume)
-            context_.flash.setVolume(level);
-        break;
-    default:
-        if (players.video)
-            players.video->SetVolume(level);
-        break;
-    }
+    if (context_.media)
+        context_.media->Current().SetVolume(level);
 }
 
 void SoundRouting::ApplyAudioChannel()

@@ -1,5 +1,6 @@
 #include "app/transport_commands.h"
 
+#include "app/media_adapter.h"
 #include "app/playback_context.h"
 #include "app/song_opener.h"
 #include "app/song_screen.h"
@@ -10,7 +11,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 
 float StepMidiTempo(float tempo, bool faster)
 {
@@ -31,34 +31,14 @@ QString AudioTrackText(int number)
 
 void TransportCommands::ResumePlayback()
 {
-    PlayState& state = context_.state;
-    Players& players = context_.players;
+    MediaAdapter& media = opener_.Current();
     // Without a MIDI output a MIDI song never started: there is nothing to resume.
-    if (state.mediaKind == kMediaMidi && !players.midi)
+    if (!media.Resumable())
         return;
-    state.playing = 1;
-    switch (state.mediaKind) {
-    case kMediaVideo:
-        if (players.video)
-            players.video->Run();
-        break;
-    case kMediaAudio:
-    case kMediaApplause:
-        if (players.audio)
-            players.audio->Run();
-        break;
-    case kMediaMidi:
-        players.midi->Play();
-        break;
-    case kMediaFlash:
-        if (context_.flash.resume)
-            context_.flash.resume();
-        break;
-    default:
-        break;
-    }
+    context_.state.playing = 1;
+    media.Resume();
     if (context_.playerWindow) {
-        context_.playerWindow->SetPlayState(1);
+        context_.playerWindow->SetPlayState(kPlayPlaying);
         // The pause hid the key, melody and channel controls: they come back.
         context_.playerWindow->UpdateMediaControls();
     }
@@ -67,32 +47,10 @@ void TransportCommands::ResumePlayback()
 void TransportCommands::PausePlayback()
 {
     PlayState& state = context_.state;
-    Players& players = context_.players;
     if (state.playing != 1)
         return;
     state.playing = 0;
-    switch (state.mediaKind) {
-    case kMediaVideo:
-        if (players.video)
-            players.video->Pause();
-        break;
-    case kMediaAudio:
-    case kMediaApplause:
-        if (players.audio)
-            players.audio->Pause();
-        break;
-    case kMediaMidi:
-        // The MIDI player keeps where it stood as the start of its next Play.
-        if (players.midi)
-            players.midi->Pause();
-        break;
-    case kMediaFlash:
-        if (context_.flash.pause)
-            context_.flash.pause();
-        break;
-    default:
-        break;
-    }
+    opener_.Current().Pause();
     if (context_.playerWindow)
         context_.playerWindow->UpdateMediaControls();
 }
@@ -100,70 +58,30 @@ void TransportCommands::PausePlayback()
 void TransportCommands::OnStop()
 {
     opener_.CancelPendingSong();
-    PlayState& state = context_.state;
     PlayerWindow* window = context_.playerWindow;
-    SongScreen* screen = context_.screen;
     if (window)
         window->SetSeekable(false);
     // A song that could not start moves on to the next: not after a stop.
     opener_.CancelMoveOn();
     context_.table.count = 0;
-    state.playing = 0;
-    switch (state.mediaKind) {
-    case kMediaVideo:
-    case kMediaFlash:
-        if (state.mediaKind == kMediaVideo)
-            opener_.StopVideo();
-        else
-            opener_.StopFlash();
-        // The lines last shown go with the song, as they do for the others.
-        if (screen) {
-            screen->ResetLyrics();
-            screen->SetState(0);
-        }
-        opener_.EnsureBackgroundVideo();
-        state.mediaKind = kMediaAudio;
-        // The background started while the kind was still the song's and
-        // showed the playing state: the player shows the idle title and Play.
-        if (window) {
-            window->ResetPosition();
-            window->SetPlayState(0);
-        }
-        break;
-    case kMediaAudio:
-        opener_.StopAudio();
-        if (state.lyricDisplayMode == 2) {
-            state.lyricDisplayMode = 0;
-            if (screen)
-                screen->SetDisplayMode(0);
-        }
-        break;
-    case kMediaMidi:
-        opener_.StopMidi();
-        break;
-    case kMediaApplause:
-        StopApplause();
-        break;
-    default:
-        break;
-    }
+    context_.state.playing = 0;
+    // Video and Flash songs give way to the background video, the applause
+    // ends with its score, a CD+G song takes its picture along.
+    opener_.StopCurrent(AfterPicture::kBackground, ApplauseStop::kEnds);
     if (window)
         window->UpdateMediaControls();
 }
 
 void TransportCommands::StopApplause()
 {
-    opener_.StopAudio();
-    context_.state.mediaKind = kMediaAudio;
-    if (context_.screen)
-        context_.screen->SetScoreScreen(0);
+    opener_.EndApplause();
 }
 
 void TransportCommands::SeekVideo(int ms)
 {
-    VideoEngine* video = context_.players.video.get();
-    if (context_.state.mediaKind == kMediaVideo && video)
-        video->Seek(static_cast<std::int64_t>(ms) * 10000);
+    MediaAdapter& media = opener_.Current();
+    if (media.Offers().seek)
+        media.Seek(ms);
 }
 
 void TransportCommands::OnVolumeUp()
@@ -204,29 +122,10 @@ void TransportCommands::OnTempoDown()
 
 void TransportCommands::StepTempo(bool faster)
 {
-    PlayState& state = context_.state;
-    Players& players = context_.players;
-    MediaEngine* engine = nullptr;
-    switch (state.mediaKind) {
-    case kMediaMidi:
-        if (players.midi) {
-            state.tempo = StepMidiTempo(state.tempo, faster);
-            // At a limit the player is given the unchanged tempo.
-            players.midi->SetTempo(state.tempo);
-        }
+    MediaAdapter& media = opener_.Current();
+    if (!media.Offers().rate)
         return;
-    case kMediaAudio:
-        engine = players.audio.get();
-        break;
-    case kMediaVideo:
-        engine = players.video.get();
-        break;
-    default:
-        return;
-    }
-    if (!engine)
-        return;
-    const double rate = engine->ChangeRate(faster);
+    const double rate = media.StepRate(faster);
     if (rate > 0 && context_.playerWindow)
         context_.playerWindow->SetSpeedText(rate);
 }
@@ -243,28 +142,12 @@ void TransportCommands::OnKeyShiftDown()
 
 void TransportCommands::ShiftKey(int delta)
 {
+    MediaAdapter& media = opener_.Current();
+    if (!media.Offers().pitch)
+        return;
     PlayState& state = context_.state;
-    Players& players = context_.players;
-    switch (state.mediaKind) {
-    case kMediaMidi:
-        if (!players.midi)
-            return;
-        state.keyShift = ClampCommandKeyShift(state.keyShift + delta);
-        players.midi->SetTranspose(state.keyShift);
-        return;
-    case kMediaAudio:
-        state.keyShift = ClampCommandKeyShift(state.keyShift + delta);
-        if (players.audio)
-            players.audio->SetPitch(state.keyShift);
-        return;
-    case kMediaVideo:
-        state.keyShift = ClampCommandKeyShift(state.keyShift + delta);
-        if (players.video)
-            players.video->SetPitch(state.keyShift);
-        return;
-    default:
-        return;
-    }
+    state.keyShift = ClampCommandKeyShift(state.keyShift + delta);
+    media.SetPitch(state.keyShift);
 }
 
 void TransportCommands::SetAudioChannelLeft()
@@ -323,38 +206,20 @@ void TransportCommands::CycleAudioChannel()
 
 void TransportCommands::OnAudioTrack()
 {
-    PlaybackContext& c = context_;
-    switch (c.state.mediaKind) {
-    case kMediaAudio:
-        if (AudioEngine* audio = c.players.audio.get()) {
-            audio->NextAudioStream();
-            ShowStatus(AudioTrackText(audio->GetTrackToggle() + 1));
-        }
-        return;
-    case kMediaMidi:
-        ToggleMelody();
-        return;
-    case kMediaVideo:
+    const TrackChange change = opener_.Current().NextTrack();
+    switch (change.what) {
+    case TrackChange::kTrack:
+        ShowStatus(AudioTrackText(change.number));
         break;
-    default:
-        return;
-    }
-    VideoEngine* video = c.players.video.get();
-    if (!video)
-        return;
-    if (video->GetAudioStreamCount() < 2) {
+    case TrackChange::kMelody:
+        ToggleMelody();
+        break;
+    case TrackChange::kChannel:
         CycleAudioChannel();
-        return;
+        break;
+    case TrackChange::kNothing:
+        break;
     }
-    AppSettings& settings = c.settings;
-    settings.appliedAudioTrack = settings.appliedAudioTrack == 0 ? 1 : 0;
-    video->SelectDefaultAudioTrack(settings.appliedAudioTrack);
-    // Each track is whole in both channels.
-    video->SetStereo();
-    const int current = video->GetCurrentAudioStream();
-    if ((current == 1 || current == 2) && c.playerWindow)
-        c.playerWindow->SetAudioTrack(current - 1, false);
-    ShowStatus(AudioTrackText(current));
 }
 
 void TransportCommands::ToggleMelody()

@@ -130,7 +130,9 @@ void ZipSongs::Finished(const std::shared_ptr<Job>& job, ZipExtraction result)
         NothingToPlay(kStatusCannotPlay);
         return;
     }
-    StopForZipSong();
+    // The song that plays stops on its own engine, the background video
+    // coming back behind a video or Flash song.
+    opener_.StopCurrent(AfterPicture::kBackground, ApplauseStop::kSilenced);
     const int kind = result.midi ? kMediaMidi : kMediaAudio;
     context_.state.mediaKind = kind;
     const QString song = FromFsPath(result.song);
@@ -166,29 +168,4 @@ void ZipSongs::NothingToPlay(const char16_t* text)
     }
     if (context_.screen)
         context_.screen->ShowStatusText(QString::fromUtf16(text));
-}
-
-// The song that plays stops on its own engine, the background video coming
-// back behind a video or Flash song.
-void ZipSongs::StopForZipSong()
-{
-    switch (context_.state.mediaKind) {
-    case kMediaVideo:
-        opener_.StopVideo();
-        opener_.EnsureBackgroundVideo();
-        break;
-    case kMediaAudio:
-    case kMediaApplause:
-        opener_.StopAudio();
-        break;
-    case kMediaMidi:
-        opener_.StopMidi();
-        break;
-    case kMediaFlash:
-        opener_.StopFlash();
-        opener_.EnsureBackgroundVideo();
-        break;
-    default:
-        break;
-    }
 }

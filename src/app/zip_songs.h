@@ -80,7 +80,6 @@ private:
     void Finished(const std::shared_ptr<Job>& job, ZipExtraction result);
     void RemoveExtracted();
     void NothingToPlay(const char16_t* text);
-    void StopForZipSong();
 
     PlaybackContext& context_;
     SongOpener& opener_;

@@ -1,15 +1,11 @@
 #pragma once
 
+#include "engines/engine_notice.h"
 #include "platform/engine_event.h"
 
 #include <gst/gst.h>
 
 #include <cstdint>
-
-// Event codes a player's notification carries (EngineEvent::code()).
-inline constexpr long EC_COMPLETE = 0x01;    // the media played to its end
-inline constexpr long EC_USERABORT = 0x02;   // playback was stopped from outside
-inline constexpr long EC_ERRORABORT = 0x03;  // playback stopped on an error; param1 the result
 
 // Makes `pipeline`'s bus post `type` events to `target` for the UI thread:
 // end-of-stream as EC_COMPLETE, the first error as EC_ERRORABORT (E_FAIL in

@@ -15,6 +15,7 @@
 
 #include "engines/cdg_player.h"
 #include "screen/karaoke_screen_settings.h"
+#include "screen/karaoke_screen_state.h"
 #include "screen/text_image_cache.h"
 
 #include <QFont>
@@ -31,20 +32,6 @@ class KeyedFrame;
 class ScreenCanvas;
 
 inline constexpr std::uint32_t kScreenKeyColor = 0x100010;
-
-// LyricDisplayMode: what the lower part of the screen shows.
-enum LyricDisplayMode : int {
-    kLyricsNone = 0,
-    kLyricsTimed = 1,
-    kLyricsCdg = 2,
-};
-
-// KaraokeScreenState: the display state.
-enum KaraokeScreenState : int {
-    kScreenIdle = 0,     // no song; the prompt may show
-    kScreenTitles = 1,   // a song is loaded, its titles fly in
-    kScreenPlaying = 2,  // the titles fly out, the lyric lines show
-};
 
 class CKaraokeScreen {
 public:

@@ -4,6 +4,11 @@
 
 #include <functional>
 
+// Play states as the controller sets them on the player window.
+inline constexpr int kPlayStopped = 0;
+inline constexpr int kPlayPlaying = 1;
+inline constexpr int kPlayPaused = 2;
+
 // The player window as the playback controller sees it: what it shows of the
 // song (title, times, play state, speed, volume, channel and track, melody)
 // and which controls it offers. The real window implements it; tests use a
@@ -28,7 +33,7 @@ public:
     virtual void SetTimes(int elapsedMs, int totalMs) = 0;
     virtual int ElapsedMs() const = 0;
     virtual int TotalMs() const = 0;
-    // 0 stopped, 1 playing, 2 paused.
+    // kPlayStopped, kPlayPlaying or kPlayPaused.
     virtual void SetPlayState(int state) = 0;
     // Shows the controls of the current kind: the key and melody controls for
     // MIDI, the channel and track strip for the others, none while nothing plays.

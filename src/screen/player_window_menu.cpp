@@ -3,6 +3,7 @@
 #include "screen/player_window_dlg.h"
 
 #include "platform/dialogs.h"
+#include "screen/karaoke_screen_state.h"
 #include "screen/player_commands.h"
 #include "screen/video_window.h"
 
@@ -126,7 +127,7 @@ void CPlayerDlg::OnAlwaysOnTop()
 
 void CPlayerDlg::OnExit()
 {
-    if (commands_.ScreenState() != 0) {
+    if (commands_.ScreenState() != kScreenIdle) {
         const QPointer<CPlayerDlg> alive(this);
         const bool yes = dialogs_.AskYesNo(this, kExitQuestion, Dialogs::Icon::Question, false);
         // Closed meanwhile by other means: nothing is left to stop.

@@ -109,11 +109,6 @@ enum PlayerButton : int {
 inline constexpr int kPlayListShown = 5;
 inline constexpr int kPlayListHidden = 0;
 
-// Play states as the controller sets them.
-inline constexpr int kPlayStopped = 0;
-inline constexpr int kPlayPlaying = 1;
-inline constexpr int kPlayPaused = 2;
-
 // The texts the window shows.
 inline const QString kIdleTitle = QStringLiteral("Xin Chọn Bài Hát");
 inline const QString kStartStatus = QStringLiteral("Volume : 100%");

@@ -1,6 +1,5 @@
 #include "screen/video_window.h"
 
-#include "engines/video_engine.h"
 #include "platform/colorref.h"
 #include "platform/engine_event.h"
 #include "platform/profile.h"
@@ -25,10 +24,6 @@ namespace {
 
 constexpr int kTitleStripHeight = 22;
 constexpr int kGripSquare = 16;
-// Graph event codes.
-constexpr long kEventComplete = 1;
-constexpr long kEventUserAbort = 2;
-constexpr long kEventErrorAbort = 3;
 
 // The monitor that holds the rectangle's centre, else the nearest one.
 QScreen* NearestScreen(const QRect& rect)
@@ -229,32 +224,11 @@ void CVideoDlg::SavePosition()
     profile_.WriteInt(section, QStringLiteral("Video_Height"), r.height());
 }
 
-int CVideoDlg::OnGraphEvent(const EngineEvent& event)
-{
-    VideoEngine* video = videoEngine ? videoEngine() : nullptr;
-    // Only the video that plays is acted on: a stopped or closed one left this behind.
-    if (!video || video->GetState() != 3)
-        return 0;
-    long code = 0, param1 = 0, param2 = 0;
-    if (!video->GetEvent(event, &code, &param1, &param2))
-        return 0;
-    if (code == kEventComplete) {
-        if (videoEnded)
-            videoEnded();
-        return 0;
-    }
-    if (code == kEventUserAbort || code == kEventErrorAbort) {
-        if (songAborted)
-            songAborted();
-        return 1;
-    }
-    return 0;
-}
-
 bool CVideoDlg::event(QEvent* e)
 {
     if (e->type() == WM_VIDEO_GRAPH_EVENT) {
-        OnGraphEvent(static_cast<const EngineEvent&>(*e));
+        if (engineEvent)
+            engineEvent(static_cast<const EngineEvent&>(*e));
         return true;
     }
     return QWidget::event(e);

@@ -11,11 +11,10 @@
 
 #include <functional>
 
+class EngineEvent;
 class LyricsLayer;
 class Profile;
-class VideoEngine;
 class VideoSurface;
-class EngineEvent;
 
 // The video window: a frameless top-level window with a title strip and a
 // resize grip, holding, bottom to top, the video surface, the Flash view's
@@ -61,21 +60,15 @@ public:
     // Moves the window along with the player window it is docked to.
     void MoveWithPlayer(QPoint position);
 
-    // A video graph event: an end or an abort of the video that plays (state 3)
-    // goes on to the main frame; 1 for an abort, else 0.
-    int OnGraphEvent(const EngineEvent& event);
-
     VideoSurface* Surface() const { return surface_; }
     QWidget* FlashSlot() const { return flashSlot_; }
     LyricsLayer* Lyrics() const { return lyrics_; }
 
     // Hooks the main frame fills.
     ScreenHooks screen;
-    // The video player, when one exists.
-    std::function<VideoEngine*()> videoEngine;
-    // The video that plays reached its end / aborted.
-    std::function<void()> videoEnded;
-    std::function<void()> songAborted;
+    // The video player's notifications (this window is its picture's event
+    // target), passed on unread to the program, which decodes them.
+    std::function<void(const EngineEvent& event)> engineEvent;
     // Raises the play-list, player and reserved-list windows, in that order.
     std::function<void()> raiseOtherWindows;
     // The player window's screen rectangle, for docking; empty when it is not shown.

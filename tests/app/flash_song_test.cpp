@@ -29,8 +29,7 @@ struct FlashRig : TransportRig {
         context.flash = {};
         flash = std::make_unique<FlashSong>(context, sound, std::move(fake));
         flash->SetNotifyWindow(&frame);
-        frame.hooks().flashGeneration = [this] { return flash->player().generation(); };
-        frame.hooks().OnFlashEnded = [this] { songEnd.OnFlashEnded(); };
+        frame.hooks().OnEngineEvent = [this](const EngineEvent& event) { songEnd.OnEngineEvent(event); };
         // The next song is the play list's.
         settings.ReservedListEnable = 0;
         playList.SetPaths({QStringLiteral("/s/next.mp3")});

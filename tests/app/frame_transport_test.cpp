@@ -2,6 +2,7 @@
 #include "app/frame_parts.h"
 #include "app/main_frame.h"
 #include "frame_test_support.h"
+#include "platform/engine_event.h"
 #include "support/scripted_dialogs.h"
 
 #include <gtest/gtest.h>
@@ -14,11 +15,6 @@ TEST(FrameTransport, TheKeysAndTheEnginesEndsReachTheTransport)
     ScriptedDialogs dialogs;
     CMainFrame frame(system.Environment());
     InstallFrameParts(frame, dialogs);
-    const FrameHooks& hooks = frame.hooks();
-    for (const auto* hook : {&hooks.OnMidiEnded, &hooks.OnFlashEnded, &hooks.OnVideoEnded, &hooks.OnSongAborted})
-        EXPECT_TRUE(*hook);
-    EXPECT_TRUE(hooks.OnAudioGraphEvent);
-
     // Nothing plays yet: the commands change what they own and touch no engine.
     PlayState& play = frame.play();
     CommandTable& commands = frame.commands();
@@ -41,6 +37,16 @@ TEST(FrameTransport, TheKeysAndTheEnginesEndsReachTheTransport)
     EXPECT_TRUE(commands.Has(kCmdResume));
     // Ctrl+F9's command stays without a handler.
     EXPECT_FALSE(commands.Run(kCmdNothing));
+    EXPECT_EQ(play.mediaKind, kMediaAudio);
+    EXPECT_EQ(play.playing, 0);
+    EXPECT_FALSE(frame.players().audio);
+
+    // Ends no song left reach the end of song through the frame and are
+    // dropped there: nothing starts, no score shows.
+    frame.settings().HasScore = 1;
+    for (const QEvent::Type type : {WM_AUDIO_GRAPH_EVENT, WM_VIDEO_GRAPH_EVENT, WM_MIDI_SONG_END,
+                                    WM_FLASH_MOVIE_END})
+        frame.OnEngineEvent(EngineEvent(type, 1, 1));
     EXPECT_EQ(play.mediaKind, kMediaAudio);
     EXPECT_EQ(play.playing, 0);
     EXPECT_FALSE(frame.players().audio);

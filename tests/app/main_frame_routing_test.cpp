@@ -1,10 +1,8 @@
 #include "app/command_ids.h"
 #include "app/command_table.h"
 #include "app/main_frame.h"
-#include "engines/midi_player.h"
 #include "frame_test_support.h"
 #include "platform/engine_event.h"
-#include "support/smf_builder.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -132,62 +130,31 @@ void DeliverPosted()
     QApplication::processEvents();
 }
 
-TEST(MainFrameEngineEvents, OnlyTheCurrentMidiSongsEndArrives)
+TEST(MainFrameEngineEvents, EveryNotificationGoesOnAsPostedToTheOneReader)
 {
     FakeSystem system;
     CMainFrame frame(system.Environment());
-    int ended = 0;
-    frame.hooks().OnMidiEnded = [&] { ++ended; };
-    SmfTrack track;
-    track.Tempo(0, 500000).NoteOn(0, 0, 60, 100).NoteOff(480, 0, 60).EndOfTrack();
-    const auto song = system.dir.Write("song.mid", BuildSmf(0, 480, {track}));
-
-    ASSERT_EQ(frame.midiPlayer()->LoadMidiFile(song), S_OK);
-    const std::uint64_t first = frame.midiPlayer()->generation();
-    PostEngineEvent(&frame, WM_MIDI_SONG_END, first);
-    DeliverPosted();
-    EXPECT_EQ(ended, 1);
-
-    // A second song replaced the first: its end left in the queue is stale.
-    PostEngineEvent(&frame, WM_MIDI_SONG_END, first);
-    ASSERT_EQ(frame.midiPlayer()->LoadMidiFile(song), S_OK);
-    DeliverPosted();
-    EXPECT_EQ(ended, 1);
-    PostEngineEvent(&frame, WM_MIDI_SONG_END, frame.midiPlayer()->generation());
-    DeliverPosted();
-    EXPECT_EQ(ended, 2);
-}
-
-TEST(MainFrameEngineEvents, StaleFlashAndAudioEventsAreDropped)
-{
-    FakeSystem system;
-    std::vector<std::string> log;
-    CMainFrame frame(system.Environment());
-    std::uint64_t flashGeneration = 0;
-    frame.hooks().flashGeneration = [&] { return flashGeneration; };
-    frame.hooks().OnFlashEnded = [&] { log.push_back("flash"); };
-    frame.hooks().OnAudioGraphEvent = [&](long, long, long) { log.push_back("audio"); };
-
-    struct Case {
+    struct Seen {
         QEvent::Type type;
-        std::uint64_t current;  // the Flash movie's generation
-        std::uint64_t posted;
-        bool arrives;
+        std::uint64_t generation;
+        long code;
+        bool operator==(const Seen& other) const
+        {
+            return type == other.type && generation == other.generation && code == other.code;
+        }
     };
-    const Case cases[] = {
-        {WM_FLASH_MOVIE_END, 0, 0, false},
-        {WM_FLASH_MOVIE_END, 7, 6, false},
-        {WM_FLASH_MOVIE_END, 7, 7, true},
-        // No audio player: whatever an earlier one posted is stale.
-        {WM_AUDIO_GRAPH_EVENT, 0, 3, false},
+    std::vector<Seen> seen;
+    frame.hooks().OnEngineEvent = [&](const EngineEvent& event) {
+        seen.push_back({event.type(), event.generation(), event.code()});
     };
-    for (const Case& c : cases) {
-        log.clear();
-        flashGeneration = c.current;
-        PostEngineEvent(&frame, c.type, c.posted, 1);
-        DeliverPosted();
-        EXPECT_EQ(log.size(), c.arrives ? 1u : 0u) << c.type << " " << c.posted;
-    }
+    // Stale or not, the frame reads none of them: the end of song does.
+    PostEngineEvent(&frame, WM_AUDIO_GRAPH_EVENT, 3, 1);
+    PostEngineEvent(&frame, WM_MIDI_SONG_END, 0);
+    PostEngineEvent(&frame, WM_FLASH_MOVIE_END, 7);
+    DeliverPosted();
+    const std::vector<Seen> expected = {
+        {WM_AUDIO_GRAPH_EVENT, 3, 1}, {WM_MIDI_SONG_END, 0, 0}, {WM_FLASH_MOVIE_END, 7, 0}};
+    EXPECT_EQ(seen, expected);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #include "transport_rig.h"
 
 #include "app/song_end_watch.h"
-#include "engines/bus_events.h"
+#include "engines/engine_notice.h"
 
 #include <QCoreApplication>
 
@@ -65,18 +65,18 @@ struct KindCase {
 std::vector<KindCase> KindCases()
 {
     return {
-        {kMediaAudio, "/s/1.mp3", [](TransportRig& r) { r.songEnd.OnAudioGraphEvent(EC_COMPLETE, 0, 0); }},
+        {kMediaAudio, "/s/1.mp3", [](TransportRig& r) { r.Notify(WM_AUDIO_GRAPH_EVENT, EC_COMPLETE); }},
         // The MIDI player stops itself at the end it reports.
         {kMediaMidi, "/s/1.kar",
          [](TransportRig& r) {
              r.midi.state = 1;
-             r.songEnd.OnMidiEnded();
+             r.Notify(WM_MIDI_SONG_END);
          }},
-        {kMediaVideo, "/s/1.mkv", [](TransportRig& r) { r.songEnd.OnVideoEnded(); }},
-        {kMediaFlash, "/s/1.swf", [](TransportRig& r) { r.songEnd.OnFlashEnded(); }},
+        {kMediaVideo, "/s/1.mkv", [](TransportRig& r) { r.Notify(WM_VIDEO_GRAPH_EVENT, EC_COMPLETE); }},
+        {kMediaFlash, "/s/1.swf", [](TransportRig& r) { r.Notify(WM_FLASH_MOVIE_END); }},
         // A song whose graph breaks off ends as if it had played out.
-        {kMediaAudio, "/s/1.mp3", [](TransportRig& r) { r.songEnd.OnAudioGraphEvent(EC_ERRORABORT, E_FAIL, 0); }},
-        {kMediaVideo, "/s/1.mkv", [](TransportRig& r) { r.songEnd.OnSongAborted(); }},
+        {kMediaAudio, "/s/1.mp3", [](TransportRig& r) { r.Notify(WM_AUDIO_GRAPH_EVENT, EC_ERRORABORT); }},
+        {kMediaVideo, "/s/1.mkv", [](TransportRig& r) { r.Notify(WM_VIDEO_GRAPH_EVENT, EC_ERRORABORT); }},
     };
 }
 
@@ -113,7 +113,7 @@ TEST(SongEnd, WithScoringTheSongEndsInScoreAndApplauseAndTheApplauseEndsInTheNex
         // Nothing follows until the applause ends.
         EXPECT_EQ(rig.playList.played, std::vector<int>{0}) << c.path;
 
-        rig.songEnd.OnAudioGraphEvent(EC_COMPLETE, 0, 0);
+        rig.Notify(WM_AUDIO_GRAPH_EVENT, EC_COMPLETE);
         EXPECT_FALSE(rig.screen.showingScore) << c.path;
         EXPECT_EQ(rig.playList.played, (std::vector<int>{0, 1})) << c.path;
         EXPECT_EQ(rig.playList.current(), 1) << c.path;
@@ -150,7 +150,7 @@ TEST(SongEnd, TheLastSongOfTheListLeavesTheBackgroundVideoPlaying)
             rig.playList.RemoveLast();
             c.end(rig);
             if (score)
-                rig.songEnd.OnAudioGraphEvent(EC_COMPLETE, 0, 0);
+                rig.Notify(WM_AUDIO_GRAPH_EVENT, EC_COMPLETE);
             EXPECT_EQ(rig.playList.played, std::vector<int>{0}) << c.path;
             EXPECT_EQ(rig.state.playing, 0) << c.path;
             EXPECT_FALSE(rig.screen.showingScore) << c.path;
@@ -168,7 +168,7 @@ TEST(SongEnd, AnApplauseThatCannotPlayOrBreaksOffCountsAsEnded)
     const std::pair<const char*, std::function<void(TransportRig&)>> cases[] = {
         {"missing", [](TransportRig& r) { r.opener.SetMediaFiles(QString(), "/program/video.mpg"); }},
         {"does not run", [](TransportRig& r) { r.factory.audio->runFails = true; }},
-        {"breaks off", [](TransportRig& r) { r.songEnd.OnAudioGraphEvent(EC_ERRORABORT, E_FAIL, 0); }},
+        {"breaks off", [](TransportRig& r) { r.Notify(WM_AUDIO_GRAPH_EVENT, EC_ERRORABORT); }},
     };
     for (const auto& [what, breakIt] : cases) {
         TransportRig rig;
@@ -179,7 +179,7 @@ TEST(SongEnd, AnApplauseThatCannotPlayOrBreaksOffCountsAsEnded)
         const bool whilePlaying = std::string(what) == "breaks off";
         if (!whilePlaying)
             breakIt(rig);
-        rig.songEnd.OnMidiEnded();
+        rig.Notify(WM_MIDI_SONG_END);
         if (whilePlaying) {
             ASSERT_EQ(rig.state.mediaKind, kMediaApplause);
             breakIt(rig);
@@ -219,7 +219,7 @@ TEST(SongEnd, NextPreviousReplayAndANewSongEndTheApplause)
         rig.playList.SetCurrent(1);
         rig.playList.PlayRow(1);
         rig.reservations.queue = {"/s/queued.mp3"};
-        rig.songEnd.OnAudioGraphEvent(EC_COMPLETE, 0, 0);
+        rig.Notify(WM_AUDIO_GRAPH_EVENT, EC_COMPLETE);
         ASSERT_EQ(rig.state.mediaKind, kMediaApplause) << c.what;
         rig.settings.ReservedListEnable = c.reserved;
         rig.Take();
@@ -236,7 +236,7 @@ TEST(SongEnd, NextPreviousReplayAndANewSongEndTheApplause)
         EXPECT_FALSE(rig.screen.showingScore) << c.what;
         // The applause's end, had it been posted already, moves nothing on.
         rig.factory.audio->state = 1;
-        rig.songEnd.OnAudioGraphEvent(EC_COMPLETE, 0, 0);
+        rig.Notify(WM_AUDIO_GRAPH_EVENT, EC_COMPLETE);
         EXPECT_EQ(rig.factory.audio->mediaPath, c.plays) << c.what;
     }
 }
@@ -341,8 +341,8 @@ TEST(SongEnd, StaleEndsAreIgnored)
         PlayFirstRow(rig, "/s/1.kar");
         rig.opener.PlayFile("/s/other.mp3");
         rig.Take();
-        rig.songEnd.OnMidiEnded();
-        rig.songEnd.OnFlashEnded();
+        rig.Notify(WM_MIDI_SONG_END);
+        rig.Notify(WM_FLASH_MOVIE_END);
         EXPECT_TRUE(rig.Take().empty());
         EXPECT_FALSE(rig.screen.showingScore);
         EXPECT_EQ(rig.state.mediaKind, kMediaAudio);
@@ -353,8 +353,8 @@ TEST(SongEnd, StaleEndsAreIgnored)
         PlayFirstRow(rig, "/s/1.mp3");
         rig.commands.OnStop();
         rig.Take();
-        rig.songEnd.OnAudioGraphEvent(EC_COMPLETE, 0, 0);
-        rig.songEnd.OnAudioGraphEvent(EC_ERRORABORT, E_FAIL, 0);
+        rig.Notify(WM_AUDIO_GRAPH_EVENT, EC_COMPLETE);
+        rig.Notify(WM_AUDIO_GRAPH_EVENT, EC_ERRORABORT);
         EXPECT_TRUE(rig.Take().empty());
         EXPECT_EQ(rig.playList.played, std::vector<int>{0});
     }
@@ -362,7 +362,7 @@ TEST(SongEnd, StaleEndsAreIgnored)
     {
         TransportRig rig;
         PlayFirstRow(rig, "/s/1.mp3");
-        rig.songEnd.OnVideoEnded();
+        rig.Notify(WM_VIDEO_GRAPH_EVENT, EC_COMPLETE);
         EXPECT_EQ(rig.Take(), Calls{"video.Rewind"});
         EXPECT_EQ(rig.state.playing, 1);
         EXPECT_EQ(rig.playList.played, std::vector<int>{0});
@@ -371,11 +371,97 @@ TEST(SongEnd, StaleEndsAreIgnored)
     {
         TransportRig rig;
         PlayFirstRow(rig, "/s/1.kar");
-        rig.songEnd.OnSongAborted();
+        rig.Notify(WM_VIDEO_GRAPH_EVENT, EC_ERRORABORT);
         EXPECT_TRUE(rig.Take().empty());
         EXPECT_EQ(rig.state.playing, 1);
         EXPECT_EQ(rig.state.mediaKind, kMediaMidi);
     }
+}
+
+TEST(SongEnd, OnlyNotificationsOfWhatTheEnginePlaysNowCount)
+{
+    // A MIDI song's end left in the queue when a second song replaced it.
+    {
+        TransportRig rig;
+        PlayFirstRow(rig, "/s/1.kar");
+        const std::uint64_t first = rig.midi.generation;
+        rig.playList.PlayRow(0);
+        ASSERT_NE(rig.midi.generation, first);
+        rig.Take();
+        rig.songEnd.OnEngineEvent(EngineEvent(WM_MIDI_SONG_END, first));
+        EXPECT_TRUE(rig.Take().empty());
+        EXPECT_EQ(rig.state.playing, 1);
+        rig.midi.state = 1;
+        rig.Notify(WM_MIDI_SONG_END);
+        EXPECT_EQ(rig.playList.played, (std::vector<int>{0, 0, 1}));
+    }
+    // A Flash movie's end: none open (0), another movie's, the one open.
+    const struct {
+        std::uint64_t open;
+        std::uint64_t posted;
+        bool ends;
+    } movies[] = {{0, 0, false}, {7, 6, false}, {7, 7, true}};
+    for (const auto& c : movies) {
+        TransportRig rig;
+        PlayFirstRow(rig, "/s/1.swf");
+        rig.flashGeneration = c.open;
+        rig.songEnd.OnEngineEvent(EngineEvent(WM_FLASH_MOVIE_END, c.posted));
+        EXPECT_EQ(rig.playList.played.size(), c.ends ? 2u : 1u) << c.open << " " << c.posted;
+    }
+    // The graph events of the audio and the video player count only while it
+    // plays (state 3): a paused, stopped or closed one left them behind. An
+    // end finishes the song, a break ends it as if played out, other codes
+    // are nothing.
+    const struct {
+        QEvent::Type type;
+        const char* path;
+        int state;
+        long code;
+        bool moves;
+    } graphs[] = {
+        {WM_AUDIO_GRAPH_EVENT, "/s/1.mp3", 3, EC_COMPLETE, true},
+        {WM_AUDIO_GRAPH_EVENT, "/s/1.mp3", 3, EC_USERABORT, true},
+        {WM_AUDIO_GRAPH_EVENT, "/s/1.mp3", 3, EC_ERRORABORT, true},
+        {WM_AUDIO_GRAPH_EVENT, "/s/1.mp3", 3, 14, false},
+        {WM_AUDIO_GRAPH_EVENT, "/s/1.mp3", 2, EC_COMPLETE, false},
+        {WM_AUDIO_GRAPH_EVENT, "/s/1.mp3", 1, EC_ERRORABORT, false},
+        {WM_AUDIO_GRAPH_EVENT, "/s/1.mp3", 0, EC_COMPLETE, false},
+        {WM_VIDEO_GRAPH_EVENT, "/s/1.mkv", 3, EC_COMPLETE, true},
+        {WM_VIDEO_GRAPH_EVENT, "/s/1.mkv", 3, EC_USERABORT, true},
+        {WM_VIDEO_GRAPH_EVENT, "/s/1.mkv", 3, EC_ERRORABORT, true},
+        {WM_VIDEO_GRAPH_EVENT, "/s/1.mkv", 3, 14, false},
+        {WM_VIDEO_GRAPH_EVENT, "/s/1.mkv", 2, EC_COMPLETE, false},
+        {WM_VIDEO_GRAPH_EVENT, "/s/1.mkv", 1, EC_ERRORABORT, false},
+        {WM_VIDEO_GRAPH_EVENT, "/s/1.mkv", 0, EC_COMPLETE, false},
+    };
+    for (const auto& c : graphs) {
+        TransportRig rig;
+        PlayFirstRow(rig, c.path);
+        FakeMediaEngine<VideoEngine>* video = rig.factory.video;
+        FakeMediaEngine<AudioEngine>* audio = rig.factory.audio;
+        if (c.type == WM_AUDIO_GRAPH_EVENT)
+            audio->state = c.state;
+        else
+            video->state = c.state;
+        rig.Notify(c.type, c.code);
+        EXPECT_EQ(rig.playList.played.size(), c.moves ? 2u : 1u)
+            << c.path << " state " << c.state << " code " << c.code;
+    }
+}
+
+TEST(SongEnd, ACdgSongThatEndsWithNothingAfterItTakesItsPictureAlong)
+{
+    // As the stop command does: the last picture does not stay over the background.
+    TransportRig rig;
+    PlayFirstRow(rig, "/s/1.mp3");
+    rig.playList.RemoveLast();
+    rig.state.lyricDisplayMode = kLyricsCdg;
+    rig.screen.displayMode = kLyricsCdg;
+    rig.Notify(WM_AUDIO_GRAPH_EVENT, EC_COMPLETE);
+    EXPECT_EQ(rig.playList.played, std::vector<int>{0});
+    EXPECT_EQ(rig.state.playing, 0);
+    EXPECT_EQ(rig.state.lyricDisplayMode, kLyricsNone);
+    EXPECT_EQ(rig.screen.displayMode, kLyricsNone);
 }
 
 TEST(SongEnd, AFailedStartMovesOnOnceThroughItsResult)
@@ -390,7 +476,7 @@ TEST(SongEnd, AFailedStartMovesOnOnceThroughItsResult)
     rig.playList.PlayRow(0);
     rig.factory.audio->runFails = false;
     // What the failing pipeline posted meets a closed player.
-    rig.songEnd.OnAudioGraphEvent(EC_ERRORABORT, E_FAIL, 0);
+    rig.Notify(WM_AUDIO_GRAPH_EVENT, EC_ERRORABORT);
     EXPECT_EQ(rig.playList.played, std::vector<int>{0});
     QCoreApplication::processEvents();
     // No score for a song that never played; the next one starts.
@@ -466,19 +552,19 @@ TEST(SongEnd, TheControlsOfAMidiSongGoWithIt)
         {"ends, nothing after it", 0, nullptr,
          [](TransportRig& r) {
              r.midi.state = 1;
-             r.songEnd.OnMidiEnded();
+             r.Notify(WM_MIDI_SONG_END);
          },
          {}},
         {"ends, an MP3 after it", 0, "/s/1.mp3",
          [](TransportRig& r) {
              r.midi.state = 1;
-             r.songEnd.OnMidiEnded();
+             r.Notify(WM_MIDI_SONG_END);
          },
          {false, true}},
         {"ends with its score", 1, nullptr,
          [](TransportRig& r) {
              r.midi.state = 1;
-             r.songEnd.OnMidiEnded();
+             r.Notify(WM_MIDI_SONG_END);
          },
          {false, true}},
         {"stopped", 0, "/s/1.mp3", [](TransportRig& r) { r.commands.OnStop(); }, {}},

@@ -1,7 +1,7 @@
 #include "transport_rig.h"
 
 #include "app/song_end_watch.h"
-#include "engines/bus_events.h"
+#include "engines/engine_notice.h"
 
 #include <gtest/gtest.h>
 
@@ -62,17 +62,17 @@ std::vector<EndingSong> EndingSongs()
 {
     return {
         {"/s/1.mp3", "/s/2.mkv", [](TransportRig& r) { r.factory.audio->position = kLength; },
-         [](TransportRig& r) { r.songEnd.OnAudioGraphEvent(EC_COMPLETE, 0, 0); },
+         [](TransportRig& r) { r.Notify(WM_AUDIO_GRAPH_EVENT, EC_COMPLETE); },
          [](TransportRig& r) { r.factory.audio->duration = kLength; }},
         {"/s/1.mkv", "/s/2.mp3", [](TransportRig& r) { r.factory.video->position = kLength; },
-         [](TransportRig& r) { r.songEnd.OnVideoEnded(); },
+         [](TransportRig& r) { r.Notify(WM_VIDEO_GRAPH_EVENT, EC_COMPLETE); },
          [](TransportRig& r) { r.factory.video->duration = kLength; }},
         // The MIDI player stops itself at the end it reports.
         {"/s/1.kar", "/s/2.mp3", [](TransportRig& r) { r.midi.position = kLength; },
          [](TransportRig& r) {
              r.midi.state = 1;
              r.midi.position = 0;
-             r.songEnd.OnMidiEnded();
+             r.Notify(WM_MIDI_SONG_END);
          },
          [](TransportRig& r) { r.midi.length = kLength; }},
     };
@@ -149,7 +149,7 @@ TEST(SongEndWatch, EverySongEndsScoresAndMovesOnOnceWhateverCommandMeetsItsEnd)
                     watchFor(3000);
                     if (score && rig.state.mediaKind == kMediaApplause) {
                         EXPECT_TRUE(rig.screen.showingScore) << name;
-                        rig.songEnd.OnAudioGraphEvent(EC_COMPLETE, 0, 0);
+                        rig.Notify(WM_AUDIO_GRAPH_EVENT, EC_COMPLETE);
                     }
                     watchFor(6000);
                     EXPECT_EQ(rig.playList.played, (std::vector<int>{0, 1})) << name;

@@ -366,6 +366,23 @@ TEST(SongOpener, AFailedVideoSongBringsTheBackgroundBack)
     EXPECT_EQ(rig.state.mediaKind, kMediaAudio);
 }
 
+TEST(SongOpener, AVideoSongThatGivesUpLeavesThePlayerIdleOverTheBackground)
+{
+    // The background starts again while the kind is still the song's: the
+    // player window must not be left showing a song that plays.
+    ControllerRig rig;
+    rig.opener.EnsureBackgroundVideo();
+    rig.opener.PlayFile("/s/c.mpg");
+    ASSERT_EQ(rig.state.mediaKind, kMediaVideo);
+    ASSERT_EQ(rig.window.playState, kPlayPlaying);
+    rig.opener.SongFailed(kStatusCannotPlay);
+    EXPECT_EQ(rig.state.mediaKind, kMediaAudio);
+    EXPECT_EQ(rig.state.playing, 0);
+    EXPECT_EQ(rig.factory.video->background, 1);
+    EXPECT_EQ(rig.factory.video->state, 3);
+    EXPECT_EQ(rig.window.playState, kPlayStopped);
+}
+
 TEST(SongOpener, AListOfMissingFilesEndsWithoutRecursion)
 {
     ControllerRig rig;

@@ -9,11 +9,13 @@
 #include "app/song_end.h"
 #include "app/song_reservations.h"
 #include "app/transport_commands.h"
+#include "engines/engine_notice.h"
 #include "lists/list_window_hosts.h"
 #include "lists/play_list.h"
 
 #include <QStringList>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -112,6 +114,18 @@ struct TransportRig : ControllerRig {
         flash.setVolume = [this](long level) {
             journal.push_back("flash.SetVolume(" + std::to_string(level) + ")");
         };
+        flash.generation = [this] { return flashGeneration; };
+    }
+
+    // An engine's notification as it reaches the end of song: `type` with
+    // `code`, carrying the generation its engine plays now (the fakes of the
+    // audio and video players take any). The MIDI player's is the fake's.
+    void Notify(QEvent::Type type, long code = 0)
+    {
+        const std::uint64_t generation = type == WM_MIDI_SONG_END    ? midi.generation
+                                         : type == WM_FLASH_MOVIE_END ? flashGeneration
+                                                                      : 1;
+        songEnd.OnEngineEvent(EngineEvent(type, generation, code));
     }
 
     // The journal's calls since the last Take that begin with `prefix`.
@@ -129,4 +143,5 @@ struct TransportRig : ControllerRig {
     RigPlayList playList;
     FakeReservations reservations;
     unsigned randomValue = 5;  // a score of 75
+    std::uint64_t flashGeneration = 1;  // the movie now open
 };

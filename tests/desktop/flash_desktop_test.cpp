@@ -14,6 +14,7 @@
 #include "app/song_opener.h"
 #include "app/song_path.h"
 #include "app/transport_commands.h"
+#include "engines/engine_notice.h"
 #include "engines/flash_player.h"
 #include "lists/play_list_dlg.h"
 #include "screen/lyrics_layer.h"
@@ -97,10 +98,13 @@ protected:
         program_.WriteSetting("PlayList_Left", 1200);
         program_.WriteSetting("PlayList_Top", 60);
         ASSERT_TRUE(program_.Start([this](FrameHooks& hooks) {
-            // Counts the movie's ends that reach the main frame.
-            hooks.OnFlashEnded = [this, end = hooks.OnFlashEnded] {
-                ++ends_;
-                end();
+            // Counts the movie's ends that reach the main frame carrying the
+            // generation of the movie now open.
+            hooks.OnEngineEvent = [this, handle = hooks.OnEngineEvent](const EngineEvent& event) {
+                if (event.type() == WM_FLASH_MOVIE_END && Flash().generation &&
+                    FromGeneration(event.generation(), Flash().generation()))
+                    ++ends_;
+                handle(event);
             };
         }));
         ASSERT_NE(program_.frame().lists(), nullptr);

@@ -4,7 +4,6 @@
 #include "screen/video_surface.h"
 #include "screen/video_window.h"
 
-#include "support/fake_engines.h"
 #include "support/temp_dir.h"
 
 #include "platform/engine_event.h"
@@ -21,6 +20,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -40,14 +41,12 @@ struct VideoWindowRig {
         window->screen.setOutputRect = [this](int x, int y, int w, int h) {
             calls.output = {x, y, w, h};
         };
-        window->videoEngine = [this] { return &video; };
         window->playerWindowRect = [] { return QRect(0, 0, 416, 181); };
     }
     TempDir folder;
     PlayState state;
     DockOffset dock;
     Profile profile;
-    FakeVideoEngine video;
     ScreenCalls calls;
     std::unique_ptr<CVideoDlg> window;
 };
@@ -164,35 +163,20 @@ TEST(VideoWindow, ThePlaceIsSavedOnlyWhenWindowed)
     }
 }
 
-TEST(VideoWindow, VideoEventsArePassedOnOnlyWhileTheVideoPlays)
+TEST(VideoWindow, TheVideoPlayersEventsGoOnUnread)
 {
     VideoWindowRig rig;
-    int ended = 0, aborted = 0;
-    rig.window->videoEnded = [&] { ++ended; };
-    rig.window->songAborted = [&] { ++aborted; };
-    struct Case {
-        int state;
-        long code;
-        int ended, aborted, result;
+    std::vector<std::pair<long, std::uint64_t>> passed;
+    rig.window->engineEvent = [&](const EngineEvent& event) {
+        passed.emplace_back(event.code(), event.generation());
     };
-    const Case cases[] = {
-        {3, 1, 1, 0, 0}, {3, 2, 0, 1, 1}, {3, 3, 0, 1, 1}, {3, 14, 0, 0, 0},
-        {2, 1, 0, 0, 0}, {1, 3, 0, 0, 0}, {0, 1, 0, 0, 0},
-    };
-    for (const Case& c : cases) {
-        ended = aborted = 0;
-        rig.video.state = c.state;
-        const EngineEvent event(WM_VIDEO_GRAPH_EVENT, 7, c.code);
-        EXPECT_EQ(rig.window->OnGraphEvent(event), c.result) << c.state << " " << c.code;
-        EXPECT_EQ(ended, c.ended) << c.state << " " << c.code;
-        EXPECT_EQ(aborted, c.aborted) << c.state << " " << c.code;
-    }
-    // Posted events arrive the same way.
-    rig.video.state = 3;
-    PostEngineEvent(rig.window.get(), WM_VIDEO_GRAPH_EVENT, 7, 1);
-    ended = 0;
+    // The video player posts to the window its picture belongs to; ends,
+    // aborts and codes nobody acts on alike, for the program to read.
+    for (const long code : {1L, 2L, 3L, 14L})
+        PostEngineEvent(rig.window.get(), WM_VIDEO_GRAPH_EVENT, 7, code);
     QCoreApplication::processEvents();
-    EXPECT_EQ(ended, 1);
+    const std::vector<std::pair<long, std::uint64_t>> expected = {{1, 7}, {2, 7}, {3, 7}, {14, 7}};
+    EXPECT_EQ(passed, expected);
 }
 
 TEST(VideoWindow, AltF4DoesNotCloseIt)

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QEvent>
+
+// What the player of a media kind offers the singer's controls.
+struct MediaOffers {
+    bool rate = false;         // tempo steps
+    bool pitch = false;        // key steps
+    bool seek = false;         // the position bar moves the song
+    bool ownPicture = false;   // the song shows its own picture in the background video's place
+    bool endWatched = false;   // SongEndWatch looks for an end that is never reported
+};
+
+// What Ctrl+F12 did on the player of the current kind.
+struct TrackChange {
+    enum What {
+        kNothing,  // nothing to switch
+        kTrack,    // `number` is the audio track now heard
+        kMelody,   // the melody switch of MIDI songs is the track
+        kChannel,  // no second track: the channel is switched instead
+    };
+    What what = kNothing;
+    int number = 0;
+};
+
+// One media kind's player as the program drives it: the transport, the sound
+// settings and what the kind offers, whatever engine lies below (the audio
+// player for audio songs, CD+G songs and the applause, the MIDI player, the
+// video player, the Flash player). Each call does nothing when the engine it
+// needs does not exist. Opening a song stays with the song opener, which
+// knows each kind's way in. User-interface thread only.
+class MediaAdapter {
+public:
+    virtual ~MediaAdapter() = default;
+
+    virtual MediaOffers Offers() const = 0;
+    // Stops the song on its engine; the player window and the screen show it stopped.
+    virtual void Stop() = 0;
+    // Halts the song where it stands / continues it from there.
+    virtual void Pause() = 0;
+    virtual void Resume() = 0;
+    // Whether there is a song to continue at all (a MIDI song without a MIDI
+    // output never started).
+    virtual bool Resumable() const { return true; }
+    // Whether the song stands paused on its engine.
+    virtual bool Paused() const = 0;
+    // Position and length in ms; false without an engine to ask.
+    virtual bool Times(long* position, long* length) = 0;
+    // Volume in hundredths of a decibel (-10000..0).
+    virtual void SetVolume(long level) = 0;
+    // One tempo step faster or slower; the rate to show, 0 for none.
+    virtual double StepRate(bool faster) = 0;
+    // Key in semitones relative to the song (only where Offers().pitch).
+    virtual void SetPitch(int semitones) = 0;
+    // Ctrl+F12: the next audio track where the kind has one.
+    virtual TrackChange NextTrack() = 0;
+    // Moves the song to `ms` from its start (only where Offers().seek).
+    virtual void Seek(int ms) { (void)ms; }
+    // The notification its engine posts at the song's end (QEvent::None: none).
+    virtual QEvent::Type EndNotice() const = 0;
+    // An end its engine never reported: the engine is left as a reported end
+    // leaves it.
+    virtual void HoldAtLostEnd() {}
+};
