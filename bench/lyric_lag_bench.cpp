@@ -5,10 +5,10 @@
 // captured at the sink's monitor. Positive: the wipe follows the sound. Needs
 // the private PulseAudio server of scripts/pulse-server.sh (PULSE_SERVER).
 
-#include "app/lyric_step.h"
+#include "control/lyric_step.h"
 #include "engines/audio_player.h"
-#include "support/media_writer.h"
 #include "engines/midi_player.h"
+#include "support/media_writer.h"
 #include "support/midi_song_fixtures.h"
 #include "support/sink_monitor.h"
 #include "support/temp_dir.h"

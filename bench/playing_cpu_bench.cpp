@@ -10,7 +10,7 @@
 
 #include "app/frame_playback.h"
 #include "app/main_frame.h"
-#include "app/song_path.h"
+#include "control/song_path.h"
 #include "screen/lyrics_layer.h"
 #include "screen/video_surface.h"
 #include "screen/video_window.h"

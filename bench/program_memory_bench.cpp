@@ -8,7 +8,7 @@
 
 #include "desktop_application.h"
 
-#include "app/song_path.h"
+#include "control/song_path.h"
 #include "support/media_writer.h"
 #include "support/process_tree.h"
 #include "support/tone_bursts.h"

@@ -10,8 +10,8 @@
 #include <fstream>
 #include <string>
 
-#include "app/song_folders.h"
-#include "app/song_path.h"
+#include "control/song_folders.h"
+#include "control/song_path.h"
 #include "support/temp_dir.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // reads it: an answer found is a version line, and written out again it
 // reads back the same.
 
-#include "app/update_answer.h"
+#include "services/update_answer.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,12 +1,12 @@
-#include "app/display_check.h"
 #include "app/main_frame.h"
 #include "app/program_start.h"
-#include "app/single_instance.h"
 #include "app/sonadri_app.h"
 #include "app/splash_minimum.h"
 #include "app/startup_report.h"
-#include "app/termination_signals.h"
 #include "platform/dialogs.h"
+#include "services/display_check.h"
+#include "services/single_instance.h"
+#include "services/termination_signals.h"
 
 #include <QApplication>
 

@@ -1,7 +1,7 @@
 #include "app/accelerators.h"
 
-#include "app/command_ids.h"
-#include "app/command_table.h"
+#include "control/command_ids.h"
+#include "control/command_table.h"
 
 #include <QKeyEvent>
 

@@ -1,9 +1,9 @@
 #include "app/frame_flash.h"
 
-#include "app/flash_song.h"
 #include "app/frame_hooks.h"
 #include "app/frame_playback.h"
 #include "app/main_frame.h"
+#include "control/flash_song.h"
 #include "screen/flash_view.h"
 #include "screen/video_window.h"
 

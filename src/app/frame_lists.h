@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/reserved_queue.h"
+#include "control/reserved_queue.h"
 #include "lists/list_window_hosts.h"
 #include "lists/play_list.h"
 

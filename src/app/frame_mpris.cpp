@@ -1,10 +1,10 @@
 #include "app/frame_mpris.h"
 
-#include "app/command_ids.h"
 #include "app/frame_lists.h"
 #include "app/frame_playback.h"
 #include "app/main_frame.h"
-#include "app/media_adapter.h"
+#include "control/command_ids.h"
+#include "control/media_adapter.h"
 #include "lists/play_list.h"
 #include "screen/player_window.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/mpris_transport.h"
+#include "services/mpris_transport.h"
 
 class CMainFrame;
 

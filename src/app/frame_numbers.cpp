@@ -1,12 +1,12 @@
 #include "app/frame_numbers.h"
 
-#include "app/command_ids.h"
 #include "app/frame_lists.h"
 #include "app/frame_playback.h"
 #include "app/main_frame.h"
 #include "app/number_keys.h"
-#include "app/song_folder_index.h"
-#include "app/zip_songs.h"
+#include "control/command_ids.h"
+#include "control/song_folder_index.h"
+#include "control/zip_songs.h"
 
 #include <QApplication>
 #include <QTimer>

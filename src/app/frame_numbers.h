@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/midi_dvd_songs.h"
-#include "app/number_entry.h"
-#include "app/number_field.h"
+#include "control/midi_dvd_songs.h"
+#include "control/number_entry.h"
+#include "control/number_field.h"
 
 #include <QPointer>
 

@@ -1,11 +1,11 @@
 #include "app/frame_playback.h"
 
-#include "app/command_ids.h"
 #include "app/frame_hooks.h"
 #include "app/karaoke_screen_adapter.h"
 #include "app/main_frame.h"
-#include "app/song_path.h"
 #include "app/window_placement.h"
+#include "control/command_ids.h"
+#include "control/song_path.h"
 #include "screen/karaoke_screen.h"
 #include "screen/karaoke_screen_settings.h"
 #include "screen/lyrics_layer.h"

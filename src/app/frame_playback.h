@@ -1,11 +1,11 @@
 #pragma once
 
-#include "app/display_timers.h"
-#include "app/engine_factory.h"
-#include "app/lyric_feed.h"
-#include "app/playback_context.h"
-#include "app/song_opener.h"
-#include "app/sound_routing.h"
+#include "control/display_timers.h"
+#include "control/engine_factory.h"
+#include "control/lyric_feed.h"
+#include "control/playback_context.h"
+#include "control/song_opener.h"
+#include "control/sound_routing.h"
 
 #include <memory>
 

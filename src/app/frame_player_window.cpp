@@ -1,18 +1,18 @@
 #include "app/frame_player_window.h"
 
-#include "app/command_ids.h"
 #include "app/frame_lists.h"
 #include "app/frame_playback.h"
 #include "app/frame_setup.h"
 #include "app/main_frame.h"
-#include "app/update_addresses.h"
-#include "app/update_check.h"
+#include "control/command_ids.h"
 #include "platform/desktop.h"
 #include "platform/dialogs.h"
 #include "screen/karaoke_screen.h"
 #include "screen/player_window_dlg.h"
 #include "screen/splash_window.h"
 #include "screen/video_window.h"
+#include "services/update_addresses.h"
+#include "services/update_check.h"
 
 namespace {
 

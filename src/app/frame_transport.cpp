@@ -1,10 +1,10 @@
 #include "app/frame_transport.h"
 
-#include "app/command_ids.h"
-#include "app/command_table.h"
 #include "app/frame_lists.h"
 #include "app/frame_playback.h"
 #include "app/main_frame.h"
+#include "control/command_ids.h"
+#include "control/command_table.h"
 
 #include <memory>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/song_end.h"
-#include "app/song_end_watch.h"
-#include "app/transport_commands.h"
+#include "control/song_end.h"
+#include "control/song_end_watch.h"
+#include "control/transport_commands.h"
 
 #include <memory>
 

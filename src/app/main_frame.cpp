@@ -2,18 +2,18 @@
 
 #include "app/accelerators.h"
 #include "app/frame_lists.h"
+#include "app/frame_mpris.h"
 #include "app/frame_playback.h"
 #include "app/frame_setup.h"
-#include "app/frame_mpris.h"
-#include "app/mpris_player.h"
 #include "app/program_paths.h"
 #include "app/setup_command.h"
-#include "app/temp_folder_cleaning.h"
 #include "app/window_placement.h"
 #include "app/window_raising.h"
 #include "engines/audio_filter_bin.h"
 #include "engines/fluid_midi_engine.h"
 #include "engines/midi_player.h"
+#include "services/mpris_player.h"
+#include "services/temp_folder_cleaning.h"
 #include "songs/lyric_table.h"
 
 #include <QApplication>

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "app/frame_environment.h"
-#include "app/command_table.h"
 #include "app/frame_hooks.h"
 #include "app/midi_output.h"
-#include "app/players.h"
 #include "app/setup_settings.h"
 #include "app/splash_minimum.h"
+#include "control/command_table.h"
+#include "control/players.h"
 #include "platform/profile.h"
 #include "screen/program_state.h"
 #include "songs/midi_dvd.h"

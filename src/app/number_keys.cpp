@@ -1,8 +1,8 @@
 #include "app/number_keys.h"
 
 #include "app/accelerators.h"
-#include "app/command_ids.h"
-#include "app/command_table.h"
+#include "control/command_ids.h"
+#include "control/command_table.h"
 
 #include <QKeyEvent>
 #include <QWidget>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/number_key.h"
+#include "control/number_key.h"
 
 #include <QObject>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "app/accelerators.h"
-#include "app/command_ids.h"
-#include "app/command_table.h"
+#include "control/command_ids.h"
+#include "control/command_table.h"
 #include "frame_test_support.h"
 
 #include <QApplication>

@@ -3,8 +3,8 @@
 // main frame and the end of song that follows it, a movie that cannot open,
 // and the view following the video window's picture.
 
-#include "app/flash_song.h"
 #include "app/main_frame.h"
+#include "control/flash_song.h"
 #include "frame_test_support.h"
 #include "platform/engine_event.h"
 #include "support/fake_flash_runtime.h"

@@ -1,14 +1,14 @@
 // The player window as the program makes it (creation step 7) and where its
 // commands end up.
-#include "app/command_ids.h"
 #include "app/frame_playback.h"
 #include "app/frame_player_window.h"
-#include "app/update_check.h"
 #include "app/main_frame.h"
+#include "control/command_ids.h"
 #include "frame_test_support.h"
 #include "screen/karaoke_screen.h"
 #include "screen/player_window_dlg.h"
 #include "screen/skin_primitives.h"
+#include "services/update_check.h"
 #include "support/scripted_dialogs.h"
 
 #include <QAbstractButton>

@@ -1,6 +1,6 @@
-#include "app/command_ids.h"
 #include "app/frame_parts.h"
 #include "app/main_frame.h"
+#include "control/command_ids.h"
 #include "frame_test_support.h"
 #include "platform/engine_event.h"
 #include "support/scripted_dialogs.h"

@@ -1,6 +1,6 @@
-#include "app/command_ids.h"
-#include "app/command_table.h"
 #include "app/main_frame.h"
+#include "control/command_ids.h"
+#include "control/command_table.h"
 #include "frame_test_support.h"
 #include "platform/engine_event.h"
 

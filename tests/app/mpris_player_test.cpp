@@ -1,7 +1,7 @@
-#include "app/command_ids.h"
 #include "app/main_frame.h"
-#include "app/mpris_player.h"
+#include "control/command_ids.h"
 #include "frame_test_support.h"
+#include "services/mpris_player.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>

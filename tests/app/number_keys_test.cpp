@@ -1,8 +1,8 @@
 // Which key presses reach the song-number entry, and that each is handled once.
 
-#include "app/command_ids.h"
-#include "app/command_table.h"
 #include "app/number_keys.h"
+#include "control/command_ids.h"
+#include "control/command_table.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -1,6 +1,6 @@
 #include "app/program_paths.h"
 #include "app/setup_command.h"
-#include "app/temp_folder_cleaning.h"
+#include "services/temp_folder_cleaning.h"
 #include "support/temp_dir.h"
 
 #include <sys/stat.h>

@@ -3,9 +3,9 @@
 // chain at once.
 #include "playing_program.h"
 
-#include "app/command_ids.h"
 #include "app/frame_lists.h"
-#include "app/song_opener.h"
+#include "control/command_ids.h"
+#include "control/song_opener.h"
 #include "lists/play_list_dlg.h"
 #include "lists/song_list_model.h"
 

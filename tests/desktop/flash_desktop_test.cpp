@@ -8,12 +8,12 @@
 
 #include "playing_program.h"
 
-#include "app/command_ids.h"
 #include "app/frame_lists.h"
 #include "app/main_frame.h"
-#include "app/song_opener.h"
-#include "app/song_path.h"
-#include "app/transport_commands.h"
+#include "control/command_ids.h"
+#include "control/song_opener.h"
+#include "control/song_path.h"
+#include "control/transport_commands.h"
 #include "engines/engine_notice.h"
 #include "engines/flash_player.h"
 #include "lists/play_list_dlg.h"

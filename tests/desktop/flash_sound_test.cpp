@@ -5,8 +5,8 @@
 
 #include "playing_program.h"
 
-#include "app/song_path.h"
-#include "app/sound_routing.h"
+#include "control/song_path.h"
+#include "control/sound_routing.h"
 #include "engines/flash_player.h"
 #include "support/media_test_support.h"
 #include "support/swf_builder.h"

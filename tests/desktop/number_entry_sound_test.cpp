@@ -8,9 +8,9 @@
 
 #include "app/frame_lists.h"
 #include "app/frame_playback.h"
-#include "app/song_opener.h"
-#include "app/song_path.h"
-#include "app/song_reservations.h"
+#include "control/song_opener.h"
+#include "control/song_path.h"
+#include "control/song_reservations.h"
 #include "lists/song_list_model.h"
 #include "platform/profile.h"
 #include "screen/lyrics_layer.h"

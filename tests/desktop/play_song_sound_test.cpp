@@ -6,9 +6,9 @@
 #include "play_songs.h"
 #include "playing_program.h"
 
-#include "app/command_ids.h"
 #include "app/main_frame.h"
-#include "app/song_path.h"
+#include "control/command_ids.h"
+#include "control/song_path.h"
 #include "support/media_test_support.h"
 #include "support/media_writer.h"
 #include "support/tone_bursts.h"

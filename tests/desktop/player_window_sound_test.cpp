@@ -6,7 +6,7 @@
 #include "playing_program.h"
 #include "pointer_and_screen.h"
 
-#include "app/song_path.h"
+#include "control/song_path.h"
 #include "screen/player_window_dlg.h"
 #include "screen/skin_primitives.h"
 #include "support/media_test_support.h"

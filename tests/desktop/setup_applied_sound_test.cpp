@@ -5,7 +5,7 @@
 #include "playing_program.h"
 
 #include "app/frame_setup.h"
-#include "app/song_path.h"
+#include "control/song_path.h"
 #include "setup/display_setup.h"
 #include "setup/setup_sheet.h"
 #include "support/media_test_support.h"

@@ -6,8 +6,8 @@
 
 #include "playing_program.h"
 
-#include "app/song_path.h"
 #include "app/frame_lists.h"
+#include "control/song_path.h"
 #include "lists/play_list_dlg.h"
 #include "lists/song_list_model.h"
 #include "screen/karaoke_screen.h"

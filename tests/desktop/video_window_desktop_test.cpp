@@ -6,7 +6,7 @@
 #include "play_songs.h"
 #include "playing_program.h"
 
-#include "app/song_path.h"
+#include "control/song_path.h"
 #include "screen/lyrics_layer.h"
 #include "screen/video_layout.h"
 #include "screen/video_surface.h"

@@ -4,8 +4,8 @@
 
 #include "playing_program.h"
 
-#include "app/song_path.h"
-#include "app/zip_songs.h"
+#include "control/song_path.h"
+#include "control/zip_songs.h"
 #include "songs/zip_bomb.h"
 #include "support/media_writer.h"
 

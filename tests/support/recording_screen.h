@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/song_screen.h"
+#include "control/song_screen.h"
 
 #include <QString>
 

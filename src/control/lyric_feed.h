@@ -1,0 +1,54 @@
+#pragma once
+
+#include "control/lyric_step.h"
+
+#include <QString>
+
+#include <functional>
+
+struct PlaybackContext;
+
+// Whether the next-song box shows with `totalMs` and `elapsedMs` of the song:
+// while more than 20000 and less than 30000 ms remain.
+bool ShowNextSongAt(int totalMs, int elapsedMs);
+
+// The two display ticks: every 30 ms the player of the current kind is asked
+// for its position, the lyric lines due (or the CD+G picture) go to the
+// karaoke screen and the screen is drawn; every 64 ms the number-entry
+// countdown runs and the upper part of the split screen is drawn. Also loads
+// a song's lyrics and titles.
+class LyricFeed {
+public:
+    explicit LyricFeed(PlaybackContext& context) : context_(context) {}
+
+    // One tick of timer IDT_POSITION_TICK or IDT_SCREEN_TICK; other ids are ignored.
+    void OnTimer(int id);
+    void OnPositionTick();
+    void OnScreenTick();
+
+    // Loads the lyrics of `path` (lyricType 1 MIDI, 3 KYM, 2 side files) into
+    // the lyric table, sets the display mode and the titles, and puts the
+    // screen into its title state.
+    void LoadLyricsForSong(const QString& path, int lyricType);
+
+    // One lyric step on the position of the video, audio or MIDI player.
+    void SyncTimedLyricsVideo(long positionMs);
+    void SyncTimedLyricsAudio(long positionMs);
+    void SyncTimedLyricsMidi(long positionMs);
+
+    const LyricFeedState& state() const { return feed_; }
+
+    // The typed song number is submitted as Enter would (number entry).
+    std::function<void()> submitTypedNumber;
+    // Draws the screen for the 30 ms tick (the lower part in split mode).
+    std::function<void()> drawPositionFrame;
+    // Draws the upper parts of the split screen for the 64 ms tick.
+    std::function<void()> drawScreenFrame;
+
+private:
+    void SetDisplayMode(int mode);
+    void LoadSideFiles(const QString& path);
+
+    PlaybackContext& context_;
+    LyricFeedState feed_;
+};

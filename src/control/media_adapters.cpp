@@ -1,0 +1,382 @@
+#include "control/media_adapters.h"
+
+#include "control/display_timers.h"
+#include "control/playback_context.h"
+#include "control/song_screen.h"
+#include "control/transport_commands.h"
+#include "platform/engine_event.h"
+#include "screen/player_window.h"
+#include "screen/video_area.h"
+
+#include <cstdint>
+
+MediaAdapter& MediaAdapters::Current()
+{
+    switch (context_.state.mediaKind) {
+    case kMediaMidi:
+        return midi;
+    case kMediaVideo:
+        return video;
+    case kMediaApplause:
+        return applause;
+    case kMediaFlash:
+        return flash;
+    default:
+        return context_.state.lyricDisplayMode == kLyricsCdg ? static_cast<MediaAdapter&>(cdg)
+                                                             : audio;
+    }
+}
+
+// Audio songs.
+
+MediaOffers AudioMedia::Offers() const
+{
+    MediaOffers offers;
+    offers.rate = true;
+    offers.pitch = true;
+    offers.endWatched = true;
+    return offers;
+}
+
+void AudioMedia::Stop()
+{
+    context_.state.playing = 0;
+    PlayerWindow* window = context_.playerWindow;
+    if (window)
+        window->ResetPosition();
+    if (SongScreen* screen = context_.screen) {
+        screen->ResetLyrics();
+        screen->SetState(kScreenIdle);
+    }
+    AudioEngine* audio = context_.players.audio.get();
+    if (audio && audio->GetState() != kPlayerClosed) {
+        if (window)
+            window->SetPlayState(kPlayStopped);
+        audio->Stop();
+        audio->Close();
+    }
+}
+
+void AudioMedia::Pause()
+{
+    if (AudioEngine* audio = context_.players.audio.get())
+        audio->Pause();
+}
+
+void AudioMedia::Resume()
+{
+    if (AudioEngine* audio = context_.players.audio.get())
+        audio->Run();
+}
+
+bool AudioMedia::Paused() const
+{
+    const AudioEngine* audio = context_.players.audio.get();
+    return audio && audio->GetState() == kPlayerPaused;
+}
+
+bool AudioMedia::Times(long* position, long* length)
+{
+    AudioEngine* audio = context_.players.audio.get();
+    if (!audio)
+        return false;
+    *position = audio->GetPosition();
+    *length = audio->GetDuration();
+    return true;
+}
+
+void AudioMedia::SetVolume(long level)
+{
+    if (AudioEngine* audio = context_.players.audio.get())
+        audio->SetVolume(level);
+}
+
+double AudioMedia::StepRate(bool faster)
+{
+    AudioEngine* audio = context_.players.audio.get();
+    return audio ? audio->ChangeRate(faster) : 0.0;
+}
+
+void AudioMedia::SetPitch(int semitones)
+{
+    if (AudioEngine* audio = context_.players.audio.get())
+        audio->SetPitch(semitones);
+}
+
+TrackChange AudioMedia::NextTrack()
+{
+    AudioEngine* audio = context_.players.audio.get();
+    if (!audio)
+        return {};
+    audio->NextAudioStream();
+    return {TrackChange::kTrack, audio->GetTrackToggle() + 1};
+}
+
+QEvent::Type AudioMedia::EndNotice() const
+{
+    return WM_AUDIO_GRAPH_EVENT;
+}
+
+void CdgMedia::Stop()
+{
+    AudioMedia::Stop();
+    context_.state.lyricDisplayMode = kLyricsNone;
+    if (context_.screen)
+        context_.screen->SetDisplayMode(kLyricsNone);
+}
+
+MediaOffers ApplauseMedia::Offers() const
+{
+    MediaOffers offers;
+    offers.endWatched = true;
+    return offers;
+}
+
+// MIDI songs.
+
+MediaOffers MidiMedia::Offers() const
+{
+    MediaOffers offers;
+    const bool output = context_.players.midi != nullptr;
+    offers.rate = output;
+    offers.pitch = output;
+    offers.endWatched = true;
+    return offers;
+}
+
+void MidiMedia::Stop()
+{
+    PlayerWindow* window = context_.playerWindow;
+    if (window)
+        window->ResetPosition();
+    if (context_.state.mediaKind == kMediaMidi) {
+        if (window)
+            window->SetPlayState(kPlayStopped);
+        if (MidiEngine* midi = context_.players.midi)
+            midi->Stop();
+    }
+    context_.state.playing = 0;
+    if (SongScreen* screen = context_.screen) {
+        screen->ResetLyrics();
+        screen->SetState(kScreenIdle);
+    }
+    // The key and melody controls go with the song.
+    if (window)
+        window->UpdateMediaControls();
+}
+
+void MidiMedia::Pause()
+{
+    // The MIDI player keeps where it stood as the start of its next Play.
+    if (MidiEngine* midi = context_.players.midi)
+        midi->Pause();
+}
+
+void MidiMedia::Resume()
+{
+    if (MidiEngine* midi = context_.players.midi)
+        midi->Play();
+}
+
+bool MidiMedia::Resumable() const
+{
+    return context_.players.midi != nullptr;
+}
+
+bool MidiMedia::Paused() const
+{
+    const MidiEngine* midi = context_.players.midi;
+    return midi && midi->GetState() == kPlayerPaused;
+}
+
+bool MidiMedia::Times(long* position, long* length)
+{
+    MidiEngine* midi = context_.players.midi;
+    if (!midi)
+        return false;
+    *position = midi->GetPosition();
+    *length = midi->GetLengthMs();
+    return true;
+}
+
+void MidiMedia::SetVolume(long level)
+{
+    if (MidiEngine* midi = context_.players.midi)
+        midi->SetVolume(level);
+}
+
+double MidiMedia::StepRate(bool faster)
+{
+    MidiEngine* midi = context_.players.midi;
+    if (!midi)
+        return 0.0;
+    PlayState& state = context_.state;
+    state.tempo = StepMidiTempo(state.tempo, faster);
+    // At a limit the player is given the unchanged tempo. The player window
+    // shows no rate for MIDI songs.
+    midi->SetTempo(state.tempo);
+    return 0.0;
+}
+
+void MidiMedia::SetPitch(int semitones)
+{
+    if (MidiEngine* midi = context_.players.midi)
+        midi->SetTranspose(semitones);
+}
+
+TrackChange MidiMedia::NextTrack()
+{
+    return {TrackChange::kMelody, 0};
+}
+
+QEvent::Type MidiMedia::EndNotice() const
+{
+    return WM_MIDI_SONG_END;
+}
+
+void MidiMedia::HoldAtLostEnd()
+{
+    // As the MIDI player does at the end it reports.
+    Stop();
+}
+
+// Video songs.
+
+MediaOffers VideoMedia::Offers() const
+{
+    MediaOffers offers;
+    offers.rate = true;
+    offers.pitch = true;
+    offers.seek = true;
+    offers.ownPicture = true;
+    offers.endWatched = true;
+    return offers;
+}
+
+void VideoMedia::Stop()
+{
+    timers_.Stop();
+    VideoEngine* video = context_.players.video.get();
+    if (video && video->GetState() != kPlayerClosed) {
+        if (context_.playerWindow)
+            context_.playerWindow->SetPlayState(kPlayStopped);
+        video->Stop();
+        video->Close();
+    }
+}
+
+void VideoMedia::Pause()
+{
+    if (VideoEngine* video = context_.players.video.get())
+        video->Pause();
+}
+
+void VideoMedia::Resume()
+{
+    if (VideoEngine* video = context_.players.video.get())
+        video->Run();
+}
+
+bool VideoMedia::Paused() const
+{
+    const VideoEngine* video = context_.players.video.get();
+    return video && video->GetState() == kPlayerPaused;
+}
+
+bool VideoMedia::Times(long* position, long* length)
+{
+    VideoEngine* video = context_.players.video.get();
+    if (!video)
+        return false;
+    *position = video->GetPosition();
+    *length = video->GetDuration();
+    return true;
+}
+
+void VideoMedia::SetVolume(long level)
+{
+    if (VideoEngine* video = context_.players.video.get())
+        video->SetVolume(level);
+}
+
+double VideoMedia::StepRate(bool faster)
+{
+    VideoEngine* video = context_.players.video.get();
+    return video ? video->ChangeRate(faster) : 0.0;
+}
+
+void VideoMedia::SetPitch(int semitones)
+{
+    if (VideoEngine* video = context_.players.video.get())
+        video->SetPitch(semitones);
+}
+
+TrackChange VideoMedia::NextTrack()
+{
+    VideoEngine* video = context_.players.video.get();
+    if (!video)
+        return {};
+    if (video->GetAudioStreamCount() < 2)
+        return {TrackChange::kChannel, 0};
+    AppSettings& settings = context_.settings;
+    settings.appliedAudioTrack = settings.appliedAudioTrack == 0 ? 1 : 0;
+    video->SelectDefaultAudioTrack(settings.appliedAudioTrack);
+    // Each track is whole in both channels.
+    video->SetStereo();
+    const int current = video->GetCurrentAudioStream();
+    if ((current == 1 || current == 2) && context_.playerWindow)
+        context_.playerWindow->SetAudioTrack(current - 1, false);
+    return {TrackChange::kTrack, current};
+}
+
+void VideoMedia::Seek(int ms)
+{
+    if (VideoEngine* video = context_.players.video.get())
+        video->Seek(static_cast<std::int64_t>(ms) * 10000);
+}
+
+QEvent::Type VideoMedia::EndNotice() const
+{
+    return WM_VIDEO_GRAPH_EVENT;
+}
+
+// Flash movies.
+
+MediaOffers FlashMedia::Offers() const
+{
+    MediaOffers offers;
+    offers.ownPicture = true;
+    return offers;
+}
+
+void FlashMedia::Stop()
+{
+    timers_.Stop();
+    if (context_.videoArea)
+        context_.videoArea->ShowPictureSurface(true);
+    if (context_.flash.stop)
+        context_.flash.stop();
+}
+
+void FlashMedia::Pause()
+{
+    if (context_.flash.pause)
+        context_.flash.pause();
+}
+
+void FlashMedia::Resume()
+{
+    if (context_.flash.resume)
+        context_.flash.resume();
+}
+
+void FlashMedia::SetVolume(long level)
+{
+    if (context_.flash.setVolume)
+        context_.flash.setVolume(level);
+}
+
+QEvent::Type FlashMedia::EndNotice() const
+{
+    return WM_FLASH_MOVIE_END;
+}

@@ -1,0 +1,143 @@
+#pragma once
+
+#include "control/media_adapter.h"
+
+class DisplayTimers;
+struct PlaybackContext;
+
+// The audio player with an audio song on it.
+class AudioMedia : public MediaAdapter {
+public:
+    explicit AudioMedia(PlaybackContext& context) : context_(context) {}
+
+    MediaOffers Offers() const override;
+    void Stop() override;
+    void Pause() override;
+    void Resume() override;
+    bool Paused() const override;
+    bool Times(long* position, long* length) override;
+    void SetVolume(long level) override;
+    double StepRate(bool faster) override;
+    void SetPitch(int semitones) override;
+    TrackChange NextTrack() override;
+    QEvent::Type EndNotice() const override;
+
+protected:
+    PlaybackContext& context_;
+};
+
+// An audio song with a CD+G picture: stopped, the picture goes with it.
+class CdgMedia final : public AudioMedia {
+public:
+    using AudioMedia::AudioMedia;
+    void Stop() override;
+};
+
+// The applause after a song, on the audio player: it pauses, resumes, takes
+// the volume and ends; tempo, key and track are not its own.
+class ApplauseMedia final : public AudioMedia {
+public:
+    using AudioMedia::AudioMedia;
+    MediaOffers Offers() const override;
+    double StepRate(bool) override { return 0.0; }
+    void SetPitch(int) override {}
+    TrackChange NextTrack() override { return {}; }
+};
+
+// The MIDI player; it exists only when a MIDI output opened.
+class MidiMedia final : public MediaAdapter {
+public:
+    explicit MidiMedia(PlaybackContext& context) : context_(context) {}
+
+    MediaOffers Offers() const override;
+    void Stop() override;
+    void Pause() override;
+    void Resume() override;
+    bool Resumable() const override;
+    bool Paused() const override;
+    bool Times(long* position, long* length) override;
+    void SetVolume(long level) override;
+    double StepRate(bool faster) override;
+    void SetPitch(int semitones) override;
+    TrackChange NextTrack() override;
+    QEvent::Type EndNotice() const override;
+    void HoldAtLostEnd() override;
+
+private:
+    PlaybackContext& context_;
+};
+
+// The video player with a song's own video on it.
+class VideoMedia final : public MediaAdapter {
+public:
+    VideoMedia(PlaybackContext& context, DisplayTimers& timers) : context_(context), timers_(timers)
+    {
+    }
+
+    MediaOffers Offers() const override;
+    void Stop() override;
+    void Pause() override;
+    void Resume() override;
+    bool Paused() const override;
+    bool Times(long* position, long* length) override;
+    void SetVolume(long level) override;
+    double StepRate(bool faster) override;
+    void SetPitch(int semitones) override;
+    TrackChange NextTrack() override;
+    void Seek(int ms) override;
+    QEvent::Type EndNotice() const override;
+
+private:
+    PlaybackContext& context_;
+    DisplayTimers& timers_;
+};
+
+// The Flash movie player, reached through the Flash hooks; its end is
+// reported by the runtime, never watched for.
+class FlashMedia final : public MediaAdapter {
+public:
+    FlashMedia(PlaybackContext& context, DisplayTimers& timers) : context_(context), timers_(timers)
+    {
+    }
+
+    MediaOffers Offers() const override;
+    void Stop() override;
+    void Pause() override;
+    void Resume() override;
+    // A stopped movie leaves kind 5: one that is still there stands paused.
+    bool Paused() const override { return true; }
+    bool Times(long*, long*) override { return false; }
+    void SetVolume(long level) override;
+    double StepRate(bool) override { return 0.0; }
+    void SetPitch(int) override {}
+    TrackChange NextTrack() override { return {}; }
+    QEvent::Type EndNotice() const override;
+
+private:
+    PlaybackContext& context_;
+    DisplayTimers& timers_;
+};
+
+// The adapter of each media kind, and the choice among them.
+class MediaAdapters {
+public:
+    MediaAdapters(PlaybackContext& context, DisplayTimers& timers)
+        : audio(context), cdg(context), applause(context), midi(context), video(context, timers),
+          flash(context, timers), context_(context)
+    {
+    }
+
+    // The adapter of the song now current: its media kind, and for an audio
+    // song whether it shows a CD+G picture.
+    MediaAdapter& Current();
+
+    AudioMedia audio;
+    CdgMedia cdg;
+    ApplauseMedia applause;
+    MidiMedia midi;
+    VideoMedia video;
+    FlashMedia flash;
+
+private:
+    PlaybackContext& context_;
+};

@@ -1,0 +1,310 @@
+// Opening a song by its type: the branches of PlayFile, the lyric loading
+// and the code page, and what happens when a song cannot start.
+#include "control/song_opener.h"
+
+#include "control/display_timers.h"
+#include "control/lyric_feed.h"
+#include "control/media_adapters.h"
+#include "control/playback_context.h"
+#include "control/song_path.h"
+#include "control/song_screen.h"
+#include "control/sound_routing.h"
+#include "screen/player_window.h"
+#include "screen/video_area.h"
+#include "songs/lyric_table.h"
+#include "songs/vietnamese_encodings.h"
+
+#include <QMetaObject>
+
+SongOpener::SongOpener(PlaybackContext& context, SoundRouting& sound, LyricFeed& feed,
+                       DisplayTimers& timers, Dialogs& dialogs, Profile& profile)
+    : context_(context),
+      sound_(sound),
+      feed_(feed),
+      timers_(timers),
+      dialogs_(dialogs),
+      profile_(profile),
+      media_(std::make_unique<MediaAdapters>(context, timers))
+{
+    context_.media = media_.get();
+}
+
+SongOpener::~SongOpener()
+{
+    context_.media = nullptr;
+}
+
+void SongOpener::SetMediaFiles(const QString& applause, const QString& defaultBackgroundVideo)
+{
+    applauseFile_ = applause;
+    defaultBackgroundVideo_ = defaultBackgroundVideo;
+}
+
+int SongOpener::PlayFile(const QString& path)
+{
+    ++startCount_;
+    // A song the singer chose starts a new run of tries.
+    if (!movingOn_)
+        failedStartsInRow_ = 0;
+    if (songStarting)
+        songStarting(path);
+    PlayState& state = context_.state;
+    PlayerWindow* window = context_.playerWindow;
+    if (SongScreen* screen = context_.screen) {
+        songCodePageChoice_ = DetectLyricLanguage(path);
+        ApplyCodePage(songCodePageChoice_);
+        screen->ResetNumber();
+    }
+    state.tempo = 1.0f;
+    state.keyShift = 0;
+
+    switch (ClassifySongPath(path, context_.settings.UseOriginalVideo)) {
+    case SongPathKind::kVideo: {
+        StopCurrent(AfterPicture::kNoVideo, ApplauseStop::kSilenced);
+        state.mediaKind = kMediaVideo;
+        EnsureVideoPlayer();
+        VideoEngine& video = *context_.players.video;
+        if (window)
+            window->SetSeekable(true);
+        state.playing = 1;
+        video.SetMediaPath(ToFsPath(path), 0);
+        videoIsBackground_ = false;
+        state.currentSongPath = path;
+        video.SetBackgroundSource(0);
+        LoadSongLyrics(path);
+        if (!StartVideo(false))
+            SongFailed(kStatusCannotPlay);
+        break;
+    }
+    case SongPathKind::kMidi:
+        if (window)
+            window->SetSeekable(false);
+        StopCurrent(AfterPicture::kBackground, ApplauseStop::kSilenced);
+        state.mediaKind = kMediaMidi;
+        PlayMidiFile(path);
+        break;
+    case SongPathKind::kFlash: {
+        // A movie that follows a movie takes over its view.
+        if (state.mediaKind != kMediaFlash) {
+            StopCurrent(AfterPicture::kNoVideo, ApplauseStop::kSilenced);
+            MakeLyricsLayered();
+        }
+        state.mediaKind = kMediaFlash;
+        state.playing = 1;
+        state.currentSongPath = path;
+        const FlashHooks& flash = context_.flash;
+        if (!flash.play) {
+            SongFailed(kStatusNoFlash);
+        } else if (!flash.play(path)) {
+            SongFailed(kStatusCannotPlay);
+        } else {
+            if (context_.videoArea)
+                context_.videoArea->ShowPictureSurface(false);
+            timers_.Start();
+            LoadSongLyrics(path);
+        }
+        break;
+    }
+    case SongPathKind::kZip:
+        if (window)
+            window->SetSeekable(false);
+        if (playZip)
+            playZip(path);
+        else
+            SongFailed(kStatusCannotPlay);
+        break;
+    case SongPathKind::kAudio:
+        if (window)
+            window->SetSeekable(false);
+        StopCurrent(AfterPicture::kBackground, ApplauseStop::kSilenced);
+        state.mediaKind = kMediaAudio;
+        PlayAudioFile(path);
+        break;
+    }
+    if (window)
+        window->UpdateMediaControls();
+    if (state.playing)
+        failedStartsInRow_ = 0;
+    return 1;
+}
+
+MediaAdapter& SongOpener::Current()
+{
+    return media_->Current();
+}
+
+void SongOpener::StopCurrent(AfterPicture picture, ApplauseStop applause)
+{
+    PlayState& state = context_.state;
+    // Silenced, the applause stops as the audio player's song would.
+    if (state.mediaKind == kMediaApplause && applause == ApplauseStop::kEnds) {
+        EndApplause();
+        return;
+    }
+    MediaAdapter& current = Current();
+    current.Stop();
+    if (picture == AfterPicture::kNoVideo) {
+        StopVideo();
+    } else if (picture == AfterPicture::kBackground && current.Offers().ownPicture) {
+        // The lines last shown go with the song, as they do for the others.
+        if (SongScreen* screen = context_.screen) {
+            screen->ResetLyrics();
+            screen->SetState(kScreenIdle);
+        }
+        EnsureBackgroundVideo();
+        state.mediaKind = kMediaAudio;
+        // The background started while the kind was still the song's and
+        // showed the playing state: the player shows the idle title and Play.
+        if (PlayerWindow* window = context_.playerWindow) {
+            window->ResetPosition();
+            window->SetPlayState(kPlayStopped);
+        }
+    }
+}
+
+void SongOpener::EndApplause()
+{
+    StopAudio();
+    context_.state.mediaKind = kMediaAudio;
+    if (context_.screen)
+        context_.screen->SetScoreScreen(0);
+}
+
+bool SongOpener::PlayAudioFile(const QString& path)
+{
+    ++startCount_;
+    StopAudio();
+    LoadSongLyrics(path);
+    EnsureAudioPlayer();
+    context_.players.audio->SetMediaPath(ToFsPath(path));
+    context_.state.currentSongPath = path;
+    if (!StartAudio()) {
+        SongFailed(kStatusCannotPlay);
+        return false;
+    }
+    return true;
+}
+
+bool SongOpener::PlayApplause(const QString& path)
+{
+    StopAudio();
+    EnsureAudioPlayer();
+    context_.players.audio->SetMediaPath(ToFsPath(path));
+    context_.state.mediaKind = kMediaApplause;
+    return StartAudio();
+}
+
+bool SongOpener::PlayMidiFile(const QString& path)
+{
+    ++startCount_;
+    PlayState& state = context_.state;
+    LoadSongLyrics(path);
+    MidiEngine* midi = context_.players.midi;
+    if (!midi) {
+        SongFailed(kStatusNoMidiOutput);
+        return false;
+    }
+    if (Failed(midi->LoadMidiFile(ToFsPath(path)))) {
+        SongFailed(kStatusCannotPlay);
+        return false;
+    }
+    state.playing = 1;
+    midi->SetNotifyWindow(context_.eventTarget);
+    // The song starts at the tempo, key and volume the program shows for it;
+    // the synthesiser keeps them from the song before otherwise.
+    midi->SetTempo(state.tempo);
+    midi->SetTranspose(state.keyShift);
+    midi->SetVolume(sound_.CurrentLevel());
+    if (Failed(midi->Play())) {
+        SongFailed(kStatusCannotPlay);
+        return false;
+    }
+    state.currentSongPath = path;
+    if (context_.playerWindow)
+        context_.playerWindow->SetPlayState(kPlayPlaying);
+    KeepTimersForSong();
+    return true;
+}
+
+void SongOpener::LoadSongLyrics(const QString& path)
+{
+    // The song's own code page, also when a background video started since
+    // PlayFile chose it and put the default back.
+    ApplyCodePage(songCodePageChoice_);
+    feed_.LoadLyricsForSong(path, LyricTypeForPath(path));
+    SongScreen* screen = context_.screen;
+    if (!screen)
+        return;
+    const QString title = screen->SongTitle();
+    if (title.isEmpty())
+        return;
+    if (context_.playerWindow)
+        context_.playerWindow->SetTitle(title);
+    context_.state.currentSongTitle = title;
+}
+
+int SongOpener::DetectLyricLanguage(const QString& path) const
+{
+    return ::DetectLyricLanguage(path, context_.state.typedValue);
+}
+
+void SongOpener::ApplyCodePage(int choice)
+{
+    choice = EffectiveCodePageChoice(choice, context_.settings.CodePage);
+    ApplyCodePageChoice(context_.table, choice);
+    if (context_.screen)
+        context_.screen->ApplyFontSettings(choice);
+}
+
+void SongOpener::SongFailed(const char16_t* text)
+{
+    PlayState& state = context_.state;
+    // Back to what a stopped song of this kind leaves: no lyrics, the
+    // background video behind.
+    StopCurrent(AfterPicture::kBackground, ApplauseStop::kSilenced);
+    state.playing = 0;
+    context_.table.count = 0;
+    state.lyricDisplayMode = kLyricsNone;
+    if (context_.playerWindow) {
+        context_.playerWindow->ResetPosition();
+        context_.playerWindow->UpdateMediaControls();
+    }
+    if (SongScreen* screen = context_.screen) {
+        // Nothing of the song that never played stays: not even its title.
+        screen->ResetLyrics();
+        screen->SetState(kScreenIdle);
+        screen->SetDisplayMode(kLyricsNone);
+        screen->ShowStatusText(QString::fromUtf16(text));
+    }
+    // The status line needs the screen drawn, background video or not.
+    timers_.Start();
+
+    // A list whose songs are all gone (a disk unplugged) would be tried to
+    // its end: after a run of failures the program stays stopped.
+    if (++failedStartsInRow_ >= kMaxFailedStartsInRow) {
+        failedStartsInRow_ = 0;
+        if (SongScreen* screen = context_.screen)
+            screen->ShowStatusText(QString::fromUtf16(kStatusFailedRun));
+        return;
+    }
+
+    // Posted: the next song may fail too, and a list of bad files must not
+    // recurse through every row. A song started meanwhile, or a stop,
+    // takes precedence.
+    const std::uint64_t failedStart = startCount_;
+    QMetaObject::invokeMethod(
+        &poster_,
+        [this, failedStart] {
+            if (startCount_ != failedStart || !nextSong)
+                return;
+            movingOn_ = true;
+            nextSong();
+            movingOn_ = false;
+        },
+        Qt::QueuedConnection);
+}
+
+void SongOpener::CancelMoveOn()
+{
+    ++startCount_;
+}

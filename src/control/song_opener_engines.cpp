@@ -1,0 +1,222 @@
+// The song opener's engine side: starting and stopping the players, making
+// them on first use, and the background video.
+#include "control/song_opener.h"
+
+#include "control/display_timers.h"
+#include "control/engine_factory.h"
+#include "control/media_adapters.h"
+#include "control/playback_context.h"
+#include "control/song_path.h"
+#include "control/song_screen.h"
+#include "control/sound_routing.h"
+#include "platform/dialogs.h"
+#include "platform/file_lookup.h"
+#include "platform/profile.h"
+#include "screen/player_window.h"
+#include "screen/video_area.h"
+
+namespace {
+
+// The video player is always built for the newer renderer, which keeps the
+// picture's aspect ratio unless stretched.
+constexpr int kNewerSystem = 1;
+
+// A configured background video path shorter than this means "none".
+constexpr int kShortestBackgroundPath = 5;
+
+}  // namespace
+
+bool SongOpener::StartAudio()
+{
+    PlayState& state = context_.state;
+    AudioEngine* audio = context_.players.audio.get();
+    state.playing = 1;
+    if (!audio || !audio->CreateGraph()) {
+        state.playing = 0;
+        return false;
+    }
+    sound_.ApplyAndShowAudioChannel();
+    if (Failed(audio->Open(context_.eventTarget))) {
+        audio->Close();
+        state.playing = 0;
+        return false;
+    }
+    // Opening resets the engine's volume: set it before a sound is heard.
+    audio->SetVolume(sound_.CurrentLevel());
+    if (!audio->Pause() || !audio->Run()) {
+        audio->Close();
+        state.playing = 0;
+        return false;
+    }
+    if (PlayerWindow* window = context_.playerWindow) {
+        window->SetPlayState(kPlayPlaying);
+        window->SetVolume(state.volume);
+    } else {
+        sound_.SetVolume(state.volume);
+    }
+    timers_.Start();
+    return true;
+}
+
+bool SongOpener::StartVideo()
+{
+    return StartVideo(videoIsBackground_);
+}
+
+bool SongOpener::StartVideo(bool background)
+{
+    PlayState& state = context_.state;
+    VideoEngine* video = context_.players.video.get();
+    if (!video || !video->CreateGraph())
+        return false;
+    sound_.ApplyAndShowAudioChannel();
+
+    VideoArea* area = context_.videoArea;
+    const QRect rect = area ? area->GetVideoRect() : QRect();
+    // The background puts the default code page back; a song's video keeps
+    // the one its lyrics were just loaded with.
+    if (context_.screen && background)
+        ApplyCodePage(0);
+
+    const QRect picture(0, 0, rect.width(), rect.height());
+    if (Failed(video->Open(area ? area->PictureSink() : nullptr, &picture))) {
+        video->Close();
+        return false;
+    }
+    if (!background)
+        video->SetVolume(sound_.CurrentLevel());
+    if (!video->Pause()) {
+        video->Close();
+        return false;
+    }
+    state.videoStarted = 1;
+    // The streams are known once paused: the karaoke or music track is chosen
+    // before a sound of the other is heard, and what the other left queued
+    // while pausing is flushed.
+    sound_.ApplyAudioTrack();
+    if (!background && video->GetAudioStreamCount() > 1)
+        video->Seek(0);
+    if (!video->Run()) {
+        video->Close();
+        return false;
+    }
+
+    PlayerWindow* window = context_.playerWindow;
+    if (state.mediaKind == kMediaVideo && window)
+        window->SetPlayState(kPlayPlaying);
+    const QRect placed = area ? area->GetVideoRect() : rect;
+    const QRect inside(0, 0, placed.width(), placed.height());
+    video->SetVideoPosition(&inside);
+    if (context_.screen)
+        context_.screen->SetOutputRect(placed.x(), placed.y(), placed.width(), placed.height());
+    if (window)
+        window->SetVolume(state.volume);
+    else
+        sound_.SetVolume(state.volume);
+    timers_.Start();
+    return true;
+}
+
+void SongOpener::StopAudio()
+{
+    media_->audio.Stop();
+}
+
+void SongOpener::StopMidi()
+{
+    media_->midi.Stop();
+}
+
+void SongOpener::StopVideo()
+{
+    media_->video.Stop();
+}
+
+void SongOpener::StopFlash()
+{
+    media_->flash.Stop();
+    MakeLyricsLayered();
+}
+
+bool SongOpener::EnsureAudioPlayer()
+{
+    Players& players = context_.players;
+    if (!players.audio) {
+        players.audio = context_.factory.MakeAudioEngine();
+        if (context_.settings.effectFilterPresent)
+            players.audio->SetEffectFilter(1);
+    }
+    return true;
+}
+
+bool SongOpener::EnsureVideoPlayer()
+{
+    Players& players = context_.players;
+    if (!players.video) {
+        players.video = context_.factory.MakeVideoEngine(kNewerSystem);
+        if (context_.settings.effectFilterPresent)
+            players.video->SetEffectFilter(1);
+    }
+    return true;
+}
+
+void SongOpener::EnsureBackgroundVideo()
+{
+    EnsureVideoPlayer();
+    if (context_.players.video)
+        StartBackgroundVideo();
+}
+
+QString SongOpener::BackgroundVideoPath()
+{
+    AppSettings& settings = context_.settings;
+    if (settings.Background >= 2 || settings.BackgroundVideo.size() < kShortestBackgroundPath)
+        return defaultBackgroundVideo_;
+    if (const auto found = ResolvePathIgnoringCase(ToFsPath(settings.BackgroundVideo)))
+        return FromFsPath(*found);
+    dialogs_.Message(nullptr, QString::fromUtf16(kMissingBackgroundVideo), Dialogs::Icon::None);
+    settings.BackgroundVideo.clear();
+    profile_.WriteString(QStringLiteral("Setup"), QStringLiteral("BackgroundVideo"), QString());
+    return defaultBackgroundVideo_;
+}
+
+void SongOpener::StartBackgroundVideo()
+{
+    VideoEngine* video = context_.players.video.get();
+    if (!video)
+        return;
+    const AppSettings& settings = context_.settings;
+    video->SetStretch(settings.Aspect == 0 ? 1 : 0);
+    video->SetBackgroundSource(settings.Background);
+    video->SetMediaPath(ToFsPath(BackgroundVideoPath()), 1);
+    videoIsBackground_ = true;
+    StartVideo(true);
+    // A song that plays over a background that would not start still needs
+    // its lyrics fed and its end noticed.
+    KeepTimersForSong();
+}
+
+void SongOpener::RestartBackground()
+{
+    const int kind = context_.state.mediaKind;
+    if (kind != kMediaAudio && kind != kMediaMidi)
+        return;
+    StopVideo();
+    StartBackgroundVideo();
+}
+
+bool SongOpener::RewindBackground()
+{
+    if (context_.state.mediaKind == kMediaVideo)
+        return false;
+    if (VideoEngine* video = context_.players.video.get())
+        video->Rewind();
+    return true;
+}
+
+void SongOpener::KeepTimersForSong()
+{
+    const PlayState& state = context_.state;
+    if (state.playing && (state.mediaKind == kMediaAudio || state.mediaKind == kMediaMidi))
+        timers_.Start();
+}

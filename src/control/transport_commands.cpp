@@ -1,0 +1,246 @@
+#include "control/transport_commands.h"
+
+#include "control/media_adapter.h"
+#include "control/playback_context.h"
+#include "control/song_opener.h"
+#include "control/song_screen.h"
+#include "control/sound_routing.h"
+#include "engines/playback_units.h"
+#include "screen/player_window.h"
+#include "songs/lyric_table.h"
+
+#include <algorithm>
+#include <cmath>
+
+float StepMidiTempo(float tempo, bool faster)
+{
+    const long step = std::lround((static_cast<double>(tempo) - 1.0) / kRateStep) + (faster ? 1 : -1);
+    const long held = std::clamp<long>(step, kSlowestMidiTempoStep, kFastestMidiTempoStep);
+    return static_cast<float>(1.0 + static_cast<double>(held) * kRateStep);
+}
+
+int ClampCommandKeyShift(int semitones)
+{
+    return std::clamp(semitones, -kMaxCommandKeyShift, kMaxCommandKeyShift);
+}
+
+QString AudioTrackText(int number)
+{
+    return QStringLiteral("Audio Track %1").arg(number);
+}
+
+void TransportCommands::ResumePlayback()
+{
+    MediaAdapter& media = opener_.Current();
+    // Without a MIDI output a MIDI song never started: there is nothing to resume.
+    if (!media.Resumable())
+        return;
+    context_.state.playing = 1;
+    media.Resume();
+    if (context_.playerWindow) {
+        context_.playerWindow->SetPlayState(kPlayPlaying);
+        // The pause hid the key, melody and channel controls: they come back.
+        context_.playerWindow->UpdateMediaControls();
+    }
+}
+
+void TransportCommands::PausePlayback()
+{
+    PlayState& state = context_.state;
+    if (state.playing != 1)
+        return;
+    state.playing = 0;
+    opener_.Current().Pause();
+    if (context_.playerWindow)
+        context_.playerWindow->UpdateMediaControls();
+}
+
+void TransportCommands::OnStop()
+{
+    opener_.CancelPendingSong();
+    PlayerWindow* window = context_.playerWindow;
+    if (window)
+        window->SetSeekable(false);
+    // A song that could not start moves on to the next: not after a stop.
+    opener_.CancelMoveOn();
+    context_.table.count = 0;
+    context_.state.playing = 0;
+    // Video and Flash songs give way to the background video, the applause
+    // ends with its score, a CD+G song takes its picture along.
+    opener_.StopCurrent(AfterPicture::kBackground, ApplauseStop::kEnds);
+    if (window)
+        window->UpdateMediaControls();
+}
+
+void TransportCommands::StopApplause()
+{
+    opener_.EndApplause();
+}
+
+void TransportCommands::SeekVideo(int ms)
+{
+    MediaAdapter& media = opener_.Current();
+    if (media.Offers().seek)
+        media.Seek(ms);
+}
+
+void TransportCommands::OnVolumeUp()
+{
+    if (context_.state.volume < 100)
+        ShowVolume(context_.state.volume + 1);
+}
+
+void TransportCommands::OnVolumeDown()
+{
+    if (context_.state.volume > 0)
+        ShowVolume(context_.state.volume - 1);
+}
+
+void TransportCommands::ShowVolume(int percent)
+{
+    // The window hands what it shows back to SetVolume.
+    if (context_.playerWindow)
+        context_.playerWindow->SetVolume(percent);
+    else
+        SetVolume(percent);
+}
+
+void TransportCommands::SetVolume(int percent)
+{
+    sound_.SetVolume(percent);
+}
+
+void TransportCommands::OnTempoUp()
+{
+    StepTempo(true);
+}
+
+void TransportCommands::OnTempoDown()
+{
+    StepTempo(false);
+}
+
+void TransportCommands::StepTempo(bool faster)
+{
+    MediaAdapter& media = opener_.Current();
+    if (!media.Offers().rate)
+        return;
+    const double rate = media.StepRate(faster);
+    if (rate > 0 && context_.playerWindow)
+        context_.playerWindow->SetSpeedText(rate);
+}
+
+void TransportCommands::OnKeyShiftUp()
+{
+    ShiftKey(1);
+}
+
+void TransportCommands::OnKeyShiftDown()
+{
+    ShiftKey(-1);
+}
+
+void TransportCommands::ShiftKey(int delta)
+{
+    MediaAdapter& media = opener_.Current();
+    if (!media.Offers().pitch)
+        return;
+    PlayState& state = context_.state;
+    state.keyShift = ClampCommandKeyShift(state.keyShift + delta);
+    media.SetPitch(state.keyShift);
+}
+
+void TransportCommands::SetAudioChannelLeft()
+{
+    SetAudioChannel(1);
+}
+
+void TransportCommands::SetAudioChannelRight()
+{
+    SetAudioChannel(2);
+}
+
+void TransportCommands::SetAudioChannelBoth()
+{
+    SetAudioChannel(0);
+}
+
+void TransportCommands::SetAudioChannel(int channel)
+{
+    context_.settings.AudioChannel = channel;
+    sound_.ApplyAudioChannel();
+}
+
+void TransportCommands::ApplyAudioChannel()
+{
+    sound_.ApplyAudioChannel();
+}
+
+void TransportCommands::ApplyAudioTrack()
+{
+    sound_.ApplyAudioTrack();
+}
+
+void TransportCommands::CycleAudioChannel()
+{
+    int next = 0;
+    const char16_t* text = kStatusBothChannels;
+    switch (context_.settings.AudioChannel) {
+    case 0:
+        next = 1;
+        text = kStatusLeftChannel;
+        break;
+    case 1:
+        next = 2;
+        text = kStatusRightChannel;
+        break;
+    default:
+        break;
+    }
+    SetAudioChannel(next);
+    // The player window's channel buttons follow the keys too.
+    if (context_.playerWindow)
+        context_.playerWindow->SetAudioChannel(next, false);
+    ShowStatus(QString::fromUtf16(text));
+}
+
+void TransportCommands::OnAudioTrack()
+{
+    const TrackChange change = opener_.Current().NextTrack();
+    switch (change.what) {
+    case TrackChange::kTrack:
+        ShowStatus(AudioTrackText(change.number));
+        break;
+    case TrackChange::kMelody:
+        ToggleMelody();
+        break;
+    case TrackChange::kChannel:
+        CycleAudioChannel();
+        break;
+    case TrackChange::kNothing:
+        break;
+    }
+}
+
+void TransportCommands::ToggleMelody()
+{
+    PlayState& state = context_.state;
+    state.melody = state.melody ? 0 : 1;
+    if (context_.playerWindow)
+        context_.playerWindow->SetMelodyState(state.melody);
+    if (MidiEngine* midi = context_.players.midi)
+        midi->ApplyChannelVolumes(state.melody);
+}
+
+void TransportCommands::OnToggleBackground()
+{
+    int& background = context_.settings.Background;
+    background = background == 0 ? 1 : 0;
+    opener_.RestartBackground();
+}
+
+void TransportCommands::ShowStatus(const QString& text)
+{
+    if (context_.screen)
+        context_.screen->ShowStatusText(text);
+}
