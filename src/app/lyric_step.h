@@ -33,6 +33,11 @@ inline constexpr long kMidiLyricLeadMs = 22;
 // the output latency taken off, never below 0.
 long MidiLyricPosition(long midiPositionMs);
 
+// Ms from `positionMs` until a step fires the next entry (a step fires an
+// entry once the position is past its time); -1 when every entry has fired.
+// A wake-up then puts the wipe on the beat instead of on the next tick.
+long MsToNextEntry(const LyricTable& table, const LyricFeedState& feed, long positionMs);
+
 // One lyric step at `positionMs` of the player behind `clock`: shows the
 // first line early, gives the duration of the line being sung, fires at most
 // one due entry, and shows the next line early. `playerExists` is false when
