@@ -95,14 +95,23 @@ bool WriteFile(const fs::path& path, const std::string& bytes)
     return static_cast<bool>(out);
 }
 
+// An MP3 as the LAME encoder writes it, with its LAME tag (so a decoder
+// trims the encoder's delay), and an LRC beside it.
 bool MakeMp3Song(const fs::path& folder, fs::path& song)
 {
     const fs::path wav = folder / "bursts.wav";
+    const fs::path bare = folder / "bursts.mp3";
     song = folder / (std::string(kSongNumber) + " Bài Nhịp.mp3");
-    const bool made = WriteFile(wav, BurstsWav()) &&
-                      WriteMediaFile(WavToMp3Description(wav.string()), song) &&
-                      WriteFile(fs::path(song).replace_extension(".lrc"), LrcLines());
+    bool made = WriteFile(wav, BurstsWav()) && WriteMediaFile(WavToCbrMp3Description(wav.string()), bare);
+    if (made) {
+        std::ifstream in(bare, std::ios::binary);
+        const std::string tagged = WithLameTag(std::string(std::istreambuf_iterator<char>(in), {}),
+                                               static_cast<std::uint32_t>(kSongMs * 48));
+        made = !tagged.empty() && WriteFile(song, tagged) &&
+               WriteFile(fs::path(song).replace_extension(".lrc"), LrcLines());
+    }
     fs::remove(wav);
+    fs::remove(bare);
     return made;
 }
 
@@ -131,19 +140,21 @@ bool MakeKarSong(const fs::path& folder, fs::path& song)
     return WriteFile(song, BuildSmf(1, 480, {tempo, words, drums}));
 }
 
-// An MP4 song video: a dark picture with a small white ball, H.264 at 30
-// frames a second, the bursts as AAC, and an LRC beside it.
+// A song video: a dark picture with a small white ball, H.264 at 30 frames a
+// second, the bursts as Vorbis in Matroska (whose decoded sound starts where
+// its time stamps say; AAC from voaacenc in MP4 comes 33 ms late, with no
+// edit list to say so), and an LRC beside it.
 bool MakeVideoSong(const fs::path& folder, fs::path& song)
 {
     const fs::path wav = folder / "bursts.wav";
-    song = folder / (std::string(kSongNumber) + " Bài Nhịp.mp4");
+    song = folder / (std::string(kSongNumber) + " Bài Nhịp.mkv");
     const int frames = kSongMs * 30 / 1000;
     const std::string description =
-        "mp4mux name=mux ! filesink name=out  "
+        "matroskamux name=mux ! filesink name=out  "
         "videotestsrc pattern=ball num-buffers=" + std::to_string(frames) +
         " ! video/x-raw,format=I420,width=1280,height=720,framerate=30/1 ! "
         "x264enc speed-preset=veryfast bitrate=2000 ! video/x-h264,profile=high ! mux.  "
-        "filesrc location=\"" + wav.string() + "\" ! wavparse ! audioconvert ! voaacenc ! mux.";
+        "filesrc location=\"" + wav.string() + "\" ! wavparse ! audioconvert ! vorbisenc ! mux.";
     const bool made = WriteFile(wav, BurstsWav()) && WriteMediaFile(description, song) &&
                       WriteFile(fs::path(song).replace_extension(".lrc"), LrcLines());
     fs::remove(wav);
