@@ -11,6 +11,9 @@
 
 namespace {
 
+// Wake-ups a position tick may lead to.
+constexpr int kWakesPerTick = 3;
+
 // A video or Flash song without timed lyrics clears the intro titles after this, in ms.
 constexpr long kTitlesEndMs = 6001;
 
@@ -130,10 +133,14 @@ void LyricFeed::OnPositionTick(bool wake)
         drawPositionFrame();
     if (feed_.cursor != cursor && showEntryNow)
         showEntryNow();
-    if (!wake && lyricPosition >= 0 && wakeIn && context_.screen) {
+    if (!wake)
+        wakesLeft_ = kWakesPerTick;
+    if (lyricPosition >= 0 && wakeIn && screen && wakesLeft_ > 0) {
         const long due = MsToNextEntry(c.table, feed_, lyricPosition);
-        if (due >= 0 && due < kPositionTickMs)
+        if (due >= 0 && due < kPositionTickMs) {
+            --wakesLeft_;
             wakeIn(static_cast<int>(due));
+        }
     }
 }
 

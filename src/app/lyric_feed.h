@@ -26,7 +26,9 @@ public:
     void OnTimer(int id);
     // The position tick; when the next lyric entry falls due before the next
     // tick, it asks for a wake-up at that moment (wakeIn), which runs the
-    // same step without asking again.
+    // same step. A wake-up that finds the entry not yet due asks again, a few
+    // times a tick at most: a MIDI position moves in steps of the
+    // synthesiser's period, and a paused song's not at all.
     void OnPositionTick(bool wake = false);
     void OnScreenTick();
 
@@ -60,4 +62,5 @@ private:
 
     PlaybackContext& context_;
     LyricFeedState feed_;
+    int wakesLeft_ = 0;
 };

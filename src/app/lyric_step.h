@@ -27,7 +27,7 @@ inline constexpr long kNoLyricsClearMs = 6000;
 // The MIDI player's position is what the synthesiser has rendered; it is heard
 // about this much later (the measured output latency), so lyrics follow it by
 // this lead, in ms.
-inline constexpr long kMidiLyricLeadMs = 22;
+inline constexpr long kMidiLyricLeadMs = 25;
 
 // The lyric position of a MIDI song at player position `midiPositionMs`:
 // the output latency taken off, never below 0.

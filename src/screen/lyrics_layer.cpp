@@ -116,7 +116,8 @@ void LyricsLayer::ShowNow()
     if (top < 0)
         return;
     ++entryRepaints_;
-    update(QRect(left, top, right - left, bottom - top + 1));
+    lastEntryRepaint_ = QRect(left, top, right - left, bottom - top + 1);
+    update(lastEntryRepaint_);
 }
 
 void LyricsLayer::DrawScreenTick()

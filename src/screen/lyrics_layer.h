@@ -42,8 +42,9 @@ public:
     const QImage& Frame() const { return frame_.image(); }
     // Repaints asked for by the ticks since construction.
     int TickRepaints() const { return tickRepaints_; }
-    // Repaints asked for by ShowNow since construction.
+    // Repaints asked for by ShowNow since construction, and the last one's area.
     int EntryRepaints() const { return entryRepaints_; }
+    QRect LastEntryRepaint() const { return lastEntryRepaint_; }
     // The rows the last tick's repaint asked for.
     QRect LastTickRepaint() const { return lastTickRepaint_; }
 
@@ -61,6 +62,7 @@ private:
     bool stale_ = false;
     int tickRepaints_ = 0;
     int entryRepaints_ = 0;
+    QRect lastEntryRepaint_;
     QRect lastTickRepaint_;
     // What the frame showed after the last draw, its rows' spans then, and
     // the rows changed since the last tick's repaint (empty when last < first).
