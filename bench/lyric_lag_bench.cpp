@@ -7,8 +7,6 @@
 // captured at the sink's monitor. Positive: the wipe follows the sound. Needs
 // the private PulseAudio server of scripts/pulse-server.sh (PULSE_SERVER).
 
-#include "sound_onsets.h"
-
 #include "app/lyric_step.h"
 #include "engines/audio_player.h"
 #include "support/media_writer.h"

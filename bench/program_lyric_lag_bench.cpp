@@ -16,8 +16,6 @@
 
 #include "desktop_application.h"
 #include "program_process.h"
-#include "sound_onsets.h"
-
 #include "support/media_writer.h"
 #include "support/sink_monitor.h"
 #include "support/smf_builder.h"
