@@ -16,7 +16,7 @@
 // where mpv plays them otherwise, its files and options. New cases add a row.
 
 #include "desktop_application.h"
-#include "program_process.h"
+#include "program_copy.h"
 
 #include "support/media_writer.h"
 #include "support/tone_bursts.h"
@@ -347,7 +347,7 @@ void BM_ProgramBesideMpvFullScreen(benchmark::State& state)
     for (auto _ : state) {
         for (int run = 0; run < kRuns; ++run) {
             {
-                ProgramProcess beside(folder.path() / ("program-run-" + std::to_string(run)), scene.background,
+                ProgramCopy beside(folder.path() / ("program-run-" + std::to_string(run)), scene.background,
                                       scene.song.parent_path());
                 QProcess process;
                 if (!beside.Start(process, kSongNumber)) {

@@ -15,7 +15,7 @@
 // found by the rows the sung colour ever takes.
 
 #include "desktop_application.h"
-#include "program_process.h"
+#include "program_copy.h"
 #include "support/media_writer.h"
 #include "support/sink_monitor.h"
 #include "support/smf_builder.h"
@@ -403,7 +403,7 @@ void BM_ProgramLyricLag(benchmark::State& state)
     int wordsFound = 0;
     int run = 0;
     for (auto _ : state) {
-        ProgramProcess program(folder.path() / ("program-" + std::to_string(run++)),
+        ProgramCopy program(folder.path() / ("program-" + std::to_string(run++)),
                                fs::path(SONADRI_PROGRAM_DIR) / "video.mpg", songs);
         QProcess process;
         ScreenGrabber grabber;

@@ -46,9 +46,9 @@ inline bool Stop(QProcess& process)
 
 // The program copied beside `background` (its background video), with
 // settings of its own (full screen, `songFolder`) and folders under `home`.
-class ProgramProcess {
+class ProgramCopy {
 public:
-    ProgramProcess(const std::filesystem::path& home, const std::filesystem::path& background,
+    ProgramCopy(const std::filesystem::path& home, const std::filesystem::path& background,
                    const std::filesystem::path& songFolder)
         : home_(home)
     {
