@@ -25,9 +25,10 @@ inline constexpr std::int64_t kNextLineLeadMs = 4000;
 inline constexpr long kNoLyricsClearMs = 6000;
 
 // The MIDI player's position is what the synthesiser has rendered; it is heard
-// about this much later (the measured output latency), so lyrics follow it by
+// about this much later (the output latency: a 512-frame period and the sound
+// server's buffer, as BM_MidiLyricLag/1 measures it), so lyrics follow it by
 // this lead, in ms.
-inline constexpr long kMidiLyricLeadMs = 25;
+inline constexpr long kMidiLyricLeadMs = 19;
 
 // The lyric position of a MIDI song at player position `midiPositionMs`:
 // the output latency taken off, never below 0.
