@@ -1,6 +1,8 @@
 // The lag between what is heard and the lyric wipe: a song with a sound at
 // each lyric entry's time plays through the sound server while the lyric step
-// runs every 30 ms on the player's position, as the position tick does; each
+// runs every 30 ms on the player's position, as the position tick does (or
+// every 1 ms: then the lag is what the position alone leaves, which is how
+// the MIDI lead kMidiLyricLeadMs is measured); each
 // lag is the time the step fired the entry minus the time the sound was
 // captured at the sink's monitor. Positive: the wipe follows the sound. Needs
 // the private PulseAudio server of scripts/pulse-server.sh (PULSE_SERVER).
@@ -72,41 +74,11 @@ std::unique_ptr<LyricTable> EntryEvery500Ms()
     return table;
 }
 
-// Capture times (monotonic ns) of the sound onsets in `heard`: the first frame
-// above a fifth of the loudest after 200 ms below it.
-std::vector<double> Onsets(const SinkMonitor::Recording& heard)
-{
-    const std::size_t frames = heard.samples.size() / 2;
-    float loudest = 0;
-    for (float s : heard.samples)
-        loudest = std::max(loudest, std::abs(s));
-    std::vector<double> onsets;
-    std::size_t quietSince = 0;
-    bool any = false;
-    for (std::size_t f = 0; f < frames; ++f) {
-        const float level = std::max(std::abs(heard.samples[2 * f]), std::abs(heard.samples[2 * f + 1]));
-        if (level < loudest / 5)
-            continue;
-        if (!any || f - quietSince > kRecordRate / 5) {
-            const auto stamp = std::upper_bound(heard.stamps.begin(), heard.stamps.end(), f,
-                                                [](std::size_t x, const auto& s) { return x < s.first; });
-            if (stamp != heard.stamps.begin()) {
-                const auto& [frame, time] = *std::prev(stamp);
-                onsets.push_back(static_cast<double>(time) +
-                                 static_cast<double>(f - frame) * 1e9 / kRecordRate);
-            }
-        }
-        any = true;
-        quietSince = f;
-    }
-    return onsets;
-}
-
-// Runs the position tick's lyric step every 30 ms while `playing`, reading
+// Runs the position tick's lyric step every `stepMs` while `playing`, reading
 // `position` (lyric ms), and gives the lags in ms.
 std::vector<double> MeasureLags(SinkMonitor& monitor, const std::function<bool()>& start,
                                 const std::function<bool()>& playing,
-                                const std::function<long()>& position, LyricClock clock)
+                                const std::function<long()>& position, LyricClock clock, int stepMs)
 {
     auto table = EntryEvery500Ms();
     LyricFeedState feed;
@@ -117,7 +89,7 @@ std::vector<double> MeasureLags(SinkMonitor& monitor, const std::function<bool()
     auto next = std::chrono::steady_clock::now();
     const auto deadline = next + std::chrono::seconds(15);
     while (playing() && std::chrono::steady_clock::now() < deadline) {
-        next += std::chrono::milliseconds(30);
+        next += std::chrono::milliseconds(stepMs);
         std::this_thread::sleep_until(next);
         SyncTimedLyrics(*table, feed, clock, position(), true, fired);
     }
@@ -139,10 +111,13 @@ void Report(benchmark::State& state, std::vector<double> lags)
     state.counters["lag_ms_median"] = lags[lags.size() / 2];
     state.counters["lag_ms_min"] = lags.front();
     state.counters["lag_ms_max"] = lags.back();
+    state.counters["lag_ms_p10"] = lags[lags.size() / 10];
+    state.counters["lag_ms_p90"] = lags[lags.size() * 9 / 10];
     state.counters["entries"] = static_cast<double>(lags.size());
 }
 
-// A MIDI song with a claves hit at each entry's time.
+// A MIDI song with a claves hit at each entry's time; the argument is the
+// step's interval in ms.
 void BM_MidiLyricLag(benchmark::State& state)
 {
     const std::string sink = TestSinkName();
@@ -173,12 +148,13 @@ void BM_MidiLyricLag(benchmark::State& state)
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         const auto run = MeasureLags(
             monitor, [&] { return player.Play() == S_OK; }, [&] { return player.state() == 3; },
-            [&] { return MidiLyricPosition(player.GetPosition()); }, LyricClock::kMidi);
+            [&] { return MidiLyricPosition(player.GetPosition()); }, LyricClock::kMidi,
+            static_cast<int>(state.range(0)));
         lags.insert(lags.end(), run.begin(), run.end());
     }
     Report(state, lags);
 }
-BENCHMARK(BM_MidiLyricLag)->Iterations(3)->Unit(benchmark::kSecond);
+BENCHMARK(BM_MidiLyricLag)->Arg(30)->Arg(1)->Iterations(3)->Unit(benchmark::kSecond);
 
 // An MP3 with a 50 ms tone burst at each entry's time.
 void BM_Mp3LyricLag(benchmark::State& state)
@@ -209,7 +185,7 @@ void BM_Mp3LyricLag(benchmark::State& state)
             monitor,
             [&] { return player.CreateGraph() && player.Open(nullptr) == S_OK && player.Pause() && player.Run(); },
             [&] { return player.GetPosition() < kFirstMs + kEntries * kStepMs + 200; },
-            [&] { return player.GetPosition(); }, LyricClock::kAudio);
+            [&] { return player.GetPosition(); }, LyricClock::kAudio, 30);
         lags.insert(lags.end(), run.begin(), run.end());
         player.Close();
     }

@@ -35,6 +35,7 @@ FramePlayback::FramePlayback(CMainFrame& frame, Dialogs& dialogs, std::string au
       opener_(context_, sound_, feed_, timers_, dialogs, frame.profile())
 {
     timers_.onTimer = [this](int id) { feed_.OnTimer(id); };
+    feed_.wakeIn = [this](int ms) { timers_.WakeIn(ms); };
     opener_.nextSong = [this] { frame_.commands().Run(kCmdNextSong); };
     InstallHooks();
 }
@@ -147,6 +148,7 @@ void FramePlayback::StartPlayback()
         LyricsLayer* layer = videoWindow_->Lyrics();
         feed_.drawPositionFrame = [layer] { layer->DrawPositionTick(); };
         feed_.drawScreenFrame = [layer] { layer->DrawScreenTick(); };
+        feed_.showEntryNow = [layer] { layer->ShowNow(); };
     }
     opener_.SetMediaFiles(FromFsPath(frame_.applauseFile()),
                           FromFsPath(frame_.defaultBackgroundVideo()));

@@ -7,6 +7,12 @@ DisplayTimers::DisplayTimers()
     position_.setInterval(kPositionTickMs);
     screen_.setTimerType(Qt::PreciseTimer);
     screen_.setInterval(kScreenTickMs);
+    wake_.setTimerType(Qt::PreciseTimer);
+    wake_.setSingleShot(true);
+    connect(&wake_, &QTimer::timeout, this, [this] {
+        if (onTimer && position_.isActive())
+            onTimer(IDT_LYRIC_WAKE);
+    });
     connect(&position_, &QTimer::timeout, this, [this] {
         if (onTimer)
             onTimer(IDT_POSITION_TICK);
@@ -29,4 +35,10 @@ void DisplayTimers::Stop()
 {
     screen_.stop();
     position_.stop();
+    wake_.stop();
+}
+
+void DisplayTimers::WakeIn(int ms)
+{
+    wake_.start(ms);
 }

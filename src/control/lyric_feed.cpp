@@ -11,6 +11,9 @@
 
 namespace {
 
+// Wake-ups a position tick may lead to.
+constexpr int kWakesPerTick = 3;
+
 // A video or Flash song without timed lyrics clears the intro titles after this, in ms.
 constexpr long kTitlesEndMs = 6001;
 
@@ -35,6 +38,8 @@ void LyricFeed::OnTimer(int id)
 {
     if (id == IDT_POSITION_TICK)
         OnPositionTick();
+    else if (id == IDT_LYRIC_WAKE)
+        OnPositionTick(true);
     else if (id == IDT_SCREEN_TICK)
         OnScreenTick();
 }
@@ -50,13 +55,16 @@ void LyricFeed::OnScreenTick()
         drawScreenFrame();
 }
 
-void LyricFeed::OnPositionTick()
+void LyricFeed::OnPositionTick(bool wake)
 {
     PlaybackContext& c = context_;
     Players& players = c.players;
     PlayerWindow* window = c.playerWindow;
     SongScreen* screen = c.screen;
     const int mode = c.state.lyricDisplayMode;
+    const int cursor = feed_.cursor;
+    // The position the lyric step ran on; -1 when it did not run.
+    long lyricPosition = -1;
 
     auto showTimes = [window](long elapsed, long total) {
         if (window)
@@ -75,8 +83,10 @@ void LyricFeed::OnPositionTick()
         const long position = video ? video->GetPosition() : 0;
         if (video)
             showTimes(position, video->GetDuration());
-        if (mode == 1)
+        if (mode == 1) {
             SyncTimedLyricsVideo(position);
+            lyricPosition = video ? position : -1;
+        }
         else if (video && screen && !screen->ShowingScore() && position >= kTitlesEndMs)
             clearTitles();
         break;
@@ -86,8 +96,10 @@ void LyricFeed::OnPositionTick()
         const long position = audio ? audio->GetPosition() : 0;
         if (audio)
             showTimes(position, audio->GetDuration());
-        if (mode == 1)
+        if (mode == 1) {
             SyncTimedLyricsAudio(position);
+            lyricPosition = audio ? position : -1;
+        }
         else if (mode == 2 && audio && screen)
             screen->UpdateCdg(static_cast<unsigned>(std::max(position, 0L) / 10));
         break;
@@ -97,8 +109,10 @@ void LyricFeed::OnPositionTick()
         if (MidiEngine* midi = players.midi) {
             const long position = midi->GetPosition();
             showTimes(position, midi->GetLengthMs());
-            if (mode == 1)
+            if (mode == 1) {
                 SyncTimedLyricsMidi(position);
+                lyricPosition = MidiLyricPosition(position);
+            }
         }
         break;
     case kMediaFlash:
@@ -117,6 +131,17 @@ void LyricFeed::OnPositionTick()
         screen->SetShowNextSong(ShowNextSongAt(window->TotalMs(), window->ElapsedMs()) ? 1 : 0);
     if (drawPositionFrame)
         drawPositionFrame();
+    if (feed_.cursor != cursor && showEntryNow)
+        showEntryNow();
+    if (!wake)
+        wakesLeft_ = kWakesPerTick;
+    if (lyricPosition >= 0 && wakeIn && screen && wakesLeft_ > 0) {
+        const long due = MsToNextEntry(c.table, feed_, lyricPosition);
+        if (due >= 0 && due < kPositionTickMs) {
+            --wakesLeft_;
+            wakeIn(static_cast<int>(due));
+        }
+    }
 }
 
 void LyricFeed::SyncTimedLyricsVideo(long positionMs)

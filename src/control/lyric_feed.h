@@ -21,9 +21,15 @@ class LyricFeed {
 public:
     explicit LyricFeed(PlaybackContext& context) : context_(context) {}
 
-    // One tick of timer IDT_POSITION_TICK or IDT_SCREEN_TICK; other ids are ignored.
+    // One tick of timer IDT_POSITION_TICK, IDT_LYRIC_WAKE or IDT_SCREEN_TICK;
+    // other ids are ignored.
     void OnTimer(int id);
-    void OnPositionTick();
+    // The position tick; when the next lyric entry falls due before the next
+    // tick, it asks for a wake-up at that moment (wakeIn), which runs the
+    // same step. A wake-up that finds the entry not yet due asks again, a few
+    // times a tick at most: a MIDI position moves in steps of the
+    // synthesiser's period, and a paused song's not at all.
+    void OnPositionTick(bool wake = false);
     void OnScreenTick();
 
     // Loads the lyrics of `path` (lyricType 1 MIDI, 3 KYM, 2 side files) into
@@ -44,6 +50,11 @@ public:
     std::function<void()> drawPositionFrame;
     // Draws the upper parts of the split screen for the 64 ms tick.
     std::function<void()> drawScreenFrame;
+    // Asks for a wake-up (IDT_LYRIC_WAKE) in the given ms.
+    std::function<void(int ms)> wakeIn;
+    // Shows what drawPositionFrame drew at once, after a step that fired a
+    // lyric entry (video frames would show it only with the next frame).
+    std::function<void()> showEntryNow;
 
 private:
     void SetDisplayMode(int mode);
@@ -51,4 +62,5 @@ private:
 
     PlaybackContext& context_;
     LyricFeedState feed_;
+    int wakesLeft_ = 0;
 };

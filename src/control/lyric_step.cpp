@@ -18,6 +18,15 @@ long MidiLyricPosition(long midiPositionMs)
     return midiPositionMs < kMidiLyricLeadMs ? 0 : midiPositionMs - kMidiLyricLeadMs;
 }
 
+long MsToNextEntry(const LyricTable& table, const LyricFeedState& feed, long positionMs)
+{
+    const int n = std::clamp<int>(table.count, 0, static_cast<int>(kLyricEntryCount));
+    if (feed.cursor >= n)
+        return -1;
+    const std::int64_t wait = EntryTime(table, std::max(feed.cursor, 0)) + 1 - std::max<long>(positionMs, 0);
+    return static_cast<long>(std::clamp<std::int64_t>(wait, 0, INT32_MAX));
+}
+
 void SyncTimedLyrics(LyricTable& table, LyricFeedState& feed, LyricClock clock,
                      long positionMs, bool playerExists, LyricSink& sink)
 {

@@ -25,13 +25,19 @@ inline constexpr std::int64_t kNextLineLeadMs = 4000;
 inline constexpr long kNoLyricsClearMs = 6000;
 
 // The MIDI player's position is what the synthesiser has rendered; it is heard
-// about this much later (the measured output latency), so lyrics follow it by
+// about this much later (the output latency: a 512-frame period and the sound
+// server's buffer, as BM_MidiLyricLag/1 measures it), so lyrics follow it by
 // this lead, in ms.
-inline constexpr long kMidiLyricLeadMs = 22;
+inline constexpr long kMidiLyricLeadMs = 19;
 
 // The lyric position of a MIDI song at player position `midiPositionMs`:
 // the output latency taken off, never below 0.
 long MidiLyricPosition(long midiPositionMs);
+
+// Ms from `positionMs` until a step fires the next entry (a step fires an
+// entry once the position is past its time); -1 when every entry has fired.
+// A wake-up then puts the wipe on the beat instead of on the next tick.
+long MsToNextEntry(const LyricTable& table, const LyricFeedState& feed, long positionMs);
 
 // One lyric step at `positionMs` of the player behind `clock`: shows the
 // first line early, gives the duration of the line being sung, fires at most

@@ -95,6 +95,31 @@ void LyricsLayer::DrawPositionTick()
     update(changed);
 }
 
+void LyricsLayer::ShowNow()
+{
+    if (!framesFlowing || !framesFlowing() || stale_)
+        return;
+    // Without frames the tick repainted the changed rows already.
+    int top = -1;
+    int bottom = -1;
+    int left = INT_MAX;
+    int right = -1;
+    for (int y = 0; y < frame_.image().height(); ++y) {
+        const KeyedFrame::Span span = frame_.RowSpan(y);
+        if (span.empty())
+            continue;
+        top = top < 0 ? y : top;
+        bottom = y;
+        left = std::min(left, span.left);
+        right = std::max(right, span.right);
+    }
+    if (top < 0)
+        return;
+    ++entryRepaints_;
+    lastEntryRepaint_ = QRect(left, top, right - left, bottom - top + 1);
+    update(lastEntryRepaint_);
+}
+
 void LyricsLayer::DrawScreenTick()
 {
     if (splitMode && splitMode())

@@ -15,7 +15,8 @@
 // the picture shows through. It repaints at the 30 ms tick only while no
 // video frames arrive, and then only the rows that show something new (each
 // repaint of this translucent layer repaints what lies below it too);
-// otherwise each video frame's repaint shows it too.
+// otherwise each video frame's repaint shows it too, but a tick that fires a
+// lyric entry repaints the rows that show something at once.
 class LyricsLayer : public QWidget {
 public:
     explicit LyricsLayer(QWidget* parent);
@@ -30,6 +31,10 @@ public:
 
     // The 30 ms tick: the whole frame, or the lyric band in split mode.
     void DrawPositionTick();
+    // After a tick that fired a lyric entry: while video frames arrive, the
+    // rows that show something are repainted now rather than with the next
+    // frame, up to a frame later than the sound.
+    void ShowNow();
     // The 64 ms tick: the upper parts in split mode.
     void DrawScreenTick();
 
@@ -37,6 +42,9 @@ public:
     const QImage& Frame() const { return frame_.image(); }
     // Repaints asked for by the ticks since construction.
     int TickRepaints() const { return tickRepaints_; }
+    // Repaints asked for by ShowNow since construction, and the last one's area.
+    int EntryRepaints() const { return entryRepaints_; }
+    QRect LastEntryRepaint() const { return lastEntryRepaint_; }
     // The rows the last tick's repaint asked for.
     QRect LastTickRepaint() const { return lastTickRepaint_; }
 
@@ -53,6 +61,8 @@ private:
     // Set when the layer changed size, until the next draw fits the frame to it.
     bool stale_ = false;
     int tickRepaints_ = 0;
+    int entryRepaints_ = 0;
+    QRect lastEntryRepaint_;
     QRect lastTickRepaint_;
     // What the frame showed after the last draw, its rows' spans then, and
     // the rows changed since the last tick's repaint (empty when last < first).

@@ -213,9 +213,52 @@ TEST(LyricFeed, TheTimersDriveTheTicksByTheirIds)
     rig.feed.drawScreenFrame = [&] { ++upper; };
     rig.feed.OnTimer(IDT_POSITION_TICK);
     rig.feed.OnTimer(IDT_SCREEN_TICK);
+    rig.feed.OnTimer(IDT_LYRIC_WAKE);
     rig.feed.OnTimer(1300);
-    EXPECT_EQ(lower, 1);
+    EXPECT_EQ(lower, 2);
     EXPECT_EQ(upper, 1);
+}
+
+TEST(LyricFeed, AnEntryDueBetweenTwoTicksFiresOnAWakeUpAtItsMoment)
+{
+    TempDir dir;
+    dir.Write("song.lrc", "[00:01.00]Một <00:01.02>hai\n");
+    ControllerRig rig;
+    rig.opener.EnsureAudioPlayer();
+    rig.opener.PlayFile(FromFsPath(dir.path() / "song.mp3"));
+    std::vector<int> wakes;
+    int shownNow = 0;
+    rig.feed.wakeIn = [&](int ms) { wakes.push_back(ms); };
+    rig.feed.showEntryNow = [&] { ++shownNow; };
+    auto at = [&](long position, int id) {
+        rig.factory.audio->position = position;
+        rig.feed.OnTimer(id);
+    };
+
+    // 20 ms before the first entry the tick asks to be woken 1 ms past it.
+    at(980, IDT_POSITION_TICK);
+    EXPECT_EQ(wakes, (std::vector<int>{21}));
+    EXPECT_EQ(rig.feed.state().cursor, 0);
+    // The wake-up fires it, shows it at once and asks for the next one.
+    at(1001, IDT_LYRIC_WAKE);
+    EXPECT_EQ(rig.feed.state().cursor, 1);
+    EXPECT_EQ(shownNow, 1);
+    EXPECT_EQ(wakes, (std::vector<int>{21, 20}));
+    // A wake-up too early (a position that moves in steps) asks again, three
+    // wake-ups a tick at most: a paused song never spins.
+    at(1015, IDT_LYRIC_WAKE);
+    at(1015, IDT_LYRIC_WAKE);
+    EXPECT_EQ(wakes, (std::vector<int>{21, 20, 6}));
+    EXPECT_EQ(rig.feed.state().cursor, 1);
+    at(1015, IDT_POSITION_TICK);
+    EXPECT_EQ(wakes, (std::vector<int>{21, 20, 6, 6}));
+    at(1021, IDT_LYRIC_WAKE);
+    EXPECT_EQ(rig.feed.state().cursor, 2);
+    EXPECT_EQ(shownNow, 2);
+    // Nothing left: no wake-up, and a tick that fires nothing shows nothing at once.
+    at(1100, IDT_POSITION_TICK);
+    EXPECT_EQ(wakes.size(), 4u);
+    EXPECT_EQ(shownNow, 2);
 }
 
 TEST(LyricFeed, LyricsOfASongThatCouldNotStartNeverShow)

@@ -135,6 +135,43 @@ TEST(LyricStep, MidiLyricsFollowTheHeardPositionByTheOutputLatency)
     EXPECT_EQ(feed.cursor, 1);
 }
 
+TEST(LyricStep, TheNextEntryFiresOneMsPastItsTime)
+{
+    auto table = TableOf({
+        {u"Early", kLyricNewLine, -50},
+        {u"a", kLyricContinue, 1000},
+        {u"b", kLyricContinue, 1000},
+    });
+    const struct {
+        int cursor;
+        long position;
+        long wait;
+    } cases[] = {
+        {0, 0, 1},       // a negative time counts as 0
+        {1, 0, 1001},
+        {1, 980, 21},
+        {1, 1000, 1},    // at its time it has not fired yet
+        {1, 1001, 0},    // due now
+        {2, 1500, 0},    // due together with the one before: at once
+        {1, -20, 1001},  // a position before the start counts as 0
+        {3, 1500, -1},   // every entry fired
+    };
+    for (const auto& c : cases) {
+        LyricFeedState feed;
+        feed.cursor = c.cursor;
+        EXPECT_EQ(MsToNextEntry(*table, feed, c.position), c.wait) << c.cursor << " at " << c.position;
+    }
+    // The rule the wait follows: the step fires at the position it names, not before.
+    RecordingScreen sink;
+    LyricFeedState feed;
+    feed.cursor = 1;
+    feed.lineStart = 1;
+    SyncTimedLyrics(*table, feed, LyricClock::kAudio, 980 + MsToNextEntry(*table, feed, 980) - 1, true, sink);
+    EXPECT_EQ(feed.cursor, 1);
+    SyncTimedLyrics(*table, feed, LyricClock::kAudio, 980 + MsToNextEntry(*table, feed, 980), true, sink);
+    EXPECT_EQ(feed.cursor, 2);
+}
+
 TEST(LyricStep, NegativeTimesCountAsTheStart)
 {
     auto table = TableOf({

@@ -280,6 +280,47 @@ TEST(LyricsLayer, OneClockTheTickRepaintsOnlyWhileNoVideoFramesArrive)
     EXPECT_EQ(parts.size(), 4u);
 }
 
+TEST(LyricsLayer, AFiredEntryShowsAtOnceOverFlowingFramesInTheRowsThatShowSomething)
+{
+    VideoWindowRig rig;
+    CVideoDlg& window = *rig.window;
+    window.LayoutVideo(0, 400, 408, 746);
+    LyricsLayer& layer = *window.Lyrics();
+    // A line of light pixels across columns 20 to 59 of rows 200 to 209.
+    bool line = true;
+    layer.draw = [&](KeyedFrame& frame, int) {
+        frame.FillKey(frame.image().rect());
+        if (line) {
+            const QRect bar(20, 200, 40, 10);
+            frame.BeginContent(bar);
+            QPainter(&frame.image()).fillRect(bar, QColor(238, 238, 238));
+        }
+    };
+    // No frames: the tick repainted the changed rows already.
+    layer.DrawPositionTick();
+    layer.ShowNow();
+    EXPECT_EQ(layer.EntryRepaints(), 0);
+
+    QImage frame(64, 48, QImage::Format_RGB32);
+    frame.fill(Qt::red);
+    window.Surface()->ShowFrame(frame, QRect(0, 0, 399, 300));
+    layer.DrawPositionTick();
+    layer.ShowNow();
+    ASSERT_EQ(layer.EntryRepaints(), 1);
+    // The rows with something in them, across the columns they may show.
+    const QRect area = layer.LastEntryRepaint();
+    EXPECT_TRUE(area.contains(QRect(20, 200, 40, 10))) << area.x() << "," << area.y() << " " << area.width()
+                                                       << "x" << area.height();
+    EXPECT_EQ(area.top(), 200);
+    EXPECT_EQ(area.bottom(), 209);
+
+    // Nothing to show: nothing repainted.
+    line = false;
+    layer.DrawPositionTick();
+    layer.ShowNow();
+    EXPECT_EQ(layer.EntryRepaints(), 1);
+}
+
 TEST(LyricsLayer, ATickRepaintsOnlyTheRowsThatShowSomethingNew)
 {
     QWidget parent;

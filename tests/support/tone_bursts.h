@@ -68,3 +68,60 @@ inline std::string WavToMp3Description(const std::string& wav)
     return "filesrc location=\"" + wav + "\" ! wavparse ! audioconvert ! lamemp3enc ! xingmux ! "
            "filesink name=out";
 }
+
+// Launch line, for WriteMediaFile, that encodes the WAV file `wav` as a
+// constant 128 kbit/s MP3 (48 kHz: 384-byte frames) with no header frame.
+inline std::string WavToCbrMp3Description(const std::string& wav)
+{
+    return "filesrc location=\"" + wav + "\" ! wavparse ! audioconvert ! "
+           "lamemp3enc target=bitrate bitrate=128 cbr=true ! filesink name=out";
+}
+
+// `mp3` (from WavToCbrMp3Description, `samples` frames of sound at 48 kHz)
+// behind the header frame the LAME encoder writes itself: an "Info" frame
+// with the LAME tag, which gives the encoder's delay (576) and padding so a
+// decoder can trim them. lamemp3enc ! xingmux writes none, and then the
+// sound decodes 1105 samples late.
+inline std::string WithLameTag(const std::string& mp3, std::uint32_t samples)
+{
+    constexpr std::size_t kFrame = 384;
+    constexpr std::uint32_t kDelay = 576;
+    if (mp3.size() < 4 || mp3.size() % kFrame != 0 || static_cast<unsigned char>(mp3[0]) != 0xFF)
+        return {};
+    const auto frames = static_cast<std::uint32_t>(mp3.size() / kFrame);
+    const std::uint32_t padding = frames * 1152 - kDelay - samples;
+    std::string tag(kFrame, '\0');
+    auto be32 = [&](std::size_t at, std::uint32_t v) {
+        for (int k = 0; k < 4; ++k)
+            tag[at + k] = static_cast<char>((v >> (24 - 8 * k)) & 0xFF);
+    };
+    // The first frame's header without its padding bit; no sound in it.
+    tag.replace(0, 4, mp3, 0, 4);
+    tag[2] = static_cast<char>(tag[2] & ~0x02);
+    std::size_t at = 36;  // past MPEG-1 stereo side information
+    tag.replace(at, 4, "Info");
+    be32(at + 4, 0x0F);  // frames, bytes, table of contents, quality
+    be32(at + 8, frames);
+    be32(at + 12, static_cast<std::uint32_t>(mp3.size() + kFrame));
+    for (int i = 0; i < 100; ++i)
+        tag[at + 16 + i] = static_cast<char>(i * 256 / 100);
+    be32(at + 116, 100);
+    at += 120;
+    tag.replace(at, 9, "LAME3.100");
+    tag[at + 9] = 0x01;  // tag revision 0, constant bit rate
+    tag[at + 20] = static_cast<char>(128);
+    tag[at + 21] = static_cast<char>(kDelay >> 4);
+    tag[at + 22] = static_cast<char>(((kDelay & 0x0F) << 4) | ((padding >> 8) & 0x0F));
+    tag[at + 23] = static_cast<char>(padding & 0xFF);
+    be32(at + 28, static_cast<std::uint32_t>(mp3.size() + kFrame));
+    // The tag's CRC-16 (polynomial 0x8005, reflected) over the frame before it.
+    std::uint16_t crc = 0;
+    for (std::size_t i = 0; i < 190; ++i) {
+        crc ^= static_cast<unsigned char>(tag[i]);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc & 1) ? static_cast<std::uint16_t>((crc >> 1) ^ 0xA001) : static_cast<std::uint16_t>(crc >> 1);
+    }
+    tag[190] = static_cast<char>(crc >> 8);
+    tag[191] = static_cast<char>(crc & 0xFF);
+    return tag + mp3;
+}
