@@ -1,6 +1,7 @@
 #include "control/lyric_feed.h"
 
 #include "control/display_timers.h"
+#include "control/media_adapters.h"
 #include "control/playback_context.h"
 #include "control/song_path.h"
 #include "control/song_screen.h"
@@ -58,74 +59,46 @@ void LyricFeed::OnScreenTick()
 void LyricFeed::OnPositionTick(bool wake)
 {
     PlaybackContext& c = context_;
-    Players& players = c.players;
     PlayerWindow* window = c.playerWindow;
     SongScreen* screen = c.screen;
-    const int mode = c.state.lyricDisplayMode;
     const int cursor = feed_.cursor;
-    // The position the lyric step ran on; -1 when it did not run.
-    long lyricPosition = -1;
 
-    auto showTimes = [window](long elapsed, long total) {
-        if (window)
-            window->SetTimes(ClampToInt(elapsed), ClampToInt(total));
-    };
-    auto clearTitles = [screen] {
-        if (screen) {
+    // The adapter of the kind that plays reads its position and says what follows.
+    struct Tick final : PositionTick {
+        LyricFeed& feed;
+        PlayerWindow* window;
+        SongScreen* screen;
+        long lyricPosition = -1;  // the position the lyric step ran on; -1: none
+
+        Tick(LyricFeed& owner, PlayerWindow* w, SongScreen* s) : feed(owner), window(w), screen(s) {}
+        void ShowTimes(long elapsed, long total) override
+        {
+            if (window)
+                window->SetTimes(ClampToInt(elapsed), ClampToInt(total));
+        }
+        void StepLyrics(LyricClock clock, long position, bool present) override
+        {
+            const long at = clock == LyricClock::kMidi ? MidiLyricPosition(position) : position;
+            if (screen)
+                SyncTimedLyrics(feed.context_.table, feed.feed_, clock, at, present, *screen);
+            lyricPosition = present ? at : -1;
+        }
+        void ClearTitlesAfter(long position, bool keepScore) override
+        {
+            if (!screen || position < kTitlesEndMs || (keepScore && screen->ShowingScore()))
+                return;
             screen->ResetLyrics();
-            screen->SetState(2);
+            screen->SetState(kScreenPlaying);
         }
-    };
-
-    switch (c.state.mediaKind) {
-    case kMediaVideo: {
-        VideoEngine* video = players.video.get();
-        const long position = video ? video->GetPosition() : 0;
-        if (video)
-            showTimes(position, video->GetDuration());
-        if (mode == 1) {
-            SyncTimedLyricsVideo(position);
-            lyricPosition = video ? position : -1;
+        void ShowCdgAt(long position) override
+        {
+            if (screen)
+                screen->UpdateCdg(static_cast<unsigned>(std::max(position, 0L) / 10));
         }
-        else if (video && screen && !screen->ShowingScore() && position >= kTitlesEndMs)
-            clearTitles();
-        break;
-    }
-    case kMediaAudio: {
-        AudioEngine* audio = players.audio.get();
-        const long position = audio ? audio->GetPosition() : 0;
-        if (audio)
-            showTimes(position, audio->GetDuration());
-        if (mode == 1) {
-            SyncTimedLyricsAudio(position);
-            lyricPosition = audio ? position : -1;
-        }
-        else if (mode == 2 && audio && screen)
-            screen->UpdateCdg(static_cast<unsigned>(std::max(position, 0L) / 10));
-        break;
-    }
-    case kMediaMidi:
-        // Without a MIDI output there is no player to ask.
-        if (MidiEngine* midi = players.midi) {
-            const long position = midi->GetPosition();
-            showTimes(position, midi->GetLengthMs());
-            if (mode == 1) {
-                SyncTimedLyricsMidi(position);
-                lyricPosition = MidiLyricPosition(position);
-            }
-        }
-        break;
-    case kMediaFlash:
-        if (c.flash.position && c.flash.duration) {
-            const long elapsed = c.flash.position();
-            showTimes(elapsed, c.flash.duration());
-            if (elapsed >= kTitlesEndMs)
-                clearTitles();
-        }
-        break;
-    default:
-        break;
-    }
+    } tick(*this, window, screen);
+    if (c.media)
+        c.media->Current().OnPositionTick(tick);
+    const long lyricPosition = tick.lyricPosition;
 
     if (window && screen)
         screen->SetShowNextSong(ShowNextSongAt(window->TotalMs(), window->ElapsedMs()) ? 1 : 0);
@@ -210,7 +183,7 @@ void LyricFeed::LoadLyricsForSong(const QString& path, int lyricType)
     state.queuedTitle.clear();
     screen->SetTitles(title, QString::fromUtf16(table.artist, static_cast<qsizetype>(
                                                                   TextLength(table.artist, kLyricHeaderUnits))));
-    screen->SetState(1);
+    screen->SetState(kScreenTitles);
 }
 
 void LyricFeed::LoadSideFiles(const QString& path)

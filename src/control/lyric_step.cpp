@@ -36,7 +36,7 @@ void SyncTimedLyrics(LyricTable& table, LyricFeedState& feed, LyricClock clock,
     if (n < 1) {
         if (clock == LyricClock::kVideo && playerExists && p > kNoLyricsClearMs) {
             sink.ResetLyrics();
-            sink.SetState(0);
+            sink.SetState(kScreenIdle);
         } else if (clock == LyricClock::kAudio && playerExists && p > kNoLyricsClearMs) {
             sink.ResetLyrics();
         }
@@ -51,7 +51,7 @@ void SyncTimedLyrics(LyricTable& table, LyricFeedState& feed, LyricClock clock,
     if (c == 0) {
         feed.lineStart = 0;
         if (p + kFirstLineLeadMs > EntryTime(table, 0) && !table.entries[0].shown) {
-            sink.SetState(2);
+            sink.SetState(kScreenPlaying);
             char16_t line[kLyricLineUnits] = {};
             table.TakeLine(c, line);
             sink.SetNextLine(line);
@@ -79,8 +79,8 @@ void SyncTimedLyrics(LyricTable& table, LyricFeedState& feed, LyricClock clock,
 
     if (feed.nextLinePending == 1 &&
         p + kNextLineLeadMs > std::max<std::int64_t>(table.NextLineTime(c), 0)) {
-        if (sink.GetState() != 2)
-            sink.SetState(2);
+        if (sink.GetState() != kScreenPlaying)
+            sink.SetState(kScreenPlaying);
         char16_t line[kLyricLineUnits] = {};
         table.TakeLine(c, line);
         sink.SetNextLine(line);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "control/lyric_step.h"
+
 #include <QEvent>
 
 // What the player of a media kind offers the singer's controls.
@@ -21,6 +23,23 @@ struct TrackChange {
     };
     What what = kNothing;
     int number = 0;
+};
+
+// What the 30 ms position tick does with the song that plays (LyricFeed):
+// the adapter of its kind reads the position and says what follows from it.
+class PositionTick {
+public:
+    virtual ~PositionTick() = default;
+    // The player window's elapsed and total times.
+    virtual void ShowTimes(long elapsed, long total) = 0;
+    // The timed lyrics step on `position` read on `clock`; `present`: the
+    // player that gives it exists.
+    virtual void StepLyrics(LyricClock clock, long position, bool present) = 0;
+    // A song without timed lyrics: its titles go once `position` passes the
+    // titles' time; `keepScore`: not while the score shows.
+    virtual void ClearTitlesAfter(long position, bool keepScore) = 0;
+    // The CD+G picture at `position`.
+    virtual void ShowCdgAt(long position) = 0;
 };
 
 // One media kind's player as the program drives it: the transport, the sound
@@ -61,4 +80,6 @@ public:
     // An end its engine never reported: the engine is left as a reported end
     // leaves it.
     virtual void HoldAtLostEnd() {}
+    // The position tick's work for this kind (nothing: the applause).
+    virtual void OnPositionTick(PositionTick& tick) { (void)tick; }
 };

@@ -85,6 +85,19 @@ bool AudioMedia::Times(long* position, long* length)
     return true;
 }
 
+void AudioMedia::OnPositionTick(PositionTick& tick)
+{
+    AudioEngine* audio = context_.players.audio.get();
+    const long position = audio ? audio->GetPosition() : 0;
+    if (audio)
+        tick.ShowTimes(position, audio->GetDuration());
+    const int mode = context_.state.lyricDisplayMode;
+    if (mode == kLyricsTimed)
+        tick.StepLyrics(LyricClock::kAudio, position, audio != nullptr);
+    else if (mode == kLyricsCdg && audio)
+        tick.ShowCdgAt(position);
+}
+
 void AudioMedia::SetVolume(long level)
 {
     if (AudioEngine* audio = context_.players.audio.get())
@@ -199,6 +212,18 @@ bool MidiMedia::Times(long* position, long* length)
     return true;
 }
 
+void MidiMedia::OnPositionTick(PositionTick& tick)
+{
+    // Without a MIDI output there is no player to ask.
+    MidiEngine* midi = context_.players.midi;
+    if (!midi)
+        return;
+    const long position = midi->GetPosition();
+    tick.ShowTimes(position, midi->GetLengthMs());
+    if (context_.state.lyricDisplayMode == kLyricsTimed)
+        tick.StepLyrics(LyricClock::kMidi, position, true);
+}
+
 void MidiMedia::SetVolume(long level)
 {
     if (MidiEngine* midi = context_.players.midi)
@@ -293,6 +318,18 @@ bool VideoMedia::Times(long* position, long* length)
     return true;
 }
 
+void VideoMedia::OnPositionTick(PositionTick& tick)
+{
+    VideoEngine* video = context_.players.video.get();
+    const long position = video ? video->GetPosition() : 0;
+    if (video)
+        tick.ShowTimes(position, video->GetDuration());
+    if (context_.state.lyricDisplayMode == kLyricsTimed)
+        tick.StepLyrics(LyricClock::kVideo, position, video != nullptr);
+    else if (video)
+        tick.ClearTitlesAfter(position, true);
+}
+
 void VideoMedia::SetVolume(long level)
 {
     if (VideoEngine* video = context_.players.video.get())
@@ -379,4 +416,13 @@ void FlashMedia::SetVolume(long level)
 QEvent::Type FlashMedia::EndNotice() const
 {
     return WM_FLASH_MOVIE_END;
+}
+
+void FlashMedia::OnPositionTick(PositionTick& tick)
+{
+    if (!context_.flash.position || !context_.flash.duration)
+        return;
+    const long elapsed = context_.flash.position();
+    tick.ShowTimes(elapsed, context_.flash.duration());
+    tick.ClearTitlesAfter(elapsed, false);
 }

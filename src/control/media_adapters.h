@@ -21,6 +21,7 @@ public:
     void SetPitch(int semitones) override;
     TrackChange NextTrack() override;
     QEvent::Type EndNotice() const override;
+    void OnPositionTick(PositionTick& tick) override;
 
 protected:
     PlaybackContext& context_;
@@ -42,6 +43,8 @@ public:
     double StepRate(bool) override { return 0.0; }
     void SetPitch(int) override {}
     TrackChange NextTrack() override { return {}; }
+    // Nothing of the song's times or lyrics while it sounds.
+    void OnPositionTick(PositionTick&) override {}
 };
 
 // The MIDI player; it exists only when a MIDI output opened.
@@ -62,6 +65,7 @@ public:
     TrackChange NextTrack() override;
     QEvent::Type EndNotice() const override;
     void HoldAtLostEnd() override;
+    void OnPositionTick(PositionTick& tick) override;
 
 private:
     PlaybackContext& context_;
@@ -86,6 +90,7 @@ public:
     TrackChange NextTrack() override;
     void Seek(int ms) override;
     QEvent::Type EndNotice() const override;
+    void OnPositionTick(PositionTick& tick) override;
 
 private:
     PlaybackContext& context_;
@@ -112,6 +117,7 @@ public:
     void SetPitch(int) override {}
     TrackChange NextTrack() override { return {}; }
     QEvent::Type EndNotice() const override;
+    void OnPositionTick(PositionTick& tick) override;
 
 private:
     PlaybackContext& context_;
