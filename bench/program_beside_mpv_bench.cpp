@@ -152,6 +152,23 @@ bool MakeLyricFiles(const fs::path& folder, BesideMpvScene& scene)
     return true;
 }
 
+// 1080p25 H.264 High as song videos come (about 6 Mbit/s), a test pattern
+// with a field of noise scrolling so that every frame changes, darkened so
+// that no pixel of it counts as lyric text; `sound` (launch line of an audio
+// branch ending in an encoder) is muxed in when given.
+std::string FullHdDescription(int seconds, const std::string& sound)
+{
+    std::string description =
+        "mp4mux name=mux ! filesink name=out  "
+        "videotestsrc pattern=smpte horizontal-speed=6 num-buffers=" + std::to_string(seconds * 25) +
+        " ! video/x-raw,format=I420,width=1920,height=1080,framerate=25/1 ! "
+        "videobalance brightness=-0.2 ! "
+        "x264enc speed-preset=veryfast bitrate=6000 key-int-max=50 ! video/x-h264,profile=high ! mux.";
+    if (!sound.empty())
+        description += "  " + sound + " ! mux.";
+    return description;
+}
+
 // The cases measured; add a row for another song or background.
 const std::vector<BesideMpvCase>& BesideMpvCases()
 {
@@ -161,6 +178,35 @@ const std::vector<BesideMpvCase>& BesideMpvCases()
              // The program's own background video, as the build makes it.
              scene.background = fs::path(SONADRI_PROGRAM_DIR) / "video.mpg";
              return fs::exists(scene.background) && MakeLyricFiles(folder, scene);
+         }},
+        {"mp3_lrc_over_1080p_background",
+         [](const fs::path& folder, BesideMpvScene& scene) {
+             // Twenty seconds, looped by both players.
+             scene.background = folder.parent_path() / "background-1080p.mp4";
+             return WriteMediaFile(FullHdDescription(20, ""), scene.background, std::chrono::seconds(180)) &&
+                    MakeLyricFiles(folder, scene);
+         }},
+        {"video_1080p25_song_with_lrc",
+         [](const fs::path& folder, BesideMpvScene& scene) {
+             // The song is the video, its sound the minute's tone bursts
+             // (cut to the video's length); the background is never shown.
+             if (!MakeLyricFiles(folder, scene))
+                 return false;
+             const fs::path mp3 = scene.song;
+             scene.song = fs::path(mp3).replace_extension(".mp4");
+             fs::rename(fs::path(mp3).replace_extension(".lrc"), fs::path(scene.song).replace_extension(".lrc"));
+             const std::string sound = "filesrc location=\"" + mp3.string() +
+                                       "\" ! decodebin ! audioconvert ! audioresample ! "
+                                       "audio/x-raw,rate=48000,channels=2 ! voaacenc";
+             const bool made =
+                 WriteMediaFile(FullHdDescription(40, sound), scene.song, std::chrono::seconds(300));
+             fs::remove(mp3);
+             scene.background = fs::path(SONADRI_PROGRAM_DIR) / "video.mpg";
+             return made && fs::exists(scene.background);
+         },
+         [](const BesideMpvScene& scene) {
+             return QStringList{QString::fromStdString("--sub-file=" + scene.ass.string()),
+                                QString::fromStdString(scene.song.string())};
          }},
     };
     return cases;
