@@ -65,3 +65,9 @@ private:
 // by two luma rows, each chroma sample by two columns).
 void YuvRowToRgb(const uchar* y, const uchar* u, const uchar* v, int left, int count, const YuvWeights& weights,
                  std::uint32_t* out);
+
+namespace video_frame_detail {
+// Whether rows are turned into RGB sixteen pixels at a time where the
+// processor can (AVX2); tests turn it off to check the eight-pixel steps.
+extern bool wideSteps;
+}  // namespace video_frame_detail

@@ -143,7 +143,8 @@ VideoRenderer::VideoRenderer()
 
     // I420, as most decoders give it, is turned into RGB as the window draws
     // it: converted here first, each frame would be written twice.
-    GstCaps* caps = gst_caps_from_string((std::string("video/x-raw,format=(string){I420,") + kFrameFormat + "}").c_str());
+    GstCaps* caps =
+        gst_caps_from_string((std::string("video/x-raw,format=(string){I420,") + kFrameFormat + "}").c_str());
     g_object_set(appsink_, "caps", caps, "sync", TRUE, "max-buffers", kQueuedFrames, "drop",
                  TRUE, "max-lateness", kMaxLatenessNs, "qos", TRUE, "enable-last-sample", FALSE,
                  "emit-signals", FALSE, nullptr);

@@ -66,12 +66,12 @@ TEST(VideoFrame, KnownColoursComeOutAsTheyAreMeant)
     for (const ColourCase& c : cases) {
         SCOPED_TRACE(c.name);
         const YuvWeights weights = YuvWeightsFor(0.299, 0.114, c.fullRange);
-        // Sixteen pixels: the eight-at-a-time steps and the pixel-by-pixel ones agree.
-        std::vector<uchar> y(16, static_cast<uchar>(c.y));
-        std::vector<uchar> u(8, static_cast<uchar>(c.u));
-        std::vector<uchar> v(8, static_cast<uchar>(c.v));
-        std::vector<std::uint32_t> out(16);
-        YuvRowToRgb(y.data(), u.data(), v.data(), 0, 16, weights, out.data());
+        // 29 pixels: the steps of sixteen, of eight and of one agree.
+        std::vector<uchar> y(29, static_cast<uchar>(c.y));
+        std::vector<uchar> u(15, static_cast<uchar>(c.u));
+        std::vector<uchar> v(15, static_cast<uchar>(c.v));
+        std::vector<std::uint32_t> out(29);
+        YuvRowToRgb(y.data(), u.data(), v.data(), 0, 29, weights, out.data());
         for (std::uint32_t pixel : out)
             EXPECT_TRUE(Near(pixel, c.rgb)) << std::hex << pixel;
     }
@@ -80,7 +80,7 @@ TEST(VideoFrame, KnownColoursComeOutAsTheyAreMeant)
 TEST(VideoFrame, EveryColumnOfARowTakesItsOwnLumaAndItsPairsChroma)
 {
     // Noise in every plane, rows read from every starting column and of every
-    // length around the eight-pixel steps.
+    // length around the steps of eight and sixteen pixels.
     constexpr int kWidth = 53;
     std::vector<uchar> y(kWidth);
     std::vector<uchar> u((kWidth + 1) / 2);
@@ -92,30 +92,36 @@ TEST(VideoFrame, EveryColumnOfARowTakesItsOwnLumaAndItsPairsChroma)
         state ^= state << 5;
         return static_cast<uchar>(state >> 24);
     };
-    for (const Matrix& m : kMatrices) {
-        SCOPED_TRACE(m.name);
-        for (uchar& sample : y)
-            sample = next();
-        for (std::size_t i = 0; i < u.size(); ++i) {
-            u[i] = next();
-            v[i] = next();
-        }
-        const YuvWeights weights = YuvWeightsFor(m.kr, m.kb, m.fullRange);
-        for (int left = 0; left < 10; ++left) {
-            for (int count = 0; left + count <= kWidth; ++count) {
-                std::vector<std::uint32_t> out(static_cast<std::size_t>(count) + 1, 0x12345678u);
-                YuvRowToRgb(y.data(), u.data(), v.data(), left, count, weights, out.data());
-                for (int i = 0; i < count; ++i) {
-                    const int x = left + i;
-                    const QRgb expected = Expected(y[x], u[x / 2], v[x / 2], m);
-                    ASSERT_TRUE(Near(out[i], expected))
-                        << "left " << left << " count " << count << " column " << x << std::hex << ": " << out[i]
-                        << " instead of " << expected;
+    // Sixteen pixels at a time where the processor can, eight otherwise.
+    for (const bool wide : {true, false}) {
+        for (const Matrix& m : kMatrices) {
+            SCOPED_TRACE(m.name);
+            SCOPED_TRACE(wide ? "sixteen at a time" : "eight at a time");
+            video_frame_detail::wideSteps = wide;
+            for (uchar& sample : y)
+                sample = next();
+            for (std::size_t i = 0; i < u.size(); ++i) {
+                u[i] = next();
+                v[i] = next();
+            }
+            const YuvWeights weights = YuvWeightsFor(m.kr, m.kb, m.fullRange);
+            for (int left = 0; left < 10; ++left) {
+                for (int count = 0; left + count <= kWidth; ++count) {
+                    std::vector<std::uint32_t> out(static_cast<std::size_t>(count) + 1, 0x12345678u);
+                    YuvRowToRgb(y.data(), u.data(), v.data(), left, count, weights, out.data());
+                    for (int i = 0; i < count; ++i) {
+                        const int x = left + i;
+                        const QRgb expected = Expected(y[x], u[x / 2], v[x / 2], m);
+                        ASSERT_TRUE(Near(out[i], expected))
+                            << "left " << left << " count " << count << " column " << x << std::hex << ": " << out[i]
+                            << " instead of " << expected;
+                    }
+                    EXPECT_EQ(out[static_cast<std::size_t>(count)], 0x12345678u) << "written past the row";
                 }
-                EXPECT_EQ(out[static_cast<std::size_t>(count)], 0x12345678u) << "written past the row";
             }
         }
     }
+    video_frame_detail::wideSteps = true;
 }
 
 TEST(VideoFrame, APlanarFrameReadsItsRowsAndBecomesAnImage)
