@@ -16,23 +16,21 @@
 // where mpv plays them otherwise, its files and options. New cases add a row.
 
 #include "desktop_application.h"
+#include "real_program.h"
 
 #include "support/media_writer.h"
 #include "support/tone_bursts.h"
 #include "support/temp_dir.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QImage>
 #include <QPixmap>
 #include <QProcess>
 #include <QScreen>
-#include <QSettings>
 #include <QStandardPaths>
 
 #include <benchmark/benchmark.h>
 
-#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -336,87 +334,6 @@ int TextPixels(const std::string& name)
     return count;
 }
 
-void Pause(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-bool Stop(QProcess& process)
-{
-    if (process.state() == QProcess::NotRunning)
-        return true;
-    ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
-    if (!process.waitForFinished(10000)) {
-        process.kill();
-        process.waitForFinished(5000);
-    }
-    return process.state() == QProcess::NotRunning;
-}
-
-// The program copied beside the case's background video, with its own
-// settings (full screen, the song folder) and folders.
-class ProgramBeside {
-public:
-    ProgramBeside(const fs::path& home, const BesideMpvScene& scene) : home_(home)
-    {
-        const fs::path program = home / "program";
-        for (const char* folder : {"program", "config", "data", "runtime"})
-            fs::create_directories(home / folder);
-        fs::permissions(home / "runtime", fs::perms::owner_all, fs::perm_options::replace);
-        fs::copy_file(fs::path(SONADRI_PROGRAM_DIR) / "sonadri", program / "sonadri",
-                      fs::copy_options::overwrite_existing);
-        fs::copy_file(fs::path(SONADRI_PROGRAM_DIR) / "applause.mp3", program / "applause.mp3",
-                      fs::copy_options::overwrite_existing);
-        fs::copy_file(scene.background, program / "video.mpg", fs::copy_options::overwrite_existing);
-        const QString settingsFile =
-            QString::fromStdString((home / "config" / "Brevindo" / "ProVersion" / "Sonadri.ini").string());
-        QDir().mkpath(QFileInfo(settingsFile).path());
-        QSettings settings(settingsFile, QSettings::IniFormat);
-        settings.setValue("Setup/FullScreen", 1);
-        settings.setValue("Setup/CodePage", 17);
-        settings.setValue("Setup/ReservedListEnable", 1);
-        settings.setValue("Setup/HasScore", 0);
-        settings.setValue("Setup/SongsLocation1", QString::fromStdString(scene.song.parent_path().string()));
-        settings.sync();
-    }
-
-    // Starts it, waits for its windows and types the song's number; false
-    // when it did not come up.
-    bool Start(QProcess& process)
-    {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.remove("QT_QPA_PLATFORM");
-        environment.insert("XDG_CONFIG_HOME", QString::fromStdString((home_ / "config").string()));
-        environment.insert("XDG_DATA_HOME", QString::fromStdString((home_ / "data").string()));
-        environment.insert("XDG_RUNTIME_DIR", QString::fromStdString((home_ / "runtime").string()));
-        environment.insert("SONADRI_STARTUP_REPORT", "1");
-        process.setProcessEnvironment(environment);
-        process.start(QString::fromStdString((home_ / "program" / "sonadri").string()), {});
-        if (!process.waitForStarted(10000))
-            return false;
-        QByteArray output;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (!output.contains("sonadri: created") && std::chrono::steady_clock::now() < deadline &&
-               process.state() == QProcess::Running) {
-            process.waitForReadyRead(500);
-            output += process.readAllStandardOutput();
-        }
-        if (!output.contains("sonadri: created"))
-            return false;
-        Pause(500);
-        QStringList keys{"mousemove", "960", "540", "key", "--delay", "60"};
-        for (const char digit : std::string(kSongNumber))
-            keys << QString(QChar(digit));
-        keys << "Return";
-        return QProcess::execute(QStringLiteral("xdotool"), keys) == 0;
-    }
-
-private:
-    fs::path home_;
-};
-
 // mpv drawing in software, as the program does on this display: full screen
 // without a window manager, X11 images, no hardware decoding.
 bool StartMpv(QProcess& process, const BesideMpvCase& besideCase, const BesideMpvScene& scene)
@@ -473,9 +390,10 @@ void BM_ProgramBesideMpvFullScreen(benchmark::State& state)
     for (auto _ : state) {
         for (int run = 0; run < kRuns; ++run) {
             {
-                ProgramBeside beside(folder.path() / ("program-run-" + std::to_string(run)), scene);
+                RealProgram beside(folder.path() / ("program-run-" + std::to_string(run)), scene.background,
+                                   scene.song.parent_path());
                 QProcess process;
-                if (!beside.Start(process)) {
+                if (!beside.Start(process) || !beside.TypeSongNumber(kSongNumber)) {
                     Stop(process);
                     state.SkipWithError("the program did not start");
                     return;
