@@ -5,7 +5,8 @@
 // file with \k tags rendered by libass. They take turns, three runs each, and
 // the share of one core of each is measured over the same span (the process
 // and its children, and the X server beside each). A screenshot after each
-// span shows the lines were on the screen (text_pixels_*).
+// span shows the lines were on the screen (text_pixels_*); ratio_* are the
+// program's share over mpv's, run by run.
 //
 // Run it alone: scripts/with-test-env build/bench/sonadri_bench
 //   --benchmark_filter=BesideMpv
@@ -422,6 +423,12 @@ void BM_ProgramBesideMpvFullScreen(benchmark::State& state)
     }
     auto low = [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); };
     auto high = [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); };
+    // Each run's program share over the mpv share of the turn that followed it.
+    std::vector<double> ratio;
+    for (std::size_t run = 0; run < program.size() && run < mpv.size(); ++run)
+        ratio.push_back(mpv[run] > 0 ? program[run] / mpv[run] : 0);
+    state.counters["ratio_min"] = low(ratio);
+    state.counters["ratio_max"] = high(ratio);
     state.counters["program_min"] = low(program);
     state.counters["program_max"] = high(program);
     state.counters["mpv_min"] = low(mpv);
