@@ -5,7 +5,8 @@
 // file with \k tags rendered by libass. They take turns, three runs each, and
 // the share of one core of each is measured over the same span (the process
 // and its children, and the X server beside each). A screenshot after each
-// span shows the lines were on the screen (text_pixels_*).
+// span shows the lines were on the screen (text_pixels_*); ratio_* are the
+// program's share over mpv's, run by run.
 //
 // Run it alone: scripts/with-test-env build/bench/sonadri_bench
 //   --benchmark_filter=BesideMpv
@@ -16,24 +17,21 @@
 // where mpv plays them otherwise, its files and options. New cases add a row.
 
 #include "desktop_application.h"
-#include "program_copy.h"
+#include "real_program.h"
 
 #include "support/media_writer.h"
 #include "support/tone_bursts.h"
 #include "support/temp_dir.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QImage>
 #include <QPixmap>
 #include <QProcess>
 #include <QScreen>
-#include <QSettings>
 #include <QStandardPaths>
 
 #include <benchmark/benchmark.h>
 
-#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -153,6 +151,23 @@ bool MakeLyricFiles(const fs::path& folder, BesideMpvScene& scene)
     return true;
 }
 
+// 1080p25 H.264 High as song videos come (about 6 Mbit/s), a test pattern
+// with a field of noise scrolling so that every frame changes, darkened so
+// that no pixel of it counts as lyric text; `sound` (launch line of an audio
+// branch ending in an encoder) is muxed in when given.
+std::string FullHdDescription(int seconds, const std::string& sound)
+{
+    std::string description =
+        "mp4mux name=mux ! filesink name=out  "
+        "videotestsrc pattern=smpte horizontal-speed=6 num-buffers=" + std::to_string(seconds * 25) +
+        " ! video/x-raw,format=I420,width=1920,height=1080,framerate=25/1 ! "
+        "videobalance brightness=-0.2 ! "
+        "x264enc speed-preset=veryfast bitrate=6000 key-int-max=50 ! video/x-h264,profile=high ! mux.";
+    if (!sound.empty())
+        description += "  " + sound + " ! mux.";
+    return description;
+}
+
 // The cases measured; add a row for another song or background.
 const std::vector<BesideMpvCase>& BesideMpvCases()
 {
@@ -162,6 +177,35 @@ const std::vector<BesideMpvCase>& BesideMpvCases()
              // The program's own background video, as the build makes it.
              scene.background = fs::path(SONADRI_PROGRAM_DIR) / "video.mpg";
              return fs::exists(scene.background) && MakeLyricFiles(folder, scene);
+         }},
+        {"mp3_lrc_over_1080p_background",
+         [](const fs::path& folder, BesideMpvScene& scene) {
+             // Twenty seconds, looped by both players.
+             scene.background = folder.parent_path() / "background-1080p.mp4";
+             return WriteMediaFile(FullHdDescription(20, ""), scene.background, std::chrono::seconds(180)) &&
+                    MakeLyricFiles(folder, scene);
+         }},
+        {"video_1080p25_song_with_lrc",
+         [](const fs::path& folder, BesideMpvScene& scene) {
+             // The song is the video, its sound the minute's tone bursts
+             // (cut to the video's length); the background is never shown.
+             if (!MakeLyricFiles(folder, scene))
+                 return false;
+             const fs::path mp3 = scene.song;
+             scene.song = fs::path(mp3).replace_extension(".mp4");
+             fs::rename(fs::path(mp3).replace_extension(".lrc"), fs::path(scene.song).replace_extension(".lrc"));
+             const std::string sound = "filesrc location=\"" + mp3.string() +
+                                       "\" ! decodebin ! audioconvert ! audioresample ! "
+                                       "audio/x-raw,rate=48000,channels=2 ! voaacenc";
+             const bool made =
+                 WriteMediaFile(FullHdDescription(40, sound), scene.song, std::chrono::seconds(300));
+             fs::remove(mp3);
+             scene.background = fs::path(SONADRI_PROGRAM_DIR) / "video.mpg";
+             return made && fs::exists(scene.background);
+         },
+         [](const BesideMpvScene& scene) {
+             return QStringList{QString::fromStdString("--sub-file=" + scene.ass.string()),
+                                QString::fromStdString(scene.song.string())};
          }},
     };
     return cases;
@@ -347,10 +391,10 @@ void BM_ProgramBesideMpvFullScreen(benchmark::State& state)
     for (auto _ : state) {
         for (int run = 0; run < kRuns; ++run) {
             {
-                ProgramCopy beside(folder.path() / ("program-run-" + std::to_string(run)), scene.background,
-                                      scene.song.parent_path());
+                RealProgram beside(folder.path() / ("program-run-" + std::to_string(run)), scene.background,
+                                   scene.song.parent_path());
                 QProcess process;
-                if (!beside.Start(process, kSongNumber)) {
+                if (!beside.Start(process) || !beside.TypeSongNumber(kSongNumber)) {
                     Stop(process);
                     state.SkipWithError("the program did not start");
                     return;
@@ -379,6 +423,12 @@ void BM_ProgramBesideMpvFullScreen(benchmark::State& state)
     }
     auto low = [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); };
     auto high = [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); };
+    // Each run's program share over the mpv share of the turn that followed it.
+    std::vector<double> ratio;
+    for (std::size_t run = 0; run < program.size() && run < mpv.size(); ++run)
+        ratio.push_back(mpv[run] > 0 ? program[run] / mpv[run] : 0);
+    state.counters["ratio_min"] = low(ratio);
+    state.counters["ratio_max"] = high(ratio);
     state.counters["program_min"] = low(program);
     state.counters["program_max"] = high(program);
     state.counters["mpv_min"] = low(mpv);

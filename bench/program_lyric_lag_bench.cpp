@@ -15,7 +15,7 @@
 // found by the rows the sung colour ever takes.
 
 #include "desktop_application.h"
-#include "program_copy.h"
+#include "real_program.h"
 #include "support/media_writer.h"
 #include "support/sink_monitor.h"
 #include "support/smf_builder.h"
@@ -403,8 +403,8 @@ void BM_ProgramLyricLag(benchmark::State& state)
     int wordsFound = 0;
     int run = 0;
     for (auto _ : state) {
-        ProgramCopy program(folder.path() / ("program-" + std::to_string(run++)),
-                               fs::path(SONADRI_PROGRAM_DIR) / "video.mpg", songs);
+        RealProgram program(folder.path() / ("program-" + std::to_string(run++)),
+                            fs::path(SONADRI_PROGRAM_DIR) / "video.mpg", songs);
         QProcess process;
         ScreenGrabber grabber;
         if (!grabber.Open()) {
@@ -414,7 +414,7 @@ void BM_ProgramLyricLag(benchmark::State& state)
         monitor.Take();
         std::atomic<bool> stop{false};
         std::thread grabbing([&] { grabber.Run(stop); });
-        const bool started = program.Start(process, kSongNumber);
+        const bool started = program.Start(process) && RealProgram::TypeSongNumber(kSongNumber);
         if (started) {
             // A look at the second line half sung, beside the benchmark program.
             constexpr int kShotMs = kFirstMs + 6 * kStepMs + 250;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engines/video_frame.h"
+
 #include <QImage>
 #include <QRect>
 
@@ -17,6 +19,9 @@ public:
     // buffer: holding the image holds the buffer, which is not filled again
     // while held.
     virtual void ShowFrame(const QImage& frame, const QRect& target) = 0;
+    // The same for a frame as the decoder gives it, RGB or YUV; a window that
+    // draws YUV itself takes it as it is, others get it as an image.
+    virtual void ShowVideoFrame(const VideoFrame& frame, const QRect& target) { ShowFrame(frame.ToImage(), target); }
 
     // The window that receives the player's graph events (the video window).
     virtual QObject* EventTarget() = 0;

@@ -6,6 +6,9 @@
 
 #include <QMetaObject>
 
+#include <memory>
+#include <string>
+
 namespace {
 
 // QImage::Format_RGB32 holds 0xffRRGGBB words: B, G, R, x in memory on a
@@ -36,6 +39,72 @@ void ReleaseMappedFrame(void* data)
 
 }  // namespace
 
+namespace {
+
+// The picture's size in display pixels: non-square pixels (DVD video, for
+// one) widen or narrow it.
+QSize DisplaySize(const GstVideoInfo& info)
+{
+    const int width = GST_VIDEO_INFO_WIDTH(&info);
+    const int parN = GST_VIDEO_INFO_PAR_N(&info);
+    const int parD = GST_VIDEO_INFO_PAR_D(&info);
+    int displayWidth = width;
+    if (parN > 0 && parD > 0 && parN != parD) {
+        const gint64 scaled = (static_cast<gint64>(width) * parN + parD / 2) / parD;
+        displayWidth = static_cast<int>(CLAMP(scaled, 1, G_MAXINT));
+    }
+    return {displayWidth, GST_VIDEO_INFO_HEIGHT(&info)};
+}
+
+// The conversion the stream's colorimetry asks for; BT.601 in studio range
+// when it names no YUV matrix.
+YuvWeights WeightsFor(const GstVideoInfo& info)
+{
+    gdouble kr = 0.299;
+    gdouble kb = 0.114;
+    if (!gst_video_color_matrix_get_Kr_Kb(info.colorimetry.matrix, &kr, &kb)) {
+        kr = 0.299;
+        kb = 0.114;
+    }
+    return YuvWeightsFor(kr, kb, info.colorimetry.range == GST_VIDEO_COLOR_RANGE_0_255);
+}
+
+}  // namespace
+
+VideoFrame FrameFromVideoSample(GstSample* sample, QSize* displaySize)
+{
+    if (!sample)
+        return {};
+    GstCaps* caps = gst_sample_get_caps(sample);
+    GstBuffer* buffer = gst_sample_get_buffer(sample);
+    GstVideoInfo info;
+    if (!caps || !buffer || !gst_video_info_from_caps(&info, caps))
+        return {};
+    if (GST_VIDEO_INFO_FORMAT(&info) != GST_VIDEO_FORMAT_I420)
+        return VideoFrame(ImageFromVideoSample(sample, displaySize));
+    if (GST_VIDEO_INFO_WIDTH(&info) <= 0 || GST_VIDEO_INFO_HEIGHT(&info) <= 0)
+        return {};
+    auto* mapped = new MappedFrame{gst_sample_ref(sample), {}};
+    if (!gst_video_frame_map(&mapped->frame, &info, buffer, GST_MAP_READ)) {
+        gst_sample_unref(mapped->sample);
+        delete mapped;
+        return {};
+    }
+    const std::shared_ptr<const void> keep(mapped, [](const void* data) {
+        ReleaseMappedFrame(const_cast<void*>(data));
+    });
+    const uchar* planes[3];
+    int strides[3];
+    for (guint plane = 0; plane < 3; ++plane) {
+        planes[plane] = static_cast<const uchar*>(GST_VIDEO_FRAME_PLANE_DATA(&mapped->frame, plane));
+        strides[plane] = GST_VIDEO_FRAME_PLANE_STRIDE(&mapped->frame, plane);
+    }
+    if (displaySize)
+        *displaySize = DisplaySize(info);
+    return VideoFrame(GST_VIDEO_FRAME_WIDTH(&mapped->frame), GST_VIDEO_FRAME_HEIGHT(&mapped->frame), planes,
+                      strides, WeightsFor(info), keep);
+}
+
 QImage ImageFromVideoSample(GstSample* sample, QSize* displaySize)
 {
     if (!sample)
@@ -60,17 +129,8 @@ QImage ImageFromVideoSample(GstSample* sample, QSize* displaySize)
     QImage image(static_cast<const uchar*>(GST_VIDEO_FRAME_PLANE_DATA(&mapped->frame, 0)), width,
                  height, GST_VIDEO_FRAME_PLANE_STRIDE(&mapped->frame, 0), QImage::Format_RGB32,
                  &ReleaseMappedFrame, mapped);
-    if (displaySize) {
-        // Non-square pixels (DVD video, for one) widen or narrow the picture.
-        const int parN = GST_VIDEO_INFO_PAR_N(&info);
-        const int parD = GST_VIDEO_INFO_PAR_D(&info);
-        int displayWidth = width;
-        if (parN > 0 && parD > 0 && parN != parD) {
-            const gint64 scaled = (static_cast<gint64>(width) * parN + parD / 2) / parD;
-            displayWidth = static_cast<int>(CLAMP(scaled, 1, G_MAXINT));
-        }
-        *displaySize = QSize(displayWidth, height);
-    }
+    if (displaySize)
+        *displaySize = DisplaySize(info);
     return image;
 }
 
@@ -81,8 +141,10 @@ VideoRenderer::VideoRenderer()
         return;
     gst_object_ref_sink(appsink_);
 
-    GstCaps* caps = gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, kFrameFormat,
-                                        nullptr);
+    // I420, as most decoders give it, is turned into RGB as the window draws
+    // it: converted here first, each frame would be written twice.
+    GstCaps* caps =
+        gst_caps_from_string((std::string("video/x-raw,format=(string){I420,") + kFrameFormat + "}").c_str());
     g_object_set(appsink_, "caps", caps, "sync", TRUE, "max-buffers", kQueuedFrames, "drop",
                  TRUE, "max-lateness", kMaxLatenessNs, "qos", TRUE, "enable-last-sample", FALSE,
                  "emit-signals", FALSE, nullptr);
@@ -168,11 +230,11 @@ void VideoRenderer::Deliver(bool preroll)
     if (!latest)
         return;
     QSize size;
-    QImage image = ImageFromVideoSample(latest, &size);
+    VideoFrame frame = FrameFromVideoSample(latest, &size);
     gst_sample_unref(latest);
-    if (image.isNull())
+    if (frame.isNull())
         return;
-    lastFrame_ = image;
+    lastFrame_ = frame;
     pictureSize_ = size;
     ++framesReceived_;
     Show();
@@ -181,5 +243,5 @@ void VideoRenderer::Deliver(bool preroll)
 void VideoRenderer::Show()
 {
     if (picture_ && !lastFrame_.isNull())
-        picture_->ShowFrame(lastFrame_, FitVideoRect(pictureSize_, rect_, stretch_));
+        picture_->ShowVideoFrame(lastFrame_, FitVideoRect(pictureSize_, rect_, stretch_));
 }

@@ -13,7 +13,7 @@
 #include <atomic>
 
 // The video player's renderer: an appsink named "Video" that takes decoded
-// frames at their presentation time (two queued at most, late ones dropped)
+// frames (I420 or BGRx) at their presentation time (two queued at most, late ones dropped)
 // and hands each to the picture window on the user-interface thread, placed
 // by the letterbox or stretch rule. A native video sink would paint its own
 // window over the lyrics, which share the picture window.
@@ -43,7 +43,7 @@ public:
     // display pixels, and the last frame itself.
     int FramesReceived() const { return framesReceived_; }
     QSize PictureSize() const { return pictureSize_; }
-    const QImage& LastFrame() const { return lastFrame_; }
+    const VideoFrame& LastFrame() const { return lastFrame_; }
 
 private:
     static GstFlowReturn OnNewSample(GstAppSink* sink, gpointer self);
@@ -61,10 +61,16 @@ private:
     VideoPictureSink* picture_ = nullptr;
     bool stretch_ = false;
     QRect rect_;
-    QImage lastFrame_;
+    VideoFrame lastFrame_;
     QSize pictureSize_;
     int framesReceived_ = 0;
 };
+
+// Wraps a decoded I420 or BGRx frame as a frame that shares the buffer's
+// memory and keeps the sample alive as long as the frame lives; the size
+// with the pixel aspect ratio applied goes to `displaySize`. A null frame
+// when the sample is neither.
+VideoFrame FrameFromVideoSample(GstSample* sample, QSize* displaySize);
 
 // Wraps a decoded BGRx frame as an image that shares the buffer's memory and
 // keeps the sample alive as long as the image lives. `displaySize` receives

@@ -109,15 +109,22 @@ void FinishStreaming()
 
 void ScaleFrameNearest(const QImage& frame, QImage& device, const QRect& target, const QRect& clip)
 {
-    if (frame.isNull() || target.isEmpty() || frame.format() != QImage::Format_RGB32 ||
-        !TakesCopiedSamples(device.format()))
+    if (frame.format() == QImage::Format_RGB32)
+        ScaleFrameNearest(VideoFrame(frame), device, target, clip);
+}
+
+void ScaleFrameNearest(const VideoFrame& frame, QImage& device, const QRect& target, const QRect& clip)
+{
+    if (frame.isNull() || target.isEmpty() || !TakesCopiedSamples(device.format()))
         return;
     const QRect painted = target.intersected(clip).intersected(device.rect());
     if (painted.isEmpty())
         return;
     if (frame.width() == 1 && frame.height() == 1) {
         // The engine fills with a single pixel's opaque colour.
-        const QRgb colour = frame.pixel(0, 0);
+        std::uint32_t colour = 0;
+        frame.ReadRow(0, 0, 1, &colour);
+        colour |= 0xFF000000u;
         for (int y = painted.top(); y <= painted.bottom(); ++y)
             std::fill_n(reinterpret_cast<QRgb*>(device.scanLine(y)) + painted.left(), painted.width(), colour);
         return;
@@ -134,8 +141,10 @@ void ScaleFrameNearest(const QImage& frame, QImage& device, const QRect& target,
     int w = painted.width();
     int h = painted.height();
     // Rounding may step one sample past the source: that row or column is left
-    // as it was, as the raster engine leaves it.
-    const int sourceRowPixels = static_cast<int>(frame.bytesPerLine() / 4);
+    // as it was, as the raster engine leaves it. An image's row runs on to its
+    // padding, as the engine reads it.
+    const int sourceRowPixels =
+        frame.planar() ? frame.width() : static_cast<int>(frame.image().bytesPerLine() / 4);
     const int yend = static_cast<int>((srcy + static_cast<quint32>(iy * (h - 1))) >> 16);
     if (yend < 0 || yend >= frame.height())
         --h;
@@ -151,24 +160,40 @@ void ScaleFrameNearest(const QImage& frame, QImage& device, const QRect& target,
         column = static_cast<int>(srcx >> 16);
         srcx += static_cast<quint32>(ix);
     }
-    // Each source row is scaled once into a small buffer, then written to
-    // every device row that shows it (an upscaled picture repeats rows).
-    std::vector<std::uint32_t> scaled(static_cast<std::size_t>(w));
-    const uchar* source = frame.constBits();
-    const qsizetype sourceStride = frame.bytesPerLine();
+    const int firstColumn = columns.front();
+    const int sourceSpan = columns.back() - firstColumn + 1;
+    // A picture shown at its own width is read (and turned into RGB) straight
+    // into the device; otherwise each source row is read once into a small
+    // buffer and scaled from there.
+    const bool ownWidth = sourceSpan == w;
+    std::vector<std::uint32_t> source(ownWidth ? 0 : static_cast<std::size_t>(sourceSpan));
+    std::vector<std::uint32_t> scaled(ownWidth ? 0 : static_cast<std::size_t>(w));
     uchar* bits = device.bits();
     const qsizetype stride = device.bytesPerLine();
+    const auto deviceRow = [&](int y) {
+        return reinterpret_cast<std::uint32_t*>(bits + (painted.top() + y) * stride) + painted.left();
+    };
     int lastSourceRow = -1;
     for (int y = 0; y < h; ++y, srcy += static_cast<quint32>(iy)) {
         const int sourceRow = static_cast<int>(srcy >> 16);
+        std::uint32_t* out = deviceRow(y);
+        if (ownWidth) {
+            if (sourceRow != lastSourceRow)
+                frame.ReadRow(sourceRow, firstColumn, w, out);
+            else
+                std::memcpy(out, deviceRow(y - 1), static_cast<std::size_t>(w) * sizeof(std::uint32_t));
+            lastSourceRow = sourceRow;
+            continue;
+        }
+        // An upscaled picture repeats rows: each is scaled once.
         if (sourceRow != lastSourceRow) {
-            const auto* in = reinterpret_cast<const std::uint32_t*>(source + sourceRow * sourceStride);
+            frame.ReadRow(sourceRow, firstColumn, sourceSpan, source.data());
             for (int x = 0; x < w; ++x)
-                scaled[static_cast<std::size_t>(x)] = in[columns[static_cast<std::size_t>(x)]];
+                scaled[static_cast<std::size_t>(x)] =
+                    source[static_cast<std::size_t>(columns[static_cast<std::size_t>(x)] - firstColumn)];
             lastSourceRow = sourceRow;
         }
-        StreamRow(reinterpret_cast<std::uint32_t*>(bits + (painted.top() + y) * stride) + painted.left(),
-                  scaled.data(), w);
+        StreamRow(out, scaled.data(), w);
     }
     FinishStreaming();
 }
@@ -204,11 +229,19 @@ DirectTarget DirectPaintTarget(QPainter& painter)
 
 void PaintVideoFrame(QPainter& painter, const QRect& target, const QImage& frame)
 {
-    const bool nearest = !painter.testRenderHint(QPainter::SmoothPixmapTransform);
-    const DirectTarget direct =
-        nearest && frame.format() == QImage::Format_RGB32 ? DirectPaintTarget(painter) : DirectTarget{};
-    if (!direct.image) {
+    if (frame.format() != QImage::Format_RGB32) {
         painter.drawImage(target, frame);
+        return;
+    }
+    PaintVideoFrame(painter, target, VideoFrame(frame));
+}
+
+void PaintVideoFrame(QPainter& painter, const QRect& target, const VideoFrame& frame)
+{
+    const bool nearest = !painter.testRenderHint(QPainter::SmoothPixmapTransform);
+    const DirectTarget direct = nearest ? DirectPaintTarget(painter) : DirectTarget{};
+    if (!direct.image) {
+        painter.drawImage(target, frame.ToImage());
         return;
     }
     ScaleFrameNearest(frame, *direct.image, target.translated(direct.offset), direct.clip);

@@ -7,6 +7,8 @@
 // operation here gives exactly the pixels the painter would, and leaves the
 // drawing to the painter whenever it cannot write directly.
 
+#include "engines/video_frame.h"
+
 #include <QColor>
 #include <QImage>
 #include <QPoint>
@@ -35,10 +37,14 @@ DirectTarget DirectPaintTarget(QPainter& painter);
 // Format_ARGB32_Premultiplied (the samples are copied as they are, as the
 // engine copies them); the device must not share its pixels.
 void ScaleFrameNearest(const QImage& frame, QImage& device, const QRect& target, const QRect& clip);
+// The same for a decoded frame: a YUV frame is turned into RGB row by row on
+// the way, each source row once.
+void ScaleFrameNearest(const VideoFrame& frame, QImage& device, const QRect& target, const QRect& clip);
 
 // As `painter.drawImage(target, frame)` (scaled to the nearest pixel unless
 // the painter smooths).
 void PaintVideoFrame(QPainter& painter, const QRect& target, const QImage& frame);
+void PaintVideoFrame(QPainter& painter, const QRect& target, const VideoFrame& frame);
 // As `painter.fillRect(area, colour)` for an opaque colour.
 void FillOpaque(QPainter& painter, const QRect& area, QColor colour);
 // As `painter.drawImage(at, image, source)` for a Format_ARGB32_Premultiplied image.

@@ -23,6 +23,11 @@ VideoSurface::VideoSurface(QWidget* parent, QObject* eventTarget)
 
 void VideoSurface::ShowFrame(const QImage& frame, const QRect& target)
 {
+    ShowVideoFrame(VideoFrame(frame), target);
+}
+
+void VideoSurface::ShowVideoFrame(const VideoFrame& frame, const QRect& target)
+{
     KeepFrame(frame);
     target_ = target;
     ++framesShown_;
@@ -30,11 +35,12 @@ void VideoSurface::ShowFrame(const QImage& frame, const QRect& target)
     update();
 }
 
-void VideoSurface::KeepFrame(const QImage& frame)
+void VideoSurface::KeepFrame(const VideoFrame& frame)
 {
     // Held, not copied: the image holds the decoder's buffer mapped until the
     // last image that shares it goes, and a held buffer is never filled
-    // again. The one copy of the frame is the paint into the backing store.
+    // again. The one copy of the frame is the paint into the backing store,
+    // which turns a YUV frame into RGB on the way.
     frame_ = frame;
 }
 
@@ -45,7 +51,7 @@ bool VideoSurface::FramesFlowing() const
 
 void VideoSurface::Clear()
 {
-    frame_ = QImage();
+    frame_ = VideoFrame();
     sinceFrame_.invalidate();
     update();
 }

@@ -18,6 +18,7 @@ public:
     VideoSurface(QWidget* parent, QObject* eventTarget);
 
     void ShowFrame(const QImage& frame, const QRect& target) override;
+    void ShowVideoFrame(const VideoFrame& frame, const QRect& target) override;
     QObject* EventTarget() override { return eventTarget_; }
 
     // Whether a frame arrived within the last few ticks.
@@ -31,10 +32,10 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void KeepFrame(const QImage& frame);
+    void KeepFrame(const VideoFrame& frame);
 
     QObject* eventTarget_;
-    QImage frame_;
+    VideoFrame frame_;
     QRect target_;
     QElapsedTimer sinceFrame_;
     int framesShown_ = 0;

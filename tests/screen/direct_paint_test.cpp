@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -96,6 +97,51 @@ TEST(DirectPaint, ScalesEveryPixelAsThePainterDoes)
             ScaleFrameNearest(frame, device, c.target, c.clip);
             EXPECT_TRUE(device == expected) << FirstDifference(device, expected).toStdString();
         }
+    }
+}
+
+// I420 planes of noise, their rows padded as decoders pad them; `keep`
+// holds the pixels.
+VideoFrame NoiseYuvFrame(QSize size, std::shared_ptr<std::vector<uchar>>& keep)
+{
+    const int chromaWidth = (size.width() + 1) / 2;
+    const int chromaHeight = (size.height() + 1) / 2;
+    const int strides[3] = {size.width() + 9, chromaWidth + 5, chromaWidth + 5};
+    const std::size_t lumaBytes = static_cast<std::size_t>(strides[0]) * size.height();
+    const std::size_t chromaBytes = static_cast<std::size_t>(strides[1]) * chromaHeight;
+    keep = std::make_shared<std::vector<uchar>>(lumaBytes + 2 * chromaBytes);
+    std::uint32_t state = 88172645u;
+    for (uchar& sample : *keep) {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        sample = static_cast<uchar>(state >> 24);
+    }
+    const uchar* planes[3] = {keep->data(), keep->data() + lumaBytes, keep->data() + lumaBytes + chromaBytes};
+    return VideoFrame(size.width(), size.height(), planes, strides, YuvWeightsFor(0.2126, 0.0722, false), keep);
+}
+
+TEST(DirectPaint, AYuvFrameScalesAsItsRgbPictureDoes)
+{
+    // Turned into RGB row by row on the way, the frame gives the very pixels
+    // its RGB picture gives the painter: the same size straight into the
+    // device, smaller and larger ones scaled.
+    const ScaleCase cases[] = {
+        {"full-HD full screen", {1920, 1080}, {1920, 1080}, {0, 0, 1920, 1080}, {0, 0, 1920, 1080}},
+        {"same size, moved and clipped", {640, 480}, {700, 500}, {31, 10, 640, 480}, {45, 7, 600, 300}},
+        {"small background full screen", {320, 240}, {1920, 1080}, {240, 0, 1440, 1080}, {0, 0, 1920, 1080}},
+        {"full-HD video in a window", {1920, 1080}, {660, 400}, {10, 20, 640, 360}, {0, 0, 660, 400}},
+        {"odd sizes", {321, 241}, {1100, 800}, {7, 3, 1001, 777}, {0, 0, 1100, 800}},
+        {"one column and one row", {1, 1}, {50, 50}, {5, 5, 1, 1}, {0, 0, 50, 50}},
+    };
+    for (const ScaleCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::shared_ptr<std::vector<uchar>> pixels;
+        const VideoFrame frame = NoiseYuvFrame(c.frame, pixels);
+        const QImage expected = DrawnByPainter(frame.ToImage(), c.device, c.target, c.clip);
+        QImage device = Device(c.device);
+        ScaleFrameNearest(frame, device, c.target, c.clip);
+        EXPECT_TRUE(device == expected) << FirstDifference(device, expected).toStdString();
     }
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 
-// The real program (build/bin/sonadri) as a process of its own for the
-// benchmarks that measure it as a singer meets it: a copy beside a
-// background video of the benchmark's choice, its own settings (full screen,
-// one song folder) and folders, a song chosen by typing its number.
+// The real program (build/bin/sonadri) as a process of its own, for the
+// benchmarks that measure it as a singer runs it: a copy beside its own
+// background video, with its own settings and folders, on the X server and
+// the sound server of scripts/with-test-env.
 
 #include <QCoreApplication>
 #include <QDir>
@@ -22,7 +22,7 @@
 #include <filesystem>
 #include <string>
 
-// Runs the event loop for `ms`.
+// Runs the event loop for `ms` milliseconds.
 inline void Pause(int ms)
 {
     QEventLoop loop;
@@ -30,8 +30,8 @@ inline void Pause(int ms)
     loop.exec();
 }
 
-// Ends `process` as the desktop would (SIGTERM), killing it when it does not
-// go; false when it still runs.
+// Ends `process` as the desktop would (SIGTERM), killing it after ten
+// seconds; whether it ended.
 inline bool Stop(QProcess& process)
 {
     if (process.state() == QProcess::NotRunning)
@@ -44,12 +44,12 @@ inline bool Stop(QProcess& process)
     return process.state() == QProcess::NotRunning;
 }
 
-// The program copied beside `background` (its background video), with
-// settings of its own (full screen, `songFolder`) and folders under `home`.
-class ProgramCopy {
+// The program copied into `home`/program beside `background` (as its
+// "video.mpg"), full screen, with `songs` as its song folder.
+class RealProgram {
 public:
-    ProgramCopy(const std::filesystem::path& home, const std::filesystem::path& background,
-                   const std::filesystem::path& songFolder)
+    RealProgram(const std::filesystem::path& home, const std::filesystem::path& background,
+                const std::filesystem::path& songs)
         : home_(home)
     {
         namespace fs = std::filesystem;
@@ -70,13 +70,12 @@ public:
         settings.setValue("Setup/CodePage", 17);
         settings.setValue("Setup/ReservedListEnable", 1);
         settings.setValue("Setup/HasScore", 0);
-        settings.setValue("Setup/SongsLocation1", QString::fromStdString(songFolder.string()));
+        settings.setValue("Setup/SongsLocation1", QString::fromStdString(songs.string()));
         settings.sync();
     }
 
-    // Starts it, waits for its windows and types `songNumber`; false when it
-    // did not come up.
-    bool Start(QProcess& process, const std::string& songNumber)
+    // Starts it and waits for its windows; false when it did not come up.
+    bool Start(QProcess& process)
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.remove("QT_QPA_PLATFORM");
@@ -98,8 +97,14 @@ public:
         if (!output.contains("sonadri: created"))
             return false;
         Pause(500);
+        return true;
+    }
+
+    // Types a song's number and Return, as a singer does; false when xdotool failed.
+    static bool TypeSongNumber(const std::string& number)
+    {
         QStringList keys{"mousemove", "960", "540", "key", "--delay", "60"};
-        for (const char digit : songNumber)
+        for (const char digit : number)
             keys << QString(QChar(digit));
         keys << "Return";
         return QProcess::execute(QStringLiteral("xdotool"), keys) == 0;
