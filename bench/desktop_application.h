@@ -10,8 +10,12 @@
 #include "support/temp_dir.h"
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QEventLoop>
 #include <QTimer>
+
+#include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -37,6 +41,26 @@ inline bool EnsureDesktopApplication()
     }
     return qobject_cast<QApplication*>(QCoreApplication::instance()) &&
            QGuiApplication::platformName() == QLatin1String("xcb");
+}
+
+// Whether a benchmark can play on the X server and the sound server that
+// scripts/with-test-env starts (with `fullHd`, on a 1920x1080 screen); else
+// `state` is skipped, saying what is missing.
+inline bool DesktopAndSoundReady(benchmark::State& state, bool fullHd = false)
+{
+    if (!EnsureDesktopApplication()) {
+        state.SkipWithError("needs the X server (DISPLAY) and to run alone");
+        return false;
+    }
+    if (!std::getenv("PULSE_SERVER")) {
+        state.SkipWithError("no sound server (PULSE_SERVER)");
+        return false;
+    }
+    if (fullHd && QGuiApplication::primaryScreen()->size() != QSize(1920, 1080)) {
+        state.SkipWithError("needs a 1920x1080 screen");
+        return false;
+    }
+    return true;
 }
 
 // Runs the event loop as the program does, for `span`.

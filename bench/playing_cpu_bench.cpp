@@ -44,14 +44,8 @@ std::string MinuteOfLyrics()
 
 void BM_FullScreenMp3WithLyricsCpuShare(benchmark::State& state)
 {
-    if (!EnsureDesktopApplication()) {
-        state.SkipWithError("needs the X server (DISPLAY) and to run alone");
+    if (!DesktopAndSoundReady(state))
         return;
-    }
-    if (!std::getenv("PULSE_SERVER")) {
-        state.SkipWithError("no sound server (PULSE_SERVER)");
-        return;
-    }
     BenchProgram program(state.range(0) != 0);
     const auto wav = program.songs() / "tone.wav";
     std::vector<ToneBurst> bursts;

@@ -360,18 +360,8 @@ void BM_ProgramBesideMpvFullScreen(benchmark::State& state)
         state.SkipWithError("mpv is not installed");
         return;
     }
-    if (!EnsureDesktopApplication()) {
-        state.SkipWithError("needs the X server (DISPLAY) and to run alone");
+    if (!DesktopAndSoundReady(state, true))
         return;
-    }
-    if (!std::getenv("PULSE_SERVER")) {
-        state.SkipWithError("no sound server (PULSE_SERVER)");
-        return;
-    }
-    if (QGuiApplication::primaryScreen()->size() != QSize(1920, 1080)) {
-        state.SkipWithError("needs a 1920x1080 screen");
-        return;
-    }
     TempDir folder;
     const fs::path media = folder.path() / "songs";
     fs::create_directories(media);

@@ -76,14 +76,8 @@ bool WriteMp3WithLyrics(const std::filesystem::path& mp3, int seconds)
 
 void BM_ProgramMemory(benchmark::State& state)
 {
-    if (!EnsureDesktopApplication()) {
-        state.SkipWithError("needs the X server (DISPLAY) and to run alone");
+    if (!DesktopAndSoundReady(state))
         return;
-    }
-    if (!std::getenv("PULSE_SERVER")) {
-        state.SkipWithError("no sound server (PULSE_SERVER)");
-        return;
-    }
     BenchProgram program(true, true);
     const auto song = program.songs() / "do.mp3";
     if (!WriteMp3WithLyrics(song, 30)) {
@@ -118,14 +112,8 @@ BENCHMARK(BM_ProgramMemory)->Iterations(1)->Unit(benchmark::kSecond);
 // chosen by its number.
 void BM_RealProgramMemory(benchmark::State& state)
 {
-    if (!EnsureDesktopApplication()) {
-        state.SkipWithError("needs the X server (DISPLAY) and to run alone");
+    if (!DesktopAndSoundReady(state))
         return;
-    }
-    if (!std::getenv("PULSE_SERVER")) {
-        state.SkipWithError("no sound server (PULSE_SERVER)");
-        return;
-    }
     TempDir folder;
     const auto songs = folder.path() / "songs";
     std::filesystem::create_directories(songs);

@@ -69,27 +69,43 @@ YuvWeights WeightsFor(const GstVideoInfo& info)
     return YuvWeightsFor(kr, kb, info.colorimetry.range == GST_VIDEO_COLOR_RANGE_0_255);
 }
 
-}  // namespace
-
-VideoFrame FrameFromVideoSample(GstSample* sample, QSize* displaySize)
+// The sample's picture mapped for reading, held with the sample until its
+// last user lets go; null when the sample holds no picture of its caps.
+MappedFrame* MapSample(GstSample* sample, GstVideoInfo& info)
 {
     if (!sample)
-        return {};
+        return nullptr;
     GstCaps* caps = gst_sample_get_caps(sample);
     GstBuffer* buffer = gst_sample_get_buffer(sample);
-    GstVideoInfo info;
     if (!caps || !buffer || !gst_video_info_from_caps(&info, caps))
-        return {};
-    if (GST_VIDEO_INFO_FORMAT(&info) != GST_VIDEO_FORMAT_I420)
-        return VideoFrame(ImageFromVideoSample(sample, displaySize));
+        return nullptr;
     if (GST_VIDEO_INFO_WIDTH(&info) <= 0 || GST_VIDEO_INFO_HEIGHT(&info) <= 0)
-        return {};
+        return nullptr;
+    const GstVideoFormat format = GST_VIDEO_INFO_FORMAT(&info);
+    if (format != GST_VIDEO_FORMAT_I420 && format != kFrameVideoFormat)
+        return nullptr;
     auto* mapped = new MappedFrame{gst_sample_ref(sample), {}};
     if (!gst_video_frame_map(&mapped->frame, &info, buffer, GST_MAP_READ)) {
         gst_sample_unref(mapped->sample);
         delete mapped;
-        return {};
+        return nullptr;
     }
+    return mapped;
+}
+
+}  // namespace
+
+VideoFrame FrameFromVideoSample(GstSample* sample, QSize* displaySize)
+{
+    GstVideoInfo info;
+    if (!sample || !gst_sample_get_caps(sample) ||
+        !gst_video_info_from_caps(&info, gst_sample_get_caps(sample)))
+        return {};
+    if (GST_VIDEO_INFO_FORMAT(&info) != GST_VIDEO_FORMAT_I420)
+        return VideoFrame(ImageFromVideoSample(sample, displaySize));
+    MappedFrame* mapped = MapSample(sample, info);
+    if (!mapped)
+        return {};
     const std::shared_ptr<const void> keep(mapped, [](const void* data) {
         ReleaseMappedFrame(const_cast<void*>(data));
     });
@@ -107,21 +123,12 @@ VideoFrame FrameFromVideoSample(GstSample* sample, QSize* displaySize)
 
 QImage ImageFromVideoSample(GstSample* sample, QSize* displaySize)
 {
-    if (!sample)
-        return {};
-    GstCaps* caps = gst_sample_get_caps(sample);
-    GstBuffer* buffer = gst_sample_get_buffer(sample);
     GstVideoInfo info;
-    if (!caps || !buffer || !gst_video_info_from_caps(&info, caps))
+    MappedFrame* mapped = MapSample(sample, info);
+    if (!mapped)
         return {};
-    if (GST_VIDEO_INFO_FORMAT(&info) != kFrameVideoFormat || GST_VIDEO_INFO_WIDTH(&info) <= 0 ||
-        GST_VIDEO_INFO_HEIGHT(&info) <= 0)
-        return {};
-
-    auto* mapped = new MappedFrame{gst_sample_ref(sample), {}};
-    if (!gst_video_frame_map(&mapped->frame, &info, buffer, GST_MAP_READ)) {
-        gst_sample_unref(mapped->sample);
-        delete mapped;
+    if (GST_VIDEO_INFO_FORMAT(&info) != kFrameVideoFormat) {
+        ReleaseMappedFrame(mapped);
         return {};
     }
     const int width = GST_VIDEO_FRAME_WIDTH(&mapped->frame);
