@@ -1,5 +1,7 @@
 #include "engines/key_shift_bypass.h"
 
+#include "engines/key_shift_tempo.h"
+
 #include <gst/audio/audio.h>
 
 #include <algorithm>
@@ -19,15 +21,6 @@ constexpr double kFadeSeconds = 0.015;
 constexpr guint64 kSegmentLead = GST_SECOND;
 constexpr std::size_t kKeptChanges = 16;
 
-// Where the sound's tempo changed: from stream time `media` at running time
-// `running` on, media time passes `rate` times as fast as running time.
-struct TempoChange {
-    std::uint64_t serial = 0;
-    GstClockTime media = GST_CLOCK_TIME_NONE;
-    GstClockTime running = GST_CLOCK_TIME_NONE;
-    double rate = 1.0;
-};
-
 struct Bypass {
     GstElement* element = nullptr;  // the element itself (not owned)
     GstPad* src = nullptr;          // its source pad (not owned)
@@ -37,7 +30,7 @@ struct Bypass {
 
     // Read by the picture sinks that follow the tempo, on their own thread.
     std::mutex changesLock;
-    std::vector<TempoChange> changes;  // since the last flush, oldest first
+    std::vector<KeyShiftTempoChange> changes;  // since the last flush, oldest first
     std::uint64_t lastSerial = 0;
 
     // Streaming thread only.
@@ -176,7 +169,7 @@ void ApplyTempo(Bypass* bypass)
         // A held key makes a few dozen; the pictures need the latest only.
         if (bypass->changes.size() >= kKeptChanges)
             bypass->changes.erase(bypass->changes.begin());
-        bypass->changes.push_back(TempoChange{++bypass->lastSerial, media, running, lineRate});
+        bypass->changes.push_back(KeyShiftTempoChange{++bypass->lastSerial, media, running, lineRate});
     }
     // Still the same stretch of the stream, as far as the sink can tell.
     GstEvent* event = gst_event_new_segment(&segment);
@@ -357,103 +350,6 @@ GstPadProbeReturn UpstreamProbe(GstPad*, GstPadProbeInfo* info, gpointer data)
     return answered ? GST_PAD_PROBE_HANDLED : GST_PAD_PROBE_DROP;
 }
 
-// A picture sink's pad following the tempo changes of one element.
-struct Follower {
-    GstElement* pitch = nullptr;  // owned reference
-    Bypass* bypass = nullptr;     // the element's, lives as long as it
-    GstSegment segment;           // the segment the sink has now
-    guint32 seqnum = 0;           // of the stream's own segment event
-    bool haveSegment = false;
-    std::uint64_t adopted = 0;    // serial of the last change taken or passed
-    bool sending = false;
-};
-
-// The latest change after `follower`'s whose media time `media` has reached.
-bool NextChange(Follower* follower, GstClockTime media, TempoChange* change)
-{
-    std::lock_guard<std::mutex> lock(follower->bypass->changesLock);
-    bool found = false;
-    for (const TempoChange& candidate : follower->bypass->changes) {
-        if (candidate.serial > follower->adopted && candidate.media <= media) {
-            *change = candidate;
-            found = true;
-        }
-    }
-    return found;
-}
-
-// Sinks run a picture this far from the sound's running time only when the
-// change belongs to another stretch of the stream (before a flush).
-constexpr GstClockTime kFollowTolerance = 100 * GST_MSECOND;
-
-void FollowBuffer(Follower* follower, GstPad* pad, GstBuffer* buffer)
-{
-    const GstSegment& current = follower->segment;
-    if (!follower->haveSegment || current.format != GST_FORMAT_TIME ||
-        !GST_CLOCK_TIME_IS_VALID(GST_BUFFER_PTS(buffer)))
-        return;
-    const guint64 media = gst_segment_to_stream_time(&current, GST_FORMAT_TIME, GST_BUFFER_PTS(buffer));
-    TempoChange change;
-    if (!GST_CLOCK_TIME_IS_VALID(media) || !NextChange(follower, media, &change))
-        return;
-    follower->adopted = change.serial;
-    guint64 position = 0;
-    if (gst_segment_position_from_stream_time_full(&current, GST_FORMAT_TIME, change.media, &position) != 1)
-        return;
-    const guint64 running = gst_segment_to_running_time(&current, GST_FORMAT_TIME, position);
-    if (!GST_CLOCK_TIME_IS_VALID(running) ||
-        (running > change.running ? running - change.running : change.running - running) > kFollowTolerance)
-        return;
-    if (GST_CLOCK_TIME_IS_VALID(current.stop) && current.stop < position)
-        return;
-    GstSegment segment;
-    gst_segment_copy_into(&current, &segment);
-    segment.rate = change.rate / current.applied_rate;
-    segment.base = change.running;
-    segment.offset = 0;
-    segment.start = position;
-    segment.position = position;
-    segment.time = change.media;
-    GstEvent* event = gst_event_new_segment(&segment);
-    gst_event_set_seqnum(event, follower->seqnum);
-    follower->sending = true;
-    gst_pad_send_event(pad, event);
-    follower->sending = false;
-    gst_segment_copy_into(&segment, &follower->segment);
-}
-
-GstPadProbeReturn FollowProbe(GstPad* pad, GstPadProbeInfo* info, gpointer data)
-{
-    auto* follower = static_cast<Follower*>(data);
-    const auto type = GST_PAD_PROBE_INFO_TYPE(info);
-    if (type & (GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM | GST_PAD_PROBE_TYPE_EVENT_FLUSH)) {
-        GstEvent* event = GST_PAD_PROBE_INFO_EVENT(info);
-        if (GST_EVENT_TYPE(event) == GST_EVENT_SEGMENT && !follower->sending) {
-            const GstSegment* segment = nullptr;
-            gst_event_parse_segment(event, &segment);
-            if (segment) {
-                gst_segment_copy_into(segment, &follower->segment);
-                follower->seqnum = gst_event_get_seqnum(event);
-                follower->haveSegment = true;
-            }
-        } else if (GST_EVENT_TYPE(event) == GST_EVENT_FLUSH_STOP ||
-                   GST_EVENT_TYPE(event) == GST_EVENT_STREAM_START) {
-            follower->haveSegment = false;
-        }
-        return GST_PAD_PROBE_OK;
-    }
-    if (type & GST_PAD_PROBE_TYPE_BUFFER)
-        FollowBuffer(follower, pad, GST_PAD_PROBE_INFO_BUFFER(info));
-    return GST_PAD_PROBE_OK;
-}
-
-void DeleteFollower(gpointer data)
-{
-    auto* follower = static_cast<Follower*>(data);
-    gst_object_unref(follower->pitch);
-    delete follower;
-}
-
 void DeleteBypass(gpointer data)
 {
     auto* bypass = static_cast<Bypass*>(data);
@@ -463,6 +359,28 @@ void DeleteBypass(gpointer data)
 }
 
 }  // namespace
+
+bool KeyShiftBypassOn(GstElement* pitch)
+{
+    return Of(pitch) != nullptr;
+}
+
+bool KeyShiftTempoChangeReached(GstElement* pitch, std::uint64_t after, GstClockTime media,
+                                KeyShiftTempoChange* change)
+{
+    Bypass* bypass = Of(pitch);
+    if (!bypass)
+        return false;
+    std::lock_guard<std::mutex> lock(bypass->changesLock);
+    bool found = false;
+    for (const KeyShiftTempoChange& candidate : bypass->changes) {
+        if (candidate.serial > after && candidate.media <= media) {
+            *change = candidate;
+            found = true;
+        }
+    }
+    return found;
+}
 
 void AddKeyShiftBypass(GstElement* pitch)
 {
@@ -502,22 +420,6 @@ void SetKeyShiftTempo(GstElement* pitch, double factor)
 {
     if (Bypass* bypass = Of(pitch))
         bypass->wantedTempo.store(factor, std::memory_order_relaxed);
-}
-
-gulong FollowKeyShiftTempo(GstElement* pitch, GstPad* pad)
-{
-    Bypass* bypass = Of(pitch);
-    if (!bypass || !pad)
-        return 0;
-    auto* follower = new Follower;
-    follower->pitch = GST_ELEMENT(gst_object_ref(pitch));
-    follower->bypass = bypass;
-    gst_segment_init(&follower->segment, GST_FORMAT_UNDEFINED);
-    return gst_pad_add_probe(pad,
-                             static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_BUFFER |
-                                                          GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM |
-                                                          GST_PAD_PROBE_TYPE_EVENT_FLUSH),
-                             FollowProbe, follower, DeleteFollower);
 }
 
 void SetKeyShiftBypassShifted(GstElement* pitch, bool shifted)
