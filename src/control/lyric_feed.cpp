@@ -79,8 +79,7 @@ void LyricFeed::OnPositionTick(bool wake)
         void StepLyrics(LyricClock clock, long position, bool present) override
         {
             const long at = clock == LyricClock::kMidi ? MidiLyricPosition(position) : position;
-            if (screen)
-                SyncTimedLyrics(feed.context_.table, feed.feed_, clock, at, present, *screen);
+            feed.StepTimedLyrics(clock, at, present);
             lyricPosition = present ? at : -1;
         }
         void ClearTitlesAfter(long position, bool keepScore) override
@@ -117,25 +116,25 @@ void LyricFeed::OnPositionTick(bool wake)
     }
 }
 
-void LyricFeed::SyncTimedLyricsVideo(long positionMs)
+void LyricFeed::StepTimedLyrics(LyricClock clock, long lyricPositionMs, bool present)
 {
     if (context_.screen)
-        SyncTimedLyrics(context_.table, feed_, LyricClock::kVideo, positionMs,
-                        context_.players.video != nullptr, *context_.screen);
+        SyncTimedLyrics(context_.table, feed_, clock, lyricPositionMs, present, *context_.screen);
+}
+
+void LyricFeed::SyncTimedLyricsVideo(long positionMs)
+{
+    StepTimedLyrics(LyricClock::kVideo, positionMs, context_.players.video != nullptr);
 }
 
 void LyricFeed::SyncTimedLyricsAudio(long positionMs)
 {
-    if (context_.screen)
-        SyncTimedLyrics(context_.table, feed_, LyricClock::kAudio, positionMs,
-                        context_.players.audio != nullptr, *context_.screen);
+    StepTimedLyrics(LyricClock::kAudio, positionMs, context_.players.audio != nullptr);
 }
 
 void LyricFeed::SyncTimedLyricsMidi(long positionMs)
 {
-    if (context_.screen)
-        SyncTimedLyrics(context_.table, feed_, LyricClock::kMidi, MidiLyricPosition(positionMs),
-                        true, *context_.screen);
+    StepTimedLyrics(LyricClock::kMidi, MidiLyricPosition(positionMs), true);
 }
 
 void LyricFeed::SetDisplayMode(int mode)

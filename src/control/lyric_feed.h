@@ -57,6 +57,8 @@ public:
     std::function<void()> showEntryNow;
 
 private:
+    // One lyric step on the position `lyricPositionMs` of `clock`.
+    void StepTimedLyrics(LyricClock clock, long lyricPositionMs, bool present);
     void SetDisplayMode(int mode);
     void LoadSideFiles(const QString& path);
 
