@@ -122,19 +122,9 @@ void LyricFeed::StepTimedLyrics(LyricClock clock, long lyricPositionMs, bool pre
         SyncTimedLyrics(context_.table, feed_, clock, lyricPositionMs, present, *context_.screen);
 }
 
-void LyricFeed::SyncTimedLyricsVideo(long positionMs)
-{
-    StepTimedLyrics(LyricClock::kVideo, positionMs, context_.players.video != nullptr);
-}
-
 void LyricFeed::SyncTimedLyricsAudio(long positionMs)
 {
     StepTimedLyrics(LyricClock::kAudio, positionMs, context_.players.audio != nullptr);
-}
-
-void LyricFeed::SyncTimedLyricsMidi(long positionMs)
-{
-    StepTimedLyrics(LyricClock::kMidi, MidiLyricPosition(positionMs), true);
 }
 
 void LyricFeed::SetDisplayMode(int mode)

@@ -37,10 +37,9 @@ public:
     // screen into its title state.
     void LoadLyricsForSong(const QString& path, int lyricType);
 
-    // One lyric step on the position of the video, audio or MIDI player.
-    void SyncTimedLyricsVideo(long positionMs);
+    // One lyric step on the audio player's position (the position tick steps
+    // every kind through its adapter).
     void SyncTimedLyricsAudio(long positionMs);
-    void SyncTimedLyricsMidi(long positionMs);
 
     const LyricFeedState& state() const { return feed_; }
 

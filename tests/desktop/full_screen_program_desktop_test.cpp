@@ -45,36 +45,13 @@ bool IsQueueBlue(QRgb pixel) { return Near(pixel, 0xFF0800AC, 24); }
 bool IsCdgRed(QRgb pixel) { return Near(pixel, 0xFFFF0000, 40); }
 bool IsCdgYellow(QRgb pixel) { return Near(pixel, 0xFFFFFF00, 40); }
 
-struct Extent {
-    int left = INT_MAX, right = -1, top = INT_MAX, bottom = -1, count = 0;
-    int width() const { return count ? right - left + 1 : 0; }
-};
-
-Extent Find(const QImage& image, const QRect& area, const std::function<bool(QRgb)>& matches)
-{
-    Extent extent;
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = area.left(); x <= area.right(); ++x) {
-            if (!matches(row[x]))
-                continue;
-            ++extent.count;
-            extent.left = std::min(extent.left, x);
-            extent.right = std::max(extent.right, x);
-            extent.top = std::min(extent.top, y);
-            extent.bottom = std::max(extent.bottom, y);
-        }
-    }
-    return extent;
-}
-
 // The rows of `area` holding matching pixels, in runs at least 8 empty rows apart.
 int TextRows(const QImage& image, const QRect& area, const std::function<bool(QRgb)>& matches)
 {
     int runs = 0;
     int gap = 8;
     for (int y = area.top(); y <= area.bottom(); ++y) {
-        const bool any = Find(image, QRect(area.left(), y, area.width(), 1), matches).count > 0;
+        const bool any = ExtentOf(image, QRect(area.left(), y, area.width(), 1), matches).count > 0;
         if (any && gap >= 8)
             ++runs;
         gap = any ? 0 : gap + 1;
@@ -155,10 +132,10 @@ std::string TwoLineKar()
 // left to the sung colour's right, over the line's width.
 double SungShare(const QImage& shot)
 {
-    const Extent sung = Find(shot, kBand, IsMaleBlue);
+    const PixelExtent sung = ExtentOf(shot, kBand, IsMaleBlue);
     if (sung.count == 0)
         return 0;
-    const Extent line = Find(shot, QRect(0, sung.top, 1920, sung.bottom - sung.top + 1),
+    const PixelExtent line = ExtentOf(shot, QRect(0, sung.top, 1920, sung.bottom - sung.top + 1),
                              [](QRgb p) { return IsLightFill(p) || IsMaleBlue(p); });
     return static_cast<double>(sung.right - line.left) / std::max(line.right - line.left, 1);
 }
@@ -213,13 +190,13 @@ TEST(FullScreenProgramDesktop, EveryTextAndPictureShowsThroughTheSongs)
     ASSERT_TRUE(run.program.StartAndWaitForCreation()) << run.program.errors().toStdString();
 
     // Idle: "Xin Chọn Bài Hát" in the male blue with its light outline, on the panel.
-    QImage shot = WaitForScreen([](const QImage& s) { return Find(s, kPanel, IsMaleBlue).count > 2000; });
+    QImage shot = WaitForScreen([](const QImage& s) { return ExtentOf(s, kPanel, IsMaleBlue).count > 2000; });
     Screen(QStringLiteral("full_screen_1_idle_title"));
-    const Extent prompt = Find(shot, kPanel, IsMaleBlue);
+    const PixelExtent prompt = ExtentOf(shot, kPanel, IsMaleBlue);
     EXPECT_GT(prompt.count, 2000) << "no idle title";
     EXPECT_GT(prompt.width(), 400);
     EXPECT_NEAR((prompt.left + prompt.right) / 2, 960, 40);
-    EXPECT_GT(Find(shot, kPanel, IsLightFill).count, 500) << "no outline";
+    EXPECT_GT(ExtentOf(shot, kPanel, IsLightFill).count, 500) << "no outline";
     EXPECT_TRUE(Near(shot.pixel(960, 700), kVideoColour, 12)) << "the video does not show";
 
     // A typed number: all six digits in the big font, white on the panel.
@@ -227,10 +204,10 @@ TEST(FullScreenProgramDesktop, EveryTextAndPictureShowsThroughTheSongs)
     const double digitsWidth = QFontMetricsF(WindowsFont(QStringLiteral("Arial"), 126, 700))
                                    .horizontalAdvance(QStringLiteral("100001"));
     shot = WaitForScreen([&](const QImage& s) {
-        return Find(s, kPanel, IsWhiteFill).width() > digitsWidth * 0.8;
+        return ExtentOf(s, kPanel, IsWhiteFill).width() > digitsWidth * 0.8;
     });
     Screen(QStringLiteral("full_screen_2_typed_number"));
-    const Extent number = Find(shot, kPanel, IsWhiteFill);
+    const PixelExtent number = ExtentOf(shot, kPanel, IsWhiteFill);
     EXPECT_NEAR(number.width(), digitsWidth, digitsWidth * 0.15) << "the number shows only in part";
     EXPECT_GT(number.bottom - number.top, 70);
 
@@ -244,25 +221,25 @@ TEST(FullScreenProgramDesktop, EveryTextAndPictureShowsThroughTheSongs)
     const double lrcShare = SungShare(shot);
     EXPECT_GT(lrcShare, 0.1);
     EXPECT_LT(lrcShare, 0.95);
-    EXPECT_EQ(Find(shot, QRect(0, 0, 1920, kBand.top()), IsMaleBlue).count, 0);
+    EXPECT_EQ(ExtentOf(shot, QRect(0, 0, 1920, kBand.top()), IsMaleBlue).count, 0);
 
     // The MP3+G song reserved: the queue line in the top strip.
     ASSERT_TRUE(Keys({"1", "0", "0", "0", "0", "3", "Return"}));
-    shot = WaitForScreen([](const QImage& s) { return Find(s, QRect(0, 0, 1920, 100), IsQueueBlue).count > 50; });
+    shot = WaitForScreen([](const QImage& s) { return ExtentOf(s, QRect(0, 0, 1920, 100), IsQueueBlue).count > 50; });
     Screen(QStringLiteral("full_screen_3b_queue_line"));
     // "1 - " in the small font at the monitor's scale, its digit about 33 px tall.
-    const Extent queue = Find(shot, QRect(0, 0, 1920, 100), IsQueueBlue);
+    const PixelExtent queue = ExtentOf(shot, QRect(0, 0, 1920, 100), IsQueueBlue);
     EXPECT_GT(queue.bottom - queue.top, 25) << "the queue line is too small to read";
-    EXPECT_GT(Find(shot, QRect(0, 0, 1920, 100), [](QRgb p) { return Near(p, 0xFFDCDCDC, 12); }).count,
+    EXPECT_GT(ExtentOf(shot, QRect(0, 0, 1920, 100), [](QRgb p) { return Near(p, 0xFFDCDCDC, 12); }).count,
               queue.count / 4)
         << "no light outline around the queue line";
 
     // The MP3+G song next, over the background video: a red band, then a
     // yellow one, with no dark fringe where they meet the video.
     ASSERT_TRUE(Keys({"ctrl+n"}));
-    shot = WaitForScreen([](const QImage& s) { return Find(s, kMonitor, IsCdgYellow).count > 100000; });
+    shot = WaitForScreen([](const QImage& s) { return ExtentOf(s, kMonitor, IsCdgYellow).count > 100000; });
     Screen(QStringLiteral("full_screen_4_cdg_over_video"));
-    const Extent yellow = Find(shot, kMonitor, IsCdgYellow);
+    const PixelExtent yellow = ExtentOf(shot, kMonitor, IsCdgYellow);
     ASSERT_GT(yellow.count, 100000) << "no CD+G picture";
     // Columns across the band's top and bottom edges: every pixel is the
     // video, the yellow, or between them, never darker than both.
@@ -284,7 +261,7 @@ TEST(FullScreenProgramDesktop, EveryTextAndPictureShowsThroughTheSongs)
     });
     Screen(QStringLiteral("full_screen_5_kar_lines_after_cdg"));
     EXPECT_EQ(TextRows(shot, kBand, IsLightFill), 2) << "not two lyric lines";
-    EXPECT_EQ(Find(shot, kMonitor, [](QRgb p) { return IsCdgRed(p) || IsCdgYellow(p); }).count, 0)
+    EXPECT_EQ(ExtentOf(shot, kMonitor, [](QRgb p) { return IsCdgRed(p) || IsCdgYellow(p); }).count, 0)
         << "pieces of the CD+G picture stay";
     const double karShare = SungShare(shot);
     bool atASyllable = false;
@@ -300,9 +277,9 @@ TEST(FullScreenProgramDesktop, EveryTextAndPictureShowsThroughTheSongs)
     EXPECT_TRUE(atASyllable) << "the sung colour ends inside a syllable: " << karShare;
 
     // The score once the song has ended: its digits in orange on the panel.
-    shot = WaitForScreen([](const QImage& s) { return Find(s, kPanel, IsScoreOrange).count > 1500; });
+    shot = WaitForScreen([](const QImage& s) { return ExtentOf(s, kPanel, IsScoreOrange).count > 1500; });
     Screen(QStringLiteral("full_screen_6_score"));
-    const Extent digits = Find(shot, kPanel, IsScoreOrange);
+    const PixelExtent digits = ExtentOf(shot, kPanel, IsScoreOrange);
     EXPECT_GT(digits.count, 1500) << "no score digits";
     EXPECT_GT(digits.width(), 60);
 

@@ -4,6 +4,7 @@
 // at on the screen.
 #include "pointer_and_screen.h"
 #include "program_process.h"
+#include "program_songs.h"
 
 #include "support/media_test_support.h"
 #include "support/midi_song_fixtures.h"
@@ -99,38 +100,6 @@ double LightShare(const QImage& image)
     return static_cast<double>(light) / (image.width() * image.height());
 }
 
-// Writes the default play list as the program keeps it: UTF-16LE with a
-// byte-order mark and CR LF line ends, "#EXTM3U" then one path a line.
-void WriteDefaultPlayList(const fs::path& dataFolder, const std::vector<fs::path>& songs)
-{
-    QString text = QStringLiteral("#EXTM3U\r\n");
-    for (const fs::path& song : songs)
-        text += QString::fromStdString(song.string()) + QStringLiteral("\r\n");
-    fs::create_directories(dataFolder / "Brevindo");
-    QFile file(QString::fromStdString((dataFolder / "Brevindo" / "sonadri.m3u").string()));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("\xFF\xFE", 2);
-    file.write(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
-}
-
-// A flute note struck four times a second for `seconds` (a pause, a key or a
-// volume takes effect at the next stroke).
-std::string RepeatedNoteSong(int note, int seconds)
-{
-    SmfTrack tempo;
-    tempo.Tempo(0, 500000).EndOfTrack();  // 960 ticks a second
-    SmfTrack music;
-    music.Program(0, 0, kFlute);
-    for (int stroke = 0; stroke < seconds * 4; ++stroke)
-        music.NoteOn(stroke == 0 ? 0 : 48, 0, note, 100).NoteOff(192, 0, note);
-    return BuildSmf(1, kDivision, {tempo, music.EndOfTrack()});
-}
-
-void WriteBytes(const fs::path& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
 // The program with its player window at kPlayerAt and a play list of two
 // generated MIDI songs, the first with a long title; a double-click plays a
 // row of a play list, a song list (`songList`) takes typed song numbers.
@@ -141,9 +110,9 @@ struct StartedProgram {
         fs::create_directories(songs);
         const fs::path longSong = songs / (kLongTitle.toStdString() + ".kar");
         const fs::path shortSong = songs / "Hoa Sứ Nhà Nàng.kar";
-        WriteBytes(longSong, RepeatedNoteSong(69, 30));   // 440 Hz
-        WriteBytes(shortSong, RepeatedNoteSong(76, 30));  // 659 Hz
-        WriteDefaultPlayList(program.FolderPath("data"), {longSong, shortSong});
+        WriteSongBytes(longSong, StruckNoteSong(69, 30));   // 440 Hz
+        WriteSongBytes(shortSong, StruckNoteSong(76, 30));  // 659 Hz
+        EXPECT_TRUE(WriteProgramPlayList(program.FolderPath("data"), {longSong, shortSong}));
         QDir().mkpath(QFileInfo(program.SettingsFile()).path());
         QSettings settings(program.SettingsFile(), QSettings::IniFormat);
         settings.setValue("Setup/Player_Left", kPlayerAt.x());

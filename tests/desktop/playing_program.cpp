@@ -140,26 +140,6 @@ QImage PlayingProgram::GrabPicture(const char* name)
     return image;
 }
 
-PixelExtent ExtentOf(const QImage& image, const std::function<bool(QRgb)>& matches)
-{
-    PixelExtent extent;
-    for (int y = 0; y < image.height(); ++y) {
-        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            if (!matches(row[x]))
-                continue;
-            if (extent.count++ == 0) {
-                extent.left = extent.right = x;
-                extent.top = y;
-            }
-            extent.left = std::min(extent.left, x);
-            extent.right = std::max(extent.right, x);
-            extent.bottom = y;
-        }
-    }
-    return extent;
-}
-
 bool IsLight(QRgb pixel)
 {
     return qRed(pixel) > 215 && qGreen(pixel) > 215 && qBlue(pixel) > 215;

@@ -5,6 +5,8 @@
 // coloured background video, an applause and the build's Flash runtime),
 // playing songs made by the test.
 
+#include "pointer_and_screen.h"
+
 #include "app/frame_environment.h"
 #include "app/frame_parts.h"
 #include "app/frame_playback.h"
@@ -77,16 +79,6 @@ private:
     std::unique_ptr<CMainFrame> frame_;
     bool ready_ = false;
 };
-
-// Bounds of the pixels of an image that pass a test.
-struct PixelExtent {
-    int left = -1;
-    int right = -1;
-    int top = -1;
-    int bottom = -1;
-    int count = 0;
-};
-PixelExtent ExtentOf(const QImage& image, const std::function<bool(QRgb)>& matches);
 
 // The colours the screen draws a line in: the unsung line's light fill, the
 // male singer's blue (COLORREF 0xEE0000) of the sung part.

@@ -15,6 +15,7 @@
 #include <QScreen>
 #include <QStringList>
 
+#include <algorithm>
 #include <functional>
 
 // Runs the event loop until `done` holds, at most `boundMs`.
@@ -60,4 +61,40 @@ inline QImage GrabScreen(const QRect& area, const QString& name = {})
         image.save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
     }
     return image;
+}
+
+// Bounds of the pixels of an image (within `area`) that pass a test.
+struct PixelExtent {
+    int left = -1;
+    int right = -1;
+    int top = -1;
+    int bottom = -1;
+    int count = 0;
+    int width() const { return count ? right - left + 1 : 0; }
+};
+
+inline PixelExtent ExtentOf(const QImage& image, const QRect& area, const std::function<bool(QRgb)>& matches)
+{
+    PixelExtent extent;
+    const QRect within = area.intersected(image.rect());
+    for (int y = within.top(); y <= within.bottom(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = within.left(); x <= within.right(); ++x) {
+            if (!matches(row[x]))
+                continue;
+            if (extent.count++ == 0) {
+                extent.left = extent.right = x;
+                extent.top = y;
+            }
+            extent.left = std::min(extent.left, x);
+            extent.right = std::max(extent.right, x);
+            extent.bottom = y;
+        }
+    }
+    return extent;
+}
+
+inline PixelExtent ExtentOf(const QImage& image, const std::function<bool(QRgb)>& matches)
+{
+    return ExtentOf(image, image.rect(), matches);
 }

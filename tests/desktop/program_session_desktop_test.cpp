@@ -2,6 +2,7 @@
 // second start raises the first and ends), and a start without a display.
 #include "pointer_and_screen.h"
 #include "program_process.h"
+#include "program_songs.h"
 
 #include "songs/zip_writer.h"
 #include "support/midi_song_fixtures.h"
@@ -120,14 +121,7 @@ double CoveredShare()
 void PrepareProgram(Program& program, const fs::path& zipSong)
 {
     WriteZip(zipSong, {ZipEntry("mua.kar", HeldNoteSong(69, 60 * 960))});
-    QString list = QStringLiteral("#EXTM3U\r\n") + QString::fromStdString(zipSong.string()) + QStringLiteral("\r\n");
-    const fs::path lists = program.FolderPath("data") / "Brevindo";
-    fs::create_directories(lists);
-    QFile file(QString::fromStdString((lists / "sonadri.m3u").string()));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("\xFF\xFE", 2);
-    file.write(reinterpret_cast<const char*>(list.utf16()), list.size() * 2);
-    file.close();
+    ASSERT_TRUE(WriteProgramPlayList(program.FolderPath("data"), {zipSong}));
     QDir().mkpath(QFileInfo(program.SettingsFile()).path());
     QSettings settings(program.SettingsFile(), QSettings::IniFormat);
     settings.setValue("Setup/Player_Left", kPlayerAt.x());

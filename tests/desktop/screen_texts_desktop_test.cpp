@@ -2,6 +2,8 @@
 // drawn in this process as the program starts (its start-up settings: the
 // xcb platform and the environment Qt reads) and found on the frame by its
 // colour, at the width its font gives it at the frame's scale.
+#include "pointer_and_screen.h"
+
 #include "screen/karaoke_screen_test_support.h"
 #include "screen/text_image_cache.h"
 
@@ -64,28 +66,6 @@ const Scene kScenes[] = {
      Big, 0x148AFF, 0xEEEEEE},
 };
 
-struct Extent {
-    int left = INT_MAX, right = -1, top = INT_MAX, bottom = -1, count = 0;
-};
-
-Extent Find(const QImage& image, const std::function<bool(QRgb)>& matches)
-{
-    Extent e;
-    for (int y = 0; y < image.height(); ++y) {
-        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            if (!matches(row[x]))
-                continue;
-            ++e.count;
-            e.left = std::min(e.left, x);
-            e.right = std::max(e.right, x);
-            e.top = std::min(e.top, y);
-            e.bottom = std::max(e.bottom, y);
-        }
-    }
-    return e;
-}
-
 // Draws a few frames of `scene` on a `size` picture, full screen (the split
 // screen on a monitor of that size) or in a window (the desktop's 1920x1080
 // canvas scaled to the picture).
@@ -136,7 +116,7 @@ TEST(ScreenTextsDesktop, EveryTextShowsAtEveryPictureSizeAndFontSize)
                         SaveFrame(frame, QString::fromStdString(where).replace(' ', '_'));
                     const double scaleX = fullScreen ? 1.0 : size.width() / 1920.0;
                     const double scaleY = fullScreen ? 1.0 : size.height() / 1080.0;
-                    const Extent found = Find(frame, Near(scene.fill, 12));
+                    const PixelExtent found = ExtentOf(frame, Near(scene.fill, 12));
                     // As wide as the text is at this scale (the sung part of
                     // a lyric line is in another colour, the rest in the fill).
                     // A text wider than the picture is cut at its edges.
@@ -152,7 +132,7 @@ TEST(ScreenTextsDesktop, EveryTextShowsAtEveryPictureSizeAndFontSize)
                     EXPECT_GT(found.count, width * cell * (cell < 20 ? 0.03 : 0.08));
                     // Its outline shows around it, however small the picture.
                     if (scene.outline != 0) {
-                        EXPECT_GT(Find(frame, Near(scene.outline, 12)).count, found.count / 5);
+                        EXPECT_GT(ExtentOf(frame, Near(scene.outline, 12)).count, found.count / 5);
                     }
                 }
             }
