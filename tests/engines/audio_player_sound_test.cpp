@@ -162,15 +162,17 @@ double PositionSpeed(const Played& played, long from, long to)
 
 // Tempo steps during a song: no gap, no click, the key kept, the tempo heard
 // and the position counting media time. The sink plays what it holds at the
-// old tempo first, so a step is heard a sink's latency after it is made: a
-// step up and the same step back shorten the song by a length that latency
-// does not change.
+// old tempo first (about a second of sound, longer on a loaded machine), so a
+// step is heard, and counted, that much after it is made: a step up and the
+// same step back shorten the song by a length that latency does not change,
+// and the end tempo is read well after the last step.
 TEST(AudioPlayerSound, TempoChangedMidSongWithoutGapOrClick)
 {
     REQUIRE_TEST_SINK();
     TempDir dir;
-    const auto path = dir.path() / "six seconds.mp3";
-    ASSERT_TRUE(WriteMediaFile(ToneMp3Description(6.0), path));
+    constexpr double kSeconds = 8.0;
+    const auto path = dir.path() / "eight seconds.mp3";
+    ASSERT_TRUE(WriteMediaFile(ToneMp3Description(kSeconds), path));
     const auto steps = [](bool faster, int count) {
         return [=](CDShowAudioPlayer& player) {
             for (int i = 0; i < count; ++i)
@@ -185,11 +187,13 @@ TEST(AudioPlayerSound, TempoChangedMidSongWithoutGapOrClick)
     };
     const Case cases[] = {
         {"one step up and back", {{1500, steps(true, 1)}, {3500, steps(false, 1)}},
-         6.0 - 2.0 * (1.0 - 1.0 / 1.05), 6.0 - 2.0 * (1.0 - 1.0 / 1.05), 1.0},
+         kSeconds - 2.0 * (1.0 - 1.0 / 1.05), kSeconds - 2.0 * (1.0 - 1.0 / 1.05), 1.0},
         {"four steps up and back", {{1500, steps(true, 4)}, {3500, steps(false, 4)}},
-         6.0 - 2.0 * (1.0 - 1.0 / 1.2), 6.0 - 2.0 * (1.0 - 1.0 / 1.2), 1.0},
-        {"four steps up", {{1500, steps(true, 4)}}, 1.5 + 4.5 / 1.2, 2.5 + 3.5 / 1.2, 1.2},
+         kSeconds - 2.0 * (1.0 - 1.0 / 1.2), kSeconds - 2.0 * (1.0 - 1.0 / 1.2), 1.0},
+        {"four steps up", {{1500, steps(true, 4)}}, 1.5 + (kSeconds - 1.5) / 1.2,
+         2.5 + (kSeconds - 2.5) / 1.2, 1.2},
     };
+    const long lengthMs = long(kSeconds * 1000);
     for (const Case& c : cases) {
         const Played played = PlayAndRecord(sink, path, [](CDShowAudioPlayer&) {}, {}, c.midway);
         ASSERT_TRUE(played.ended) << c.name;
@@ -199,9 +203,9 @@ TEST(AudioPlayerSound, TempoChangedMidSongWithoutGapOrClick)
         const double heard = double(last - first) / kRate;
         EXPECT_GT(heard, c.shortestSeconds - 0.08) << c.name;
         EXPECT_LT(heard, c.longestSeconds + 0.08) << c.name;
-        EXPECT_GT(played.highestPosition, 5800) << c.name;
-        EXPECT_LT(played.highestPosition, 6300) << c.name;
-        EXPECT_NEAR(PositionSpeed(played, 4700, 5700), c.endTempo, 0.05) << c.name;
+        EXPECT_GT(played.highestPosition, lengthMs - 200) << c.name;
+        EXPECT_LT(played.highestPosition, lengthMs + 300) << c.name;
+        EXPECT_NEAR(PositionSpeed(played, lengthMs - 2000, lengthMs - 500), c.endTempo, 0.05) << c.name;
         // The last second, after every step: still the tone's own pitch.
         const std::vector<float> end = ChannelOf(played.recording, 0, last - kRate * 6 / 5, kRate);
         EXPECT_NEAR(DominantFrequency(end, kRate, 300.0, 600.0), 440.0, 4.4) << c.name;
