@@ -1,6 +1,7 @@
 #include "engines/playbin_transport.h"
 
 #include "engines/audio_filter_bin.h"
+#include "engines/audio_queue.h"
 #include "engines/bus_events.h"
 #include "engines/gst_helpers.h"
 #include "engines/key_shift_bypass.h"
@@ -40,7 +41,10 @@ bool PlaybinTransport::TakePipeline(GstElement* made, bool isPlaybin)
 
 bool PlaybinTransport::MakePlaybin(const char* name)
 {
-    return TakePipeline(gst_element_factory_make("playbin", name), true);
+    if (!TakePipeline(gst_element_factory_make("playbin", name), true))
+        return false;
+    ShortenAudioQueue(pipeline_);
+    return true;
 }
 
 bool PlaybinTransport::IsRefusedSource(const std::filesystem::path& path)

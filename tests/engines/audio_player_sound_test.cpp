@@ -22,6 +22,8 @@ struct Played {
     bool ended = false;
     // While it played: seconds since the start and the position then.
     std::vector<std::pair<double, long>> positions;
+    // The position each midway step was made at.
+    std::vector<long> stepPositions;
 };
 
 // Something done to the playing player once its position reaches `atMs`.
@@ -67,8 +69,10 @@ Played PlayAndRecord(const std::string& sink, const std::filesystem::path& path,
             played.positions.emplace_back(
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(), position);
             played.highestPosition = std::max(played.highestPosition, position);
-            if (nextStep < midway.size() && played.highestPosition >= midway[nextStep].atMs)
+            if (nextStep < midway.size() && played.highestPosition >= midway[nextStep].atMs) {
+                played.stepPositions.push_back(played.highestPosition);
                 midway[nextStep++].act(player);
+            }
             return played.ended;
         },
         20s));
@@ -123,26 +127,38 @@ TEST(AudioPlayerSound, KeyShiftMovesThePitch)
 }
 
 // The key-shift element joins in only when the key leaves 0; the song goes on
-// without a gap or a click when it does.
+// without a gap or a click when it does, and the new key is heard soon: the
+// sink's buffer and the short queue before it play out within 700 ms (a
+// second and more with playbin's own queue).
 TEST(AudioPlayerSound, KeyChangedMidSongWithoutGapOrClick)
 {
     REQUIRE_TEST_SINK();
     TempDir dir;
     const auto path = dir.path() / "four seconds.mp3";
     ASSERT_TRUE(WriteMediaFile(ToneMp3Description(4.0), path));
+    constexpr long kChangeMs = 1500;
+    constexpr long kHeardWithinMs = 700;
     struct Case {
         const char* name;
         std::function<void(CDShowAudioPlayer&)> change;
+        double hertz;
     };
     const Case cases[] = {
-        {"key +1", [](CDShowAudioPlayer& player) { player.SetPitch(1); }},
-        {"key -2", [](CDShowAudioPlayer& player) { player.SetPitch(-2); }},
+        {"key +1", [](CDShowAudioPlayer& player) { player.SetPitch(1); }, 466.16},
+        {"key -2", [](CDShowAudioPlayer& player) { player.SetPitch(-2); }, 392.0},
     };
     for (const Case& c : cases) {
         const Played played =
-            PlayAndRecord(sink, path, [](CDShowAudioPlayer&) {}, {}, {{1500, c.change}});
+            PlayAndRecord(sink, path, [](CDShowAudioPlayer&) {}, {}, {{kChangeMs, c.change}});
         ASSERT_TRUE(played.ended) << c.name;
         ExpectNoGapOrClick(played.recording, 500.0, c.name);
+        const std::size_t first = FirstLoudFrame(played.recording, 0.05);
+        ASSERT_NE(first, SIZE_MAX) << c.name;
+        ASSERT_EQ(played.stepPositions.size(), 1u) << c.name;
+        const long changedAt = played.stepPositions.front();
+        const std::size_t heardBy = first + std::size_t(kRate) * std::size_t(changedAt + kHeardWithinMs) / 1000;
+        const std::vector<float> after = ChannelOf(played.recording, 0, heardBy, kRate / 5);
+        EXPECT_NEAR(DominantFrequency(after, kRate, 300.0, 600.0), c.hertz, c.hertz * 0.02) << c.name;
     }
 }
 
@@ -162,7 +178,7 @@ double PositionSpeed(const Played& played, long from, long to)
 
 // Tempo steps during a song: no gap, no click, the key kept, the tempo heard
 // and the position counting media time. The sink plays what it holds at the
-// old tempo first (about a second of sound, longer on a loaded machine), so a
+// old tempo first (half a second or so, longer on a loaded machine), so a
 // step is heard, and counted, that much after it is made: a step up and the
 // same step back shorten the song by a length that latency does not change,
 // and the end tempo is read well after the last step.
