@@ -1,5 +1,6 @@
 #include "engines/audio_player.h"
 
+#include "engines/audio_queue.h"
 #include "engines/gst_helpers.h"
 
 int NextAudioStreamIndex(int storedIndex, int streamCount)
@@ -22,7 +23,10 @@ bool CDShowAudioPlayer::CreateGraph()
     Close();
     if (!EnsureGstInitialized())
         return false;
-    return MakePlaybin(nullptr);
+    if (!MakePlaybin(nullptr))
+        return false;
+    ShortenAudioQueue(Pipeline());
+    return true;
 }
 
 HRESULT CDShowAudioPlayer::Open(QObject* window)

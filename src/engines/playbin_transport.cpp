@@ -1,7 +1,6 @@
 #include "engines/playbin_transport.h"
 
 #include "engines/audio_filter_bin.h"
-#include "engines/audio_queue.h"
 #include "engines/bus_events.h"
 #include "engines/gst_helpers.h"
 #include "engines/key_shift_bypass.h"
@@ -41,10 +40,7 @@ bool PlaybinTransport::TakePipeline(GstElement* made, bool isPlaybin)
 
 bool PlaybinTransport::MakePlaybin(const char* name)
 {
-    if (!TakePipeline(gst_element_factory_make("playbin", name), true))
-        return false;
-    ShortenAudioQueue(pipeline_);
-    return true;
+    return TakePipeline(gst_element_factory_make("playbin", name), true);
 }
 
 bool PlaybinTransport::IsRefusedSource(const std::filesystem::path& path)
