@@ -125,8 +125,13 @@ TEST(SongFolderIndex, AFolderIsListedOncePerChangeAndKeysReadItFromMemory)
         ++calls;
         return ListSongFolder(folder);
     });
+    int arrived = 0;
+    QObject::connect(&e.index, &SongFolderIndex::listed, [&arrived] { ++arrived; });
     e.index.SetFolders(e.r.rig.settings.SongsLocation);
-    ASSERT_TRUE(e.RunUntil([&] { return calls == 3; }));
+    // The lists count once they have reached the window's thread, not when
+    // the worker has read them.
+    ASSERT_TRUE(e.RunUntil([&] { return arrived == 3; }));
+    EXPECT_EQ(calls, 3);
     // Every key of one number reads the lists in memory; a new number has
     // the three folders listed again behind it (a share tells of no changes).
     e.r.Type("42");
