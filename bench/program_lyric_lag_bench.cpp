@@ -396,11 +396,9 @@ void BM_ProgramLyricLag(benchmark::State& state)
         state.SkipWithError("could not record the sink");
         return;
     }
-    std::vector<double> all;
-    int missed = 0;
-    double grabHz = 0;
-    int lines = 0;
-    int wordsFound = 0;
+    // Every run's lags and misses; the grab rate and what was found, of the last run.
+    Lags total;
+    std::vector<double>& all = total.ms;
     int run = 0;
     for (auto _ : state) {
         RealProgram program(folder.path() / ("program-" + std::to_string(run++)),
@@ -437,14 +435,14 @@ void BM_ProgramLyricLag(benchmark::State& state)
         }
         const Lags lags = Measure(grabber, onsets);
         all.insert(all.end(), lags.ms.begin(), lags.ms.end());
-        missed += lags.missed;
-        grabHz = lags.grabHz;
-        lines = lags.lines;
-        wordsFound = lags.wordsFound;
+        total.missed += lags.missed;
+        total.grabHz = lags.grabHz;
+        total.lines = lags.lines;
+        total.wordsFound = lags.wordsFound;
     }
     if (all.empty()) {
-        state.SkipWithError(("the wipe was never seen: " + std::to_string(lines) + " lines, " +
-                             std::to_string(wordsFound) + " words").c_str());
+        state.SkipWithError(("the wipe was never seen: " + std::to_string(total.lines) + " lines, " +
+                             std::to_string(total.wordsFound) + " words").c_str());
         return;
     }
     std::sort(all.begin(), all.end());
@@ -455,8 +453,8 @@ void BM_ProgramLyricLag(benchmark::State& state)
     state.counters["lag_ms_min"] = all.front();
     state.counters["lag_ms_max"] = all.back();
     state.counters["entries"] = static_cast<double>(all.size());
-    state.counters["missed"] = missed;
-    state.counters["grab_hz"] = grabHz;
+    state.counters["missed"] = total.missed;
+    state.counters["grab_hz"] = total.grabHz;
 }
 BENCHMARK(BM_ProgramLyricLag)
     ->DenseRange(0, static_cast<int>(LagCases().size()) - 1)
