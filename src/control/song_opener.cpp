@@ -187,7 +187,12 @@ bool SongOpener::PlayAudioFile(const QString& path)
 
 bool SongOpener::PlayApplause(const QString& path)
 {
-    StopAudio();
+    // A CD+G song takes its picture along, as on Stop: the score shows over
+    // the background, not under the song's last picture.
+    if (&Current() == &media_->cdg)
+        media_->cdg.Stop();
+    else
+        StopAudio();
     EnsureAudioPlayer();
     context_.players.audio->SetMediaPath(ToFsPath(path));
     context_.state.mediaKind = kMediaApplause;

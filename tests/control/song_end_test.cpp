@@ -464,6 +464,37 @@ TEST(SongEnd, ACdgSongThatEndsWithNothingAfterItTakesItsPictureAlong)
     EXPECT_EQ(rig.screen.displayMode, kLyricsNone);
 }
 
+TEST(SongEnd, AScoredCdgSongShowsItsScoreWithoutItsPicture)
+{
+    // The score shows over the background as after Stop, not under the
+    // song's last picture, however the end arrives; the applause's end then
+    // brings the next song.
+    const std::pair<const char*, std::function<void(TransportRig&)>> ends[] = {
+        {"played out", [](TransportRig& r) { r.Notify(WM_AUDIO_GRAPH_EVENT, EC_COMPLETE); }},
+        {"broke off", [](TransportRig& r) { r.Notify(WM_AUDIO_GRAPH_EVENT, EC_ERRORABORT); }},
+        {"end lost", [](TransportRig& r) { r.songEnd.OnEndLost(); }},
+    };
+    for (const auto& [how, end] : ends) {
+        TransportRig rig;
+        rig.settings.HasScore = 1;
+        PlayFirstRow(rig, "/s/1.mp3");
+        rig.state.lyricDisplayMode = kLyricsCdg;
+        rig.screen.displayMode = kLyricsCdg;
+        end(rig);
+        EXPECT_EQ(rig.state.mediaKind, kMediaApplause) << how;
+        EXPECT_EQ(rig.factory.audio->mediaPath, "/program/applause.mp3") << how;
+        EXPECT_TRUE(rig.screen.showingScore) << how;
+        EXPECT_EQ(rig.screen.scoreDigits, QString("75")) << how;
+        EXPECT_EQ(rig.state.lyricDisplayMode, kLyricsNone) << how;
+        EXPECT_EQ(rig.screen.displayMode, kLyricsNone) << how;
+
+        rig.Notify(WM_AUDIO_GRAPH_EVENT, EC_COMPLETE);
+        EXPECT_FALSE(rig.screen.showingScore) << how;
+        EXPECT_EQ(rig.playList.played, (std::vector<int>{0, 1})) << how;
+        EXPECT_EQ(rig.factory.audio->mediaPath, "/s/2.mp3") << how;
+    }
+}
+
 TEST(SongEnd, AFailedStartMovesOnOnceThroughItsResult)
 {
     TransportRig rig;

@@ -10,6 +10,7 @@
 #include "support/media_writer.h"
 #include "support/smf_builder.h"
 #include "support/tone_bursts.h"
+#include "songs/zip_writer.h"
 
 #include <QFontMetricsF>
 #include <QSettings>
@@ -18,6 +19,7 @@
 
 #include <fstream>
 #include <functional>
+#include <iterator>
 
 namespace fs = std::filesystem;
 
@@ -282,6 +284,44 @@ TEST(FullScreenProgramDesktop, EveryTextAndPictureShowsThroughTheSongs)
     const PixelExtent digits = ExtentOf(shot, kPanel, IsScoreOrange);
     EXPECT_GT(digits.count, 1500) << "no score digits";
     EXPECT_GT(digits.width(), 60);
+
+    EXPECT_TRUE(run.program.EndsCleanlyAfter(SIGTERM)) << run.program.errors().toStdString();
+}
+
+TEST(FullScreenProgramDesktop, ACdgSongEndsInItsScoreAloneOrInAZip)
+{
+    FullScreenProgram run;
+    ASSERT_TRUE(run.ready);
+    // The MP3+G song again, packed in a zip archive as 100004.
+    const fs::path songs = run.program.FolderPath("data") / "songs";
+    std::ifstream mp3(songs / "100003 Bài CDG.mp3", std::ios::binary);
+    const std::string mp3Bytes{std::istreambuf_iterator<char>(mp3), std::istreambuf_iterator<char>()};
+    ASSERT_FALSE(mp3Bytes.empty());
+    WriteZip(songs / "100004 Bài CDG nén.zip",
+             {ZipEntry("Bai CDG.mp3", mp3Bytes), ZipEntry("Bai CDG.cdg", CdgSong())});
+    ASSERT_TRUE(run.program.StartAndWaitForCreation()) << run.program.errors().toStdString();
+    WaitForScreen([](const QImage& s) { return ExtentOf(s, kPanel, IsMaleBlue).count > 2000; });
+
+    // The first plays, the zip song is queued behind it.
+    ASSERT_TRUE(Keys({"1", "0", "0", "0", "0", "3", "Return", "1", "0", "0", "0", "0", "4", "Return"}));
+    const auto cdgColour = [](QRgb p) { return IsCdgRed(p) || IsCdgYellow(p); };
+    for (const char* song : {"alone", "zip"}) {
+        QImage shot = WaitForScreen([](const QImage& s) { return ExtentOf(s, kMonitor, IsCdgYellow).count > 100000; },
+                                    30000);
+        Screen(QStringLiteral("full_screen_cdg_picture_%1").arg(QLatin1String(song)));
+        ASSERT_GT(ExtentOf(shot, kMonitor, IsCdgYellow).count, 100000) << song << ": no CD+G picture";
+        // The song's end: the score's digits on the panel over the video, and
+        // nothing left of the picture.
+        shot = WaitForScreen([](const QImage& s) { return ExtentOf(s, kPanel, IsScoreOrange).count > 1500; },
+                             20000);
+        Screen(QStringLiteral("full_screen_cdg_score_%1").arg(QLatin1String(song)));
+        const PixelExtent digits = ExtentOf(shot, kPanel, IsScoreOrange);
+        EXPECT_GT(digits.count, 1500) << song << ": no score digits";
+        EXPECT_GT(digits.width(), 60) << song;
+        EXPECT_NEAR((digits.left + digits.right) / 2, 960, 40) << song;
+        EXPECT_EQ(ExtentOf(shot, kMonitor, cdgColour).count, 0) << song << ": the CD+G picture stays";
+        EXPECT_TRUE(Near(shot.pixel(960, 700), kVideoColour, 12)) << song << ": the video does not show";
+    }
 
     EXPECT_TRUE(run.program.EndsCleanlyAfter(SIGTERM)) << run.program.errors().toStdString();
 }
