@@ -2,10 +2,15 @@
 // list: a preloaded library makes opendir() of that folder wait 2 s, as a
 // sleeping disk or a network share does. Song numbers typed on the player
 // window never stop the video window from painting, and the song found
-// shows under the digits once the folder has answered.
+// shows under the digits once the folder has answered. Neither do the song's
+// side files, looked up in that folder when its number is typed and when it
+// starts.
 
+#include "media_widget.h"
+#include "painting_watch.h"
 #include "pointer_and_screen.h"
 #include "program_process.h"
+#include "support/tone_bursts.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -102,6 +107,81 @@ TEST(NumberEntryDesktop, KeysWithASlowSongFolderNeverStopTheWindowPainting)
                 kSlowMs, static_cast<long long>(longestStill));
     EXPECT_LT(longestStill, kSlowMs / 2);
     EXPECT_TRUE(shot);
+    EXPECT_TRUE(program.EndsCleanlyAfter(SIGTERM)) << program.errors().toStdString();
+}
+
+// Whether the title stands in blue above the digits on the lyrics window.
+bool TitleAboveTheDigits()
+{
+    const QImage screen = GrabScreen(QRect(kVideoAt, QSize(420, 360)));
+    int blue = 0;
+    for (int y = 85; y < 115; ++y)
+        for (int x = 100; x < 300; ++x) {
+            const QRgb pixel = screen.pixel(x, y);
+            blue += qBlue(pixel) > 180 && qRed(pixel) < 100 && qGreen(pixel) < 100;
+        }
+    return blue > 30;
+}
+
+TEST(NumberEntryDesktop, SideFilesInASlowSongFolderNeverStopTheWindowPainting)
+{
+    // Listing the folder waits 2 s to open it and 2 s more to read it; the
+    // side file's name differs from the song's in case, so finding it means
+    // reading the folder.
+    Program program;
+    const fs::path folder = program.FolderPath("data") / "slow-share";
+    fs::create_directories(folder);
+    std::ofstream(folder / "143210 Bai Ca Cham.mp3", std::ios::binary)
+        << ToneBurstWav({{0, 20000, 440}}, 20000);
+    std::ofstream(folder / "143210 BAI CA CHAM.LRC") << "[ti:Bài Ca Chậm]\n[00:00.50]La la\n[00:05.00]Lá lá\n";
+    QDir().mkpath(QFileInfo(program.SettingsFile()).path());
+    {
+        QSettings settings(program.SettingsFile(), QSettings::IniFormat);
+        settings.setValue("Setup/Player_Left", kPlayerAt.x());
+        settings.setValue("Setup/Player_Top", kPlayerAt.y());
+        settings.setValue("Setup/Video_Left", kVideoAt.x());
+        settings.setValue("Setup/Video_Top", kVideoAt.y());
+        settings.setValue("Setup/PlayList_Left", kPlayerAt.x() + 417);
+        settings.setValue("Setup/PlayList_Top", kPlayerAt.y());
+        settings.setValue("Setup/FullScreen", 0);
+        settings.setValue("Setup/ReservedListEnable", 1);
+        settings.setValue("Setup/SongsLocation1", QString::fromStdString(folder.string()));
+        settings.sync();
+    }
+    program.SetEnvironment("LD_PRELOAD", SLOW_FOLDERS_LIBRARY);
+    program.SetEnvironment("SONADRI_SLOW_FOLDER", "slow-share");
+    program.SetEnvironment("SONADRI_SLOW_FOLDER_MS", QString::number(kSlowMs));
+    program.SetEnvironment("SONADRI_SLOW_FOLDER_READ_MS", QString::number(kSlowMs));
+    ASSERT_TRUE(program.StartAndWaitForCreation()) << program.errors().toStdString();
+    MediaWidget widget;
+    ASSERT_TRUE(WaitUntil([&] { return widget.Find(program.pid()); })) << "the program is not on the bus";
+
+    const QRect videoMiddle(kVideoAt + QPoint(150, 130), QSize(120, 90));
+    QImage last = GrabScreen(videoMiddle);
+    ASSERT_TRUE(WaitUntil([&] { return GrabScreen(videoMiddle) != last; })) << "no moving video";
+
+    // The number typed: its title comes once the folder has been listed and
+    // the side file found, long after the keys.
+    ASSERT_TRUE(ClickAt(kPlayerAt + QPoint(200, 35)));
+    PaintingWatch watch(videoMiddle);
+    ASSERT_TRUE(Xdotool({"key", "1", "4", "3", "2", "1", "0"}));
+    const bool titled = watch.Watch(6 * kSlowMs + 1000, TitleAboveTheDigits);
+    GrabScreen(QRect(kVideoAt, QSize(420, 360)), QStringLiteral("number_entry_slow_side_file"));
+    const qint64 typing = watch.LongestStillMs();
+    EXPECT_TRUE(titled) << "no title above the digits";
+
+    // Enter starts the song: its side file is read again, in the folder.
+    watch.Restart();
+    ASSERT_TRUE(Xdotool({"key", "Return"}));
+    const bool started = watch.Watch(4 * kSlowMs + 4000, [&] { return widget.Title() == QString::fromUtf8("Bài Ca Chậm"); });
+    watch.Watch(2000);
+    const qint64 starting = watch.LongestStillMs();
+    EXPECT_TRUE(started) << "the song's side file gave no title: " << widget.Title().toStdString();
+    std::printf("a song folder that takes %d ms to open and as long to read: the video stood still at most "
+                "%lld ms while the number was typed, %lld ms while its song started\n",
+                kSlowMs, static_cast<long long>(typing), static_cast<long long>(starting));
+    EXPECT_LT(typing, kSlowMs / 2);
+    EXPECT_LT(starting, kSlowMs / 2);
     EXPECT_TRUE(program.EndsCleanlyAfter(SIGTERM)) << program.errors().toStdString();
 }
 
