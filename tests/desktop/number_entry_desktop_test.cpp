@@ -160,10 +160,13 @@ TEST(NumberEntryDesktop, SideFilesInASlowSongFolderNeverStopTheWindowPainting)
     QImage last = GrabScreen(videoMiddle);
     ASSERT_TRUE(WaitUntil([&] { return GrabScreen(videoMiddle) != last; })) << "no moving video";
 
-    // The number typed: its title comes once the folder has been listed and
-    // the side file found, long after the keys.
-    ASSERT_TRUE(ClickAt(kPlayerAt + QPoint(200, 35)));
+    // The folder is listed from the start; once it has been, the number is
+    // typed: its title comes once the side file has been found, seconds
+    // later but before the number is submitted on its own (6.4 s).
     PaintingWatch watch(videoMiddle);
+    watch.Watch(2 * kSlowMs + 1000);
+    ASSERT_TRUE(ClickAt(kPlayerAt + QPoint(200, 35)));
+    watch.Restart();
     ASSERT_TRUE(Xdotool({"key", "1", "4", "3", "2", "1", "0"}));
     const bool titled = watch.Watch(6 * kSlowMs + 1000, TitleAboveTheDigits);
     GrabScreen(QRect(kVideoAt, QSize(420, 360)), QStringLiteral("number_entry_slow_side_file"));

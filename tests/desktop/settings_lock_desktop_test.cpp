@@ -26,7 +26,7 @@ namespace {
 constexpr QPoint kPlayerAt(100, 100);
 constexpr QPoint kVideoAt(100, 480);
 // The reserved list follows the player window, 180 pixels below it; its
-// mode switch is the middle of its top strip.
+// mode switch is the middle of its top strip, double-clicked.
 constexpr QPoint kModeSwitch = kPlayerAt + QPoint(208, 180 + 9);
 
 // The play list's text (UTF-16LE after its byte-order mark).
@@ -71,9 +71,10 @@ TEST(SettingsLockDesktop, AFolderAtTheLockPathNeitherHangsTheProgramNorLosesASet
     QImage last = GrabScreen(videoMiddle);
     ASSERT_TRUE(WaitUntil([&] { return GrabScreen(videoMiddle) != last; })) << "no moving video";
 
-    // The reserved list's mode switch turns the mode off and saves it.
+    // A double click on the reserved list's mode switch turns the mode off and saves it.
     PaintingWatch watch(videoMiddle);
-    ASSERT_TRUE(ClickAt(kModeSwitch));
+    ASSERT_TRUE(Xdotool({"mousemove", QString::number(kModeSwitch.x()), QString::number(kModeSwitch.y()), "click",
+                         "--repeat", "2", "--delay", "80", "1"}));
     const bool saved = watch.Watch(5000, [&] {
         return QSettings(program.SettingsFile(), QSettings::IniFormat).value("Setup/ReservedListEnable").toInt() == 0;
     });
