@@ -19,7 +19,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 #include <fstream>
 
 namespace fs = std::filesystem;
@@ -110,17 +112,33 @@ TEST(NumberEntryDesktop, KeysWithASlowSongFolderNeverStopTheWindowPainting)
     EXPECT_TRUE(program.EndsCleanlyAfter(SIGTERM)) << program.errors().toStdString();
 }
 
-// Whether the title stands in blue above the digits on the lyrics window.
-bool TitleAboveTheDigits()
+// The look-up text above the digits on the lyrics window: where its blue
+// letters stand (the video moves behind them).
+std::vector<bool> LookupText()
 {
-    const QImage screen = GrabScreen(QRect(kVideoAt, QSize(420, 360)));
-    int blue = 0;
-    for (int y = 85; y < 115; ++y)
-        for (int x = 100; x < 300; ++x) {
-            const QRgb pixel = screen.pixel(x, y);
-            blue += qBlue(pixel) > 180 && qRed(pixel) < 100 && qGreen(pixel) < 100;
+    const QImage area = GrabScreen(QRect(kVideoAt + QPoint(100, 85), QSize(200, 30)));
+    std::vector<bool> letters;
+    for (int y = 0; y < area.height(); ++y)
+        for (int x = 0; x < area.width(); ++x) {
+            const QRgb pixel = area.pixel(x, y);
+            letters.push_back(qBlue(pixel) > 180 && qRed(pixel) < 100 && qGreen(pixel) < 100);
         }
-    return blue > 30;
+    return letters;
+}
+
+// Whether a look-up text stands there.
+bool LookupTextShows(const std::vector<bool>& letters)
+{
+    return std::count(letters.begin(), letters.end(), true) > 30;
+}
+
+// Whether two look-up texts differ by more than their edges.
+bool OtherText(const std::vector<bool>& a, const std::vector<bool>& b)
+{
+    std::size_t differ = 0;
+    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i)
+        differ += a[i] != b[i];
+    return differ > 60;
 }
 
 TEST(NumberEntryDesktop, SideFilesInASlowSongFolderNeverStopTheWindowPainting)
@@ -161,14 +179,24 @@ TEST(NumberEntryDesktop, SideFilesInASlowSongFolderNeverStopTheWindowPainting)
     ASSERT_TRUE(WaitUntil([&] { return GrabScreen(videoMiddle) != last; })) << "no moving video";
 
     // The folder is listed from the start; once it has been, the number is
-    // typed: its title comes once the side file has been found, seconds
-    // later but before the number is submitted on its own (6.4 s).
+    // typed. Its first five digits are no song ("NOT FOUND"); with the last
+    // one its title comes once the side file has been found, seconds later
+    // but before the number is submitted on its own (6.4 s).
     PaintingWatch watch(videoMiddle);
     watch.Watch(2 * kSlowMs + 1000);
     ASSERT_TRUE(ClickAt(kPlayerAt + QPoint(200, 35)));
+    ASSERT_TRUE(Xdotool({"key", "1", "4", "3", "2", "1"}));
+    ASSERT_TRUE(WaitUntil([] { return LookupTextShows(LookupText()); })) << "no NOT FOUND";
+    const std::vector<bool> notFound = LookupText();
     watch.Restart();
-    ASSERT_TRUE(Xdotool({"key", "1", "4", "3", "2", "1", "0"}));
-    const bool titled = watch.Watch(6 * kSlowMs + 1000, TitleAboveTheDigits);
+    ASSERT_TRUE(Xdotool({"key", "0"}));
+    QElapsedTimer sinceKey;
+    sinceKey.start();
+    const bool titled = watch.Watch(6 * kSlowMs + 1000, [&] {
+        const std::vector<bool> text = LookupText();
+        return LookupTextShows(text) && OtherText(text, notFound);
+    });
+    const qint64 titleAfter = sinceKey.elapsed();
     GrabScreen(QRect(kVideoAt, QSize(420, 360)), QStringLiteral("number_entry_slow_side_file"));
     const qint64 typing = watch.LongestStillMs();
     EXPECT_TRUE(titled) << "no title above the digits";
@@ -181,8 +209,10 @@ TEST(NumberEntryDesktop, SideFilesInASlowSongFolderNeverStopTheWindowPainting)
     const qint64 starting = watch.LongestStillMs();
     EXPECT_TRUE(started) << "the song's side file gave no title: " << widget.Title().toStdString();
     std::printf("a song folder that takes %d ms to open and as long to read: the video stood still at most "
-                "%lld ms while the number was typed, %lld ms while its song started\n",
-                kSlowMs, static_cast<long long>(typing), static_cast<long long>(starting));
+                "%lld ms while the number was typed (its title came %lld ms after the last key), %lld ms while its "
+                "song started\n",
+                kSlowMs, static_cast<long long>(typing), static_cast<long long>(titleAfter),
+                static_cast<long long>(starting));
     EXPECT_LT(typing, kSlowMs / 2);
     EXPECT_LT(starting, kSlowMs / 2);
     EXPECT_TRUE(program.EndsCleanlyAfter(SIGTERM)) << program.errors().toStdString();
