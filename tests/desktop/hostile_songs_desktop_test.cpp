@@ -30,13 +30,13 @@ namespace {
 constexpr QPoint kPlayerAt(100, 100);
 constexpr QPoint kVideoAt(100, 480);
 
-// A MIDI song of one short note: it ends a tenth of a second after it starts.
+// A MIDI song with nothing to play: it ends as it starts.
 std::string InstantMidiSong()
 {
     SmfTrack tempo;
     tempo.Tempo(0, 500000).EndOfTrack();
     SmfTrack music;
-    music.Program(0, 0, kFlute).NoteOn(0, 0, 69, 100).NoteOff(96, 0, 69);
+    music.Program(0, 0, kFlute);
     return BuildSmf(1, kDivision, {tempo, music.EndOfTrack()});
 }
 
@@ -112,7 +112,7 @@ TEST(HostileSongsDesktop, AnInstantMidiSongAndA50MbLrcFileNeverStopTheWindowPain
         titles += widget.heard.titles;
         std::printf("%s: the video stood still at most %lld ms\n", song.what, static_cast<long long>(longest));
         EXPECT_TRUE(titles.contains(song.title)) << song.what << ": " << titles.join(", ").toStdString();
-        EXPECT_LT(longest, 500) << song.what;
+        EXPECT_LT(longest, 400) << song.what;
         EXPECT_TRUE(program.EndsCleanlyAfter(SIGTERM)) << song.what << ": " << program.errors().toStdString();
     }
 }
