@@ -5,6 +5,7 @@
 #include "app/main_frame.h"
 #include "app/number_keys.h"
 #include "control/command_ids.h"
+#include "control/file_worker.h"
 #include "control/song_folder_index.h"
 #include "control/zip_songs.h"
 
@@ -21,6 +22,8 @@ FrameNumbers::FrameNumbers(CMainFrame& frame, Dialogs& dialogs, FramePlayback* p
     // first number typed finds them in memory.
     folders_ = std::make_unique<SongFolderIndex>();
     entry_.SetFolderIndex(folders_.get());
+    titles_ = std::make_unique<FileWorker>();
+    entry_.ReadTitlesOn(titles_.get());
     QObject::connect(folders_.get(), &SongFolderIndex::listed, [this] { entry_.FoldersListed(); });
     QTimer::singleShot(0, folders_.get(), [this] { folders_->SetFolders(frame_.settings().SongsLocation); });
     if (lists) {

@@ -10,6 +10,7 @@
 
 class CMainFrame;
 class Dialogs;
+class FileWorker;
 class FrameLists;
 class FramePlayback;
 class NumberKeyFilter;
@@ -47,6 +48,8 @@ private:
     NumberEntry entry_;
     std::unique_ptr<ZipSongs> zip_;
     std::unique_ptr<SongFolderIndex> folders_;
+    // Reads the titles of folder songs; its answers reach the entry, so it goes first.
+    std::unique_ptr<FileWorker> titles_;
     QPointer<NumberKeyFilter> filter_;
 };
 

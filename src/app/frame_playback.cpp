@@ -4,6 +4,7 @@
 #include "app/karaoke_screen_adapter.h"
 #include "app/main_frame.h"
 #include "app/window_placement.h"
+#include "control/file_worker.h"
 #include "control/command_ids.h"
 #include "control/song_path.h"
 #include "screen/karaoke_screen.h"
@@ -36,6 +37,8 @@ FramePlayback::FramePlayback(CMainFrame& frame, Dialogs& dialogs, std::string au
 {
     timers_.onTimer = [this](int id) { feed_.OnTimer(id); };
     feed_.wakeIn = [this](int ms) { timers_.WakeIn(ms); };
+    sideFiles_ = std::make_unique<FileWorker>();
+    feed_.ReadSideFilesOn(sideFiles_.get());
     opener_.nextSong = [this] { frame_.commands().Run(kCmdNextSong); };
     InstallHooks();
 }

@@ -13,6 +13,7 @@ class CKaraokeScreen;
 class CMainFrame;
 class CVideoDlg;
 class Dialogs;
+class FileWorker;
 class KaraokeScreenAdapter;
 class KaraokeScreenSettings;
 struct VideoLayout;
@@ -58,6 +59,8 @@ private:
     std::unique_ptr<KaraokeScreenAdapter> screenAdapter_;
     CVideoDlg* videoWindow_ = nullptr;
     CKaraokeScreen* screen_ = nullptr;
+    // Reads the songs' side files; its answers reach the feed, so it goes first.
+    std::unique_ptr<FileWorker> sideFiles_;
 };
 
 // Makes the frame's playback side and fills its hooks; returns it (the frame

@@ -1,14 +1,17 @@
 #include "control/lyric_feed.h"
 
 #include "control/display_timers.h"
+#include "control/file_worker.h"
 #include "control/media_adapters.h"
 #include "control/playback_context.h"
+#include "control/side_files.h"
 #include "control/song_path.h"
 #include "control/song_screen.h"
 #include "screen/player_window.h"
 #include "songs/lyric_table.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -17,6 +20,14 @@ constexpr int kWakesPerTick = 3;
 
 // A video or Flash song without timed lyrics clears the intro titles after this, in ms.
 constexpr long kTitlesEndMs = 6001;
+
+// How long a song's start waits for its side files to be read: a frame or so.
+constexpr int kSideFileWaitMs = 20;
+
+QString TableText(const char16_t* text)
+{
+    return QString::fromUtf16(text, static_cast<qsizetype>(TextLength(text, kLyricHeaderUnits)));
+}
 
 int ClampToInt(long value)
 {
@@ -139,9 +150,12 @@ void LyricFeed::LoadLyricsForSong(const QString& path, int lyricType)
     // The whole feed starts again: a line left pending by the last song would
     // push this song's second line over its first.
     feed_ = LyricFeedState{};
+    ++loads_;
     LyricTable& table = context_.table;
     table.Clear();
     SongScreen* screen = context_.screen;
+    const QString queuedTitle = context_.state.queuedTitle;
+    bool late = false;
 
     switch (lyricType) {
     case 1:
@@ -157,48 +171,126 @@ void LyricFeed::LoadLyricsForSong(const QString& path, int lyricType)
             SetDisplayMode(1);
         break;
     default:
-        LoadSideFiles(path);
+        if (worker_)
+            late = !ReadSideFilesAside(path, queuedTitle);
+        else
+            LoadSideFiles(path);
         break;
     }
+    ShowSongTitles(path);
+    if (late)
+        lateTitle_ = context_.state.currentSongTitle;
+}
 
+void LyricFeed::ShowSongTitles(const QString& path)
+{
+    SongScreen* screen = context_.screen;
     if (!screen)
         return;
     screen->ResetLyrics();
     PlayState& state = context_.state;
-    const QString title = SongTitleFor(
-        QString::fromUtf16(table.title, static_cast<qsizetype>(TextLength(table.title, kLyricHeaderUnits))),
-        state.queuedTitle, path);
+    const LyricTable& table = context_.table;
+    const QString title = SongTitleFor(TableText(table.title), state.queuedTitle, path);
     // The queued title belongs to this song only, whether it was shown or not.
     state.queuedTitle.clear();
-    screen->SetTitles(title, QString::fromUtf16(table.artist, static_cast<qsizetype>(
-                                                                  TextLength(table.artist, kLyricHeaderUnits))));
+    screen->SetTitles(title, TableText(table.artist));
     screen->SetState(kScreenTitles);
+    const QString shown = screen->SongTitle();
+    if (shown.isEmpty())
+        return;
+    if (context_.playerWindow)
+        context_.playerWindow->SetTitle(shown);
+    state.currentSongTitle = shown;
 }
 
 void LyricFeed::LoadSideFiles(const QString& path)
 {
+    SetDisplayMode(0);
+    SideFileLyrics read = ReadSideFiles(ToFsPath(path), context_.table);
+    ApplySideFiles(read);
+}
+
+void LyricFeed::ApplySideFiles(SideFileLyrics& read)
+{
     LyricTable& table = context_.table;
     SongScreen* screen = context_.screen;
-    SetDisplayMode(0);
-    const std::filesystem::path song = ToFsPath(path);
-    if (const auto xml = FindSideFile(song, "XML")) {
-        table.LoadXml(*xml);
+    switch (read.kind) {
+    case SideFileLyrics::Kind::kXml:
+        table = *read.table;
         if (table.count >= 1) {
             if (screen)
                 screen->SetSmoothWipe(0);
             SetDisplayMode(1);
         }
-    } else if (const auto lrc = FindSideFile(song, "LRC")) {
-        table.LoadLrcAnsi(*lrc);
-        if (table.count < 1)
-            table.LoadLrc(*lrc);
+        break;
+    case SideFileLyrics::Kind::kLrc:
+        table = *read.table;
         if (table.count >= 1) {
             if (screen)
                 screen->SetSmoothWipe(1);
             SetDisplayMode(1);
         }
-    } else if (const auto cdg = FindSideFile(song, "cdg")) {
-        if (screen && screen->LoadCdg(*cdg))
+        break;
+    case SideFileLyrics::Kind::kCdg:
+        if (screen && screen->LoadCdg(read.cdg))
             SetDisplayMode(2);
+        break;
+    case SideFileLyrics::Kind::kNone:
+        break;
     }
+}
+
+// True when the side files were read in time and are in the table; else
+// they load when read, if the song still plays.
+bool LyricFeed::ReadSideFilesAside(const QString& path, const QString& queuedTitle)
+{
+    SetDisplayMode(0);
+    struct Load {
+        bool answered = false;
+        bool late = false;
+    };
+    auto load = std::make_shared<Load>();
+    const std::uint64_t number = loads_;
+    // A copy of the cleared table carries the code page the text is read through.
+    auto blank = std::make_shared<const LyricTable>(context_.table);
+    worker_->Run(
+        [this, load, number, path, queuedTitle, blank]() -> std::function<void()> {
+            auto read = std::make_shared<SideFileLyrics>(ReadSideFiles(ToFsPath(path), *blank));
+            return [this, load, number, path, queuedTitle, read] {
+                if (number != loads_ || (load->late && context_.state.currentSongPath != path))
+                    return;
+                load->answered = true;
+                ApplySideFiles(*read);
+                if (load->late)
+                    ShowLateTitles(path, queuedTitle, lateTitle_);
+            };
+        },
+        kSideFileWaitMs);
+    load->late = !load->answered;
+    return load->answered;
+}
+
+// Side files read late: their lyrics take over from the titles of a song
+// without them, unless a title was given since (a song played again keeps
+// its own).
+void LyricFeed::ShowLateTitles(const QString& path, const QString& queuedTitle, const QString& shownTitle)
+{
+    SongScreen* screen = context_.screen;
+    const LyricTable& table = context_.table;
+    const QString tableTitle = TableText(table.title);
+    const QString artist = TableText(table.artist);
+    if (!screen || (tableTitle.isEmpty() && artist.isEmpty()))
+        return;
+    PlayState& state = context_.state;
+    if (state.currentSongTitle != shownTitle) {
+        screen->SetTitles(screen->SongTitle(), artist);
+        return;
+    }
+    screen->SetTitles(SongTitleFor(tableTitle, queuedTitle, path), artist);
+    const QString shown = screen->SongTitle();
+    if (shown.isEmpty())
+        return;
+    if (context_.playerWindow)
+        context_.playerWindow->SetTitle(shown);
+    state.currentSongTitle = shown;
 }

@@ -4,9 +4,12 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <functional>
 
+class FileWorker;
 struct PlaybackContext;
+struct SideFileLyrics;
 
 // Whether the next-song box shows with `totalMs` and `elapsedMs` of the song:
 // while more than 20000 and less than 30000 ms remain.
@@ -33,9 +36,17 @@ public:
     void OnScreenTick();
 
     // Loads the lyrics of `path` (lyricType 1 MIDI, 3 KYM, 2 side files) into
-    // the lyric table, sets the display mode and the titles, and puts the
-    // screen into its title state.
+    // the lyric table, sets the display mode and the titles (the screen's,
+    // the player window's and the song's), and puts the screen into its
+    // title state. With a file worker, side files are found and read on it:
+    // what it has read within a frame or so loads as above; side files on a
+    // slow folder, or a large one, load when they have been read, and the
+    // song starts meanwhile with the titles of a song without them.
     void LoadLyricsForSong(const QString& path, int lyricType);
+    // Side files are read on `worker` (null: on the calling thread).
+    void ReadSideFilesOn(FileWorker* worker) { worker_ = worker; }
+    // Side files still being read belong to no song any more (it stopped).
+    void DropPendingLyrics() { ++loads_; }
 
     // One lyric step on the audio player's position (the position tick steps
     // every kind through its adapter).
@@ -60,8 +71,15 @@ private:
     void StepTimedLyrics(LyricClock clock, long lyricPositionMs, bool present);
     void SetDisplayMode(int mode);
     void LoadSideFiles(const QString& path);
+    bool ReadSideFilesAside(const QString& path, const QString& queuedTitle);
+    void ApplySideFiles(SideFileLyrics& read);
+    void ShowSongTitles(const QString& path);
+    void ShowLateTitles(const QString& path, const QString& queuedTitle, const QString& shownTitle);
 
     PlaybackContext& context_;
+    FileWorker* worker_ = nullptr;
+    QString lateTitle_;        // the title shown while side files are read late
+    std::uint64_t loads_ = 0;   // songs whose lyrics were asked for; a late answer for an earlier one is dropped
     LyricFeedState feed_;
     int wakesLeft_ = 0;
 };

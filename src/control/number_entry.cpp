@@ -1,11 +1,12 @@
 #include "control/number_entry.h"
 
+#include "control/file_worker.h"
 #include "control/midi_dvd_songs.h"
 #include "control/number_field.h"
+#include "control/side_files.h"
 #include "control/song_folder_index.h"
 #include "control/song_folders.h"
 #include "control/song_path.h"
-#include "control/song_preview.h"
 #include "control/song_reservations.h"
 #include "control/zip_songs.h"
 #include "lists/song_list_model.h"
@@ -23,8 +24,8 @@ constexpr int kFieldDigits = 6;
 constexpr long kLastRowNumber = 100000;
 // Ticks of the 64 ms timer from the last key to the submission.
 constexpr int kCountdownTicks = 100;
-// A preview title shorter than this gives way to the file's name.
-constexpr int kShortestTitle = 4;
+// How long a key waits for a folder song's title to be read: a frame or so.
+constexpr int kTitleWaitMs = 20;
 
 }  // namespace
 
@@ -168,6 +169,7 @@ void NumberEntry::ReserveListRow(long number, bool atTop)
 
 void NumberEntry::Preview(PreviewForm form)
 {
+    ++previews_;
     previewPending_.reset();
     if (field_.GetNumberText().size() != kFieldDigits)
         return;
@@ -232,14 +234,24 @@ void NumberEntry::PreviewFolderSong(const SongFileMatch& match, long number)
     // The code page the song will be read with once this number is submitted.
     const int choice = EffectiveCodePageChoice(
         DetectLyricLanguage(match.path, static_cast<int>(number)), settings_.CodePage);
-    QString title;
-    if (match.kind == kSongFileMidi)
-        title = PreviewMidiTitle(match.path, choice);
-    else
-        title = PreviewLrcTitle(match.path, choice).value_or(QString());
-    if (title.size() < kShortestTitle)
-        title = GetFileTitle(match.path);
-    field_.SetLookupText(title);
+    const bool midi = match.kind == kSongFileMidi;
+    if (!worker_) {
+        field_.SetLookupText(FolderSongTitle(match.path, midi, choice));
+        return;
+    }
+    // The song's side files may lie on a slow share, or be large.
+    field_.SetLookupText(QString());
+    const std::uint64_t preview = previews_;
+    const QString digits = field_.GetNumberText();
+    worker_->Run(
+        [this, preview, digits, path = match.path, midi, choice]() -> std::function<void()> {
+            const QString title = FolderSongTitle(path, midi, choice);
+            return [this, preview, digits, title] {
+                if (preview == previews_ && field_.GetNumberText() == digits)
+                    field_.SetLookupText(title);
+            };
+        },
+        kTitleWaitMs);
 }
 
 // A song information file counts only when it links to a song; its title

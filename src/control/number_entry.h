@@ -4,10 +4,12 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 
 class Dialogs;
+class FileWorker;
 class SongFolderIndex;
 class MidiDvdSongs;
 class NumberField;
@@ -46,6 +48,9 @@ public:
     // The index's folders have been listed anew: a preview or a submission
     // that waited for them runs now.
     void FoldersListed();
+    // A folder song's title is read on `worker` (null: on the calling
+    // thread); the text under the digits stays empty until it is read.
+    void ReadTitlesOn(FileWorker* worker) { worker_ = worker; }
 
     // The queue songs are handed to; null queues nothing.
     void SetReservations(SongReservations* reservations) { reservations_ = reservations; }
@@ -98,6 +103,8 @@ private:
     int escCount_ = 0;
     int listRowFlag_ = 0;
     SongFolderIndex* index_ = nullptr;
+    FileWorker* worker_ = nullptr;
+    std::uint64_t previews_ = 0;                   // previews asked for; a late title of an earlier one is dropped
     bool foldersPending_ = false;                  // the last look-up met an unlisted folder
     std::optional<PreviewForm> previewPending_;    // a preview made before the folders were listed
     std::optional<Submit> submitPending_;          // a submission waiting for the folders

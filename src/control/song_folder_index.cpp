@@ -23,12 +23,6 @@ constexpr int kSettleMs = 300;
 // How long the end of the program waits for a listing under way.
 constexpr int kExitWaitMs = 1000;
 
-bool NameBefore(const QString& a, const QString& b)
-{
-    const int order = QString::compare(a, b, Qt::CaseInsensitive);
-    return order != 0 ? order < 0 : a < b;
-}
-
 }  // namespace
 
 FolderListing ListSongFolder(const QString& folder)
@@ -40,7 +34,8 @@ FolderListing ListSongFolder(const QString& folder)
         return listing;
     listing.exists = true;
     while (const dirent* entry = ::readdir(directory)) {
-        if (entry->d_name[0] == '.')
+        const QString name = QFile::decodeName(entry->d_name);
+        if (!CountsAsFolderSong(name))
             continue;
         // Folders are no songs; a link counts by what it leads to.
         if (entry->d_type != DT_REG) {
@@ -49,14 +44,11 @@ FolderListing ListSongFolder(const QString& folder)
                 ::stat((path + '/' + entry->d_name).constData(), &info) != 0 || !S_ISREG(info.st_mode))
                 continue;
         }
-        const QString name = QFile::decodeName(entry->d_name);
-        if (IsSongSideFile(name))
-            continue;
         listing.entries.push_back(FolderEntry{name, name.toUpper(), std::nullopt});
     }
     ::closedir(directory);
     std::sort(listing.entries.begin(), listing.entries.end(),
-              [](const FolderEntry& a, const FolderEntry& b) { return NameBefore(a.name, b.name); });
+              [](const FolderEntry& a, const FolderEntry& b) { return FolderNameBefore(a.name, b.name); });
     for (FolderEntry& entry : listing.entries)
         if (SongFileKindOf(entry.name) == kSongFileInfo)
             entry.info = ReadSongInfo(QDir(folder).filePath(entry.name));

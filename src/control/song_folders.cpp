@@ -34,18 +34,22 @@ bool IsSongSideFile(const QString& fileName)
     return name.contains(u".LRC") || name.contains(u".CDG") || name.contains(u".XML");
 }
 
+bool CountsAsFolderSong(const QString& fileName)
+{
+    return !fileName.startsWith(u'.') && !IsSongSideFile(fileName);
+}
+
+bool FolderNameBefore(const QString& a, const QString& b)
+{
+    const int order = QString::compare(a, b, Qt::CaseInsensitive);
+    return order != 0 ? order < 0 : a < b;
+}
+
 namespace {
 
 bool IsDigits(const QString& text)
 {
     return std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
-}
-
-// Name order ignoring case; names that differ only in case keep one order.
-bool NameBefore(const QString& a, const QString& b)
-{
-    const int order = QString::compare(a, b, Qt::CaseInsensitive);
-    return order != 0 ? order < 0 : a < b;
 }
 
 }  // namespace
@@ -68,17 +72,15 @@ int FindSongFiles(const QString& folder, const QString& numberText, QString& out
         return kSongFileNone;
     while (const dirent* entry = ::readdir(listing)) {
         const std::string_view name(entry->d_name);
-        if (name.empty() || name.front() == '.')
-            continue;
-        if (digits && name.find(bytes) == std::string_view::npos)
+        if (name.empty() || (digits && name.find(bytes) == std::string_view::npos))
             continue;
         const QString decoded = QFile::decodeName(entry->d_name);
-        if (!decoded.toUpper().contains(number) || IsSongSideFile(decoded))
+        if (!CountsAsFolderSong(decoded) || !decoded.toUpper().contains(number))
             continue;
         candidates.push_back(decoded);
     }
     ::closedir(listing);
-    std::sort(candidates.begin(), candidates.end(), NameBefore);
+    std::sort(candidates.begin(), candidates.end(), FolderNameBefore);
     for (const QString& name : candidates) {
         // Folders are no songs; a link counts by what it leads to.
         if (!fs::is_regular_file(directory / ToFsPath(name), error))

@@ -22,6 +22,13 @@ int SongFileKindOf(const QString& fileName);
 // ".CDG", ".XML" in its upper-cased name), never the song itself.
 bool IsSongSideFile(const QString& fileName);
 
+// The rule every look-up of a song folder keeps (FindSongFiles on the folder,
+// SongFolderIndex on its listing): a file whose name begins with a dot or
+// that is a side file is no song a number finds, and the files are tried in
+// name order ignoring case (names that differ only in case keep one order).
+bool CountsAsFolderSong(const QString& fileName);
+bool FolderNameBefore(const QString& a, const QString& b);
+
 // Looks in `folder` for the first file, in name order ignoring case, whose
 // upper-cased name contains `numberText` and that is not a side file. Its
 // path (folder and real name) goes to `outPath`; returns its kind, or

@@ -136,6 +136,7 @@ MediaAdapter& SongOpener::Current()
 void SongOpener::StopCurrent(AfterPicture picture, ApplauseStop applause)
 {
     PlayState& state = context_.state;
+    feed_.DropPendingLyrics();
     // Silenced, the applause stops as the audio player's song would.
     if (state.mediaKind == kMediaApplause && applause == ApplauseStop::kEnds) {
         EndApplause();
@@ -236,16 +237,8 @@ void SongOpener::LoadSongLyrics(const QString& path)
     // The song's own code page, also when a background video started since
     // PlayFile chose it and put the default back.
     ApplyCodePage(songCodePageChoice_);
+    // The feed also shows the song's title on the player window.
     feed_.LoadLyricsForSong(path, LyricTypeForPath(path));
-    SongScreen* screen = context_.screen;
-    if (!screen)
-        return;
-    const QString title = screen->SongTitle();
-    if (title.isEmpty())
-        return;
-    if (context_.playerWindow)
-        context_.playerWindow->SetTitle(title);
-    context_.state.currentSongTitle = title;
 }
 
 int SongOpener::DetectLyricLanguage(const QString& path) const

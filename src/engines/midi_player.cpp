@@ -380,8 +380,12 @@ void CDirectMusicPlayer::UnloadSegment()
 
 void CDirectMusicPlayer::Release()
 {
-    // The driver's thread is joined first, without the lock it may be waiting for.
+    // The drivers' threads are joined first, without the lock they may be
+    // waiting for: their callbacks reach this player until they are closed.
     StopAudioDriver();
+    for (std::future<void>& closing : closing_)
+        closing.wait();
+    closing_.clear();
     {
         std::lock_guard lock(renderLock_);
         DeletePlayerLocked();
@@ -439,12 +443,19 @@ int CDirectMusicPlayer::RenderLocked(int frames, float* left, float* right)
 int CDirectMusicPlayer::RenderCallback(void* data, int len, int /*nfx*/, float* /*fx*/[], int nout,
                                        float* out[])
 {
-    auto* self = static_cast<CDirectMusicPlayer*>(data);
+    auto* output = static_cast<Output*>(data);
     for (int i = 2; i < nout; ++i)
         std::fill(out[i], out[i] + len, 0.0f);
     if (nout < 2)
         return FLUID_FAILED;
-    self->Render(out[0], out[1], len);
+    CDirectMusicPlayer* self = output->player;
+    std::lock_guard lock(self->renderLock_);
+    if (output->retired) {
+        std::fill(out[0], out[0] + len, 0.0f);
+        std::fill(out[1], out[1] + len, 0.0f);
+        return FLUID_OK;
+    }
+    self->RenderLocked(len, out[0], out[1]);
     return FLUID_OK;
 }
 

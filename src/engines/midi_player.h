@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -135,7 +136,7 @@ public:
     // an audio output (tests). Returns the frames rendered.
     int Render(float* left, float* right, int frames);
     // Whether the audio output is running now (only while a song plays).
-    bool OutputRunning() const { return driver_ != nullptr; }
+    bool OutputRunning() const { return output_ != nullptr; }
     // The synthesiser, for inspection by tests; null before Init.
     fluid_synth_t* synth() const { return synth_; }
 
@@ -149,14 +150,25 @@ private:
     void DeletePlayerLocked();
     void SendPinnedVolumesLocked();
     void StopAudioDriver();
+    void ForgetClosedOutputs();
     std::uint32_t CurrentTickLocked() const;
+
+    // A running audio output: its driver, and whether it still plays the song.
+    struct Output {
+        CDirectMusicPlayer* player = nullptr;
+        fluid_audio_driver_t* driver = nullptr;
+        bool retired = false;   // under renderLock_: the driver renders silence until it is closed
+    };
 
     MidiOutputSetup setup_;
     int state_ = 0;
     int audioPathFlag_ = 0;
     fluid_settings_t* settings_ = nullptr;
     fluid_synth_t* synth_ = nullptr;
-    fluid_audio_driver_t* driver_ = nullptr;
+    std::unique_ptr<Output> output_;
+    // Outputs being closed on their own threads: closing one joins the
+    // driver's thread, which the sound server may hold for seconds.
+    std::vector<std::future<void>> closing_;
     fluid_player_t* player_ = nullptr;
     std::vector<std::string> outputs_;
     std::string selectedOutput_;  // the port's driver; empty until SelectPort

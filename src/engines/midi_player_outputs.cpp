@@ -3,6 +3,7 @@
 #include <fluidsynth.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 
@@ -128,21 +129,42 @@ HRESULT CDirectMusicPlayer::SelectPort(const MidiPortInfo* info)
 
 bool CDirectMusicPlayer::StartAudioDriver()
 {
-    if (driver_)
+    if (output_)
         return true;
+    ForgetClosedOutputs();
     // Without a selected port the caller renders (tests): nothing to start.
     if (selectedOutput_.empty())
         return true;
     fluid_settings_setstr(settings_, "audio.driver", selectedOutput_.c_str());
-    driver_ = new_fluid_audio_driver2(settings_, RenderCallback, this);
-    return driver_ != nullptr;
+    auto output = std::make_unique<Output>();
+    output->player = this;
+    output->driver = new_fluid_audio_driver2(settings_, RenderCallback, output.get());
+    if (!output->driver)
+        return false;
+    output_ = std::move(output);
+    return true;
 }
 
 void CDirectMusicPlayer::StopAudioDriver()
 {
-    // Called without the render lock: the driver's thread may be waiting for it.
-    if (driver_) {
-        delete_fluid_audio_driver(driver_);
-        driver_ = nullptr;
+    if (!output_)
+        return;
+    // From here on the driver renders silence and never touches the
+    // synthesiser; closing it (which joins its thread, for up to seconds
+    // with a sound server) goes on beside the caller.
+    {
+        std::lock_guard lock(renderLock_);
+        output_->retired = true;
     }
+    closing_.push_back(std::async(std::launch::async, [output = std::move(output_)] {
+        delete_fluid_audio_driver(output->driver);
+    }));
+    ForgetClosedOutputs();
+}
+
+void CDirectMusicPlayer::ForgetClosedOutputs()
+{
+    std::erase_if(closing_, [](const std::future<void>& closed) {
+        return closed.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    });
 }

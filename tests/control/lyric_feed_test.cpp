@@ -1,9 +1,14 @@
 #include "controller_rig.h"
 
+#include "control/file_worker.h"
+#include "held_worker.h"
 #include "control/song_path.h"
+#include "support/media_test_support.h"
 #include "support/smf_builder.h"
 
 #include <QCoreApplication>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -36,20 +41,82 @@ TEST(LyricFeed, SideFilesXmlBeforeLrcBeforeCdgWhateverTheirCase)
         {"CD+G that does not read", {{"song.cdg", ""}}, false, 0, -1, 0, 1},
         {"nothing beside it", {}, true, 0, -1, 0, 0},
     };
+    // Read on the caller's thread, or on a worker (a local file answers within the wait).
+    for (const bool onWorker : {false, true})
+        for (const Case& c : cases) {
+            TempDir dir;
+            for (const auto& [name, bytes] : c.files)
+                dir.Write(name, bytes);
+            ControllerRig rig;
+            FileWorker worker;
+            if (onWorker)
+                rig.feed.ReadSideFilesOn(&worker);
+            rig.screen.cdgLoadSucceeds = c.cdgReadable;
+            rig.state.lyricDisplayMode = 1;
+            rig.feed.LoadLyricsForSong(FromFsPath(dir.path() / "song.mp3"), 2);
+            EXPECT_EQ(rig.state.lyricDisplayMode, c.mode) << c.what << onWorker;
+            EXPECT_EQ(rig.screen.displayMode, c.mode) << c.what << onWorker;
+            EXPECT_EQ(rig.screen.smoothWipe, c.smoothWipe) << c.what << onWorker;
+            EXPECT_EQ(rig.table->count, c.entries) << c.what << onWorker;
+            EXPECT_EQ(rig.screen.cdgLoads, c.cdgLoads) << c.what << onWorker;
+            EXPECT_EQ(rig.screen.state, 1) << c.what << onWorker;
+        }
+}
+
+TEST(LyricFeed, SideFilesReadLateLoadIntoTheSongThatStillPlays)
+{
+    struct Case {
+        const char* what;
+        std::function<void(ControllerRig&, const QString& other)> meanwhile;
+        int entries;
+        QString title;       // screen and song title after the answer
+        QString subtitle;
+    };
+    const Case cases[] = {
+        {"nothing happens meanwhile", [](ControllerRig&, const QString&) {}, 1, "Lrc title", "Lrc artist"},
+        {"the song stops", [](ControllerRig& rig, const QString&) { rig.feed.DropPendingLyrics(); }, 0, "song", ""},
+        {"another song starts",
+         [](ControllerRig& rig, const QString& other) {
+             rig.state.currentSongPath = other;
+             rig.feed.LoadLyricsForSong(other, 2);
+         },
+         0, "other", ""},
+        {"the song is played again under its own title",
+         [](ControllerRig& rig, const QString&) {
+             rig.screen.SetSongTitle("Kept");
+             rig.window.SetTitle("Kept");
+             rig.state.currentSongTitle = "Kept";
+         },
+         1, "Kept", "Lrc artist"},
+    };
     for (const Case& c : cases) {
         TempDir dir;
-        for (const auto& [name, bytes] : c.files)
-            dir.Write(name, bytes);
+        dir.Write("song.lrc", kLrc);
+        const QString song = FromFsPath(dir.path() / "song.mp3");
         ControllerRig rig;
-        rig.screen.cdgLoadSucceeds = c.cdgReadable;
-        rig.state.lyricDisplayMode = 1;
-        rig.feed.LoadLyricsForSong(FromFsPath(dir.path() / "song.mp3"), 2);
-        EXPECT_EQ(rig.state.lyricDisplayMode, c.mode) << c.what;
-        EXPECT_EQ(rig.screen.displayMode, c.mode) << c.what;
-        EXPECT_EQ(rig.screen.smoothWipe, c.smoothWipe) << c.what;
-        EXPECT_EQ(rig.table->count, c.entries) << c.what;
-        EXPECT_EQ(rig.screen.cdgLoads, c.cdgLoads) << c.what;
+        HeldWorker held;
+        rig.feed.ReadSideFilesOn(&held.worker);
+        rig.state.currentSongPath = song;
+        rig.feed.LoadLyricsForSong(song, 2);
+        // Meanwhile the song is a song without side files.
+        EXPECT_EQ(rig.table->count, 0) << c.what;
+        EXPECT_EQ(rig.screen.displayMode, 0) << c.what;
+        EXPECT_EQ(rig.screen.title, QString("song")) << c.what;
+        EXPECT_EQ(rig.state.currentSongTitle, QString("song")) << c.what;
         EXPECT_EQ(rig.screen.state, 1) << c.what;
+
+        c.meanwhile(rig, FromFsPath(dir.path() / "other.mp3"));
+        held.Release();
+        PumpFor(std::chrono::milliseconds(300));
+        EXPECT_EQ(rig.table->count, c.entries) << c.what;
+        EXPECT_EQ(rig.screen.displayMode, c.entries > 0 ? 1 : 0) << c.what;
+        EXPECT_EQ(rig.screen.title, c.title) << c.what;
+        EXPECT_EQ(rig.state.currentSongTitle, c.title) << c.what;
+        EXPECT_EQ(rig.screen.subtitle, c.subtitle) << c.what;
+        EXPECT_EQ(rig.window.title, c.title) << c.what;
+        if (c.entries > 0) {
+            EXPECT_EQ(rig.screen.smoothWipe, 1) << c.what;
+        }
     }
 }
 

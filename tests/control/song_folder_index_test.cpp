@@ -5,6 +5,7 @@
 #include "number_entry_rig.h"
 
 #include "control/song_folder_index.h"
+#include "held_worker.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -67,6 +68,12 @@ struct IndexedEntry {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         return done();
     }
+    void RunFor(int ms)
+    {
+        QDeadlineTimer deadline(ms);
+        while (!deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
     QString Preview() const { return r.field.LookupText(); }
 
     NumberEntryRig r;
@@ -100,6 +107,37 @@ TEST(SongFolderIndex, AKeyNeverWaitsForAFolderThatIsSlowToList)
     EXPECT_EQ(e.r.queueCalls.calls,
               std::vector<QString>{QStringLiteral("file %1 end").arg(e.r.Folder("songs1") + "/song42.kar")});
     EXPECT_EQ(e.r.field.GetNumberValue(), 0);
+}
+
+TEST(SongFolderIndex, AFolderSongsTitleIsReadOnTheWorkerAndALateOneForAnEarlierNumberIsDropped)
+{
+    struct Case {
+        const char* what;
+        const char* typed;      // after the number whose title is held
+        QString preview;        // once the held title has come
+    };
+    const Case cases[] = {
+        {"nothing more typed", "", QString::fromUtf8("Bài Một Hai")},
+        {"a digit changed meanwhile", "b7", QString::fromUtf16(kNumberNotFound)},
+    };
+    for (const Case& c : cases) {
+        IndexedEntry e(ListSongFolder);
+        e.r.WriteFile("songs1", "123456 Bai.mp3", "not sound");
+        // The side file's name differs in case: finding it reads the folder.
+        e.r.WriteFile("songs1", "123456 BAI.LRC", "[ti:Bài Một Hai]\n[00:01.00]la\n");
+        HeldWorker held;
+        e.r.entry.ReadTitlesOn(&held.worker);
+        e.r.Type("123456");
+        // Listed, found, and its title asked for: the text stays empty meanwhile.
+        ASSERT_TRUE(e.RunUntil([&] { return !e.index.Find("123456").path.isEmpty(); })) << c.what;
+        e.RunFor(200);
+        EXPECT_EQ(e.Preview(), QString()) << c.what;
+        e.r.Type(c.typed);
+        held.Release();
+        e.RunUntil([&] { return e.Preview() == c.preview; });
+        e.RunFor(200);
+        EXPECT_EQ(e.Preview(), c.preview) << c.what;
+    }
 }
 
 TEST(SongFolderIndex, EnterBeforeTheFoldersAreListedQueuesOnceTheyAre)

@@ -32,6 +32,9 @@ public:
         environment.insert("SONADRI_STARTUP_REPORT", "1");
         process_.setProcessEnvironment(environment);
         process_.setProcessChannelMode(QProcess::SeparateChannels);
+        // Another build of the program (an earlier one, for figures to compare).
+        if (const QString other = qEnvironmentVariable("SONADRI_TEST_PROGRAM"); !other.isEmpty())
+            programPath_ = other;
     }
     ~Program()
     {

@@ -5,10 +5,14 @@
 #include <QFile>
 #include <QLockFile>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <filesystem>
+#include <functional>
 #include <string_view>
 
 #include <gtest/gtest.h>
@@ -135,6 +139,97 @@ TEST(Profile, ALockARunningSaveHoldsIsLeftAlone)
     EXPECT_TRUE(QFile::exists(lockPath));
     EXPECT_TRUE(holder.isLocked());
     holder.unlock();
+}
+
+// Runs `write` in a child process; true when it ended within `limit` and
+// returned true. A write that hangs is killed, so the test ends either way.
+bool WritesWithin(const std::function<bool()>& write, std::chrono::milliseconds limit)
+{
+    const pid_t child = fork();
+    if (child == 0)
+        _exit(write() ? 0 : 1);
+    const auto end = std::chrono::steady_clock::now() + limit;
+    int status = 0;
+    while (waitpid(child, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > end) {
+            kill(child, SIGKILL);
+            waitpid(child, nullptr, 0);
+            return false;
+        }
+        usleep(10000);
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST(Profile, AWriteNeverWaitsOnSomethingElseAtTheLockPathAndKeepsWhatWasSaved)
+{
+    struct Case {
+        const char* what;
+        std::function<void(const std::filesystem::path&)> make;
+    };
+    const Case cases[] = {
+        {"an empty folder", [](const std::filesystem::path& at) { std::filesystem::create_directory(at); }},
+        {"a folder with a file",
+         [](const std::filesystem::path& at) {
+             std::filesystem::create_directory(at);
+             QFile file(QString::fromStdString((at / "inside").string()));
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+         }},
+        {"a FIFO", [](const std::filesystem::path& at) { ASSERT_EQ(mkfifo(at.c_str(), 0600), 0); }},
+        {"a link to nowhere",
+         [](const std::filesystem::path& at) { std::filesystem::create_symlink(at.parent_path() / "gone", at); }},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        const QString path = IniIn(dir);
+        {
+            Profile first(path);
+            ASSERT_TRUE(first.WriteInt("Setup", "Player_Left", 5));
+            ASSERT_TRUE(first.WriteString("Setup", "SongsLocation1", "/bài hát, một"));
+        }
+        const std::filesystem::path lockPath = (path + ".lock").toStdString();
+        c.make(lockPath);
+
+        EXPECT_TRUE(WritesWithin(
+            [&] {
+                Profile profile(path);
+                // Read back at once, by the same profile.
+                return profile.WriteInt("Setup", "Player_Top", 7) && profile.GetInt("Setup", "Player_Top", 0) == 7 &&
+                       profile.WriteString("Setup", "Skin", "xanh") &&
+                       profile.GetInt("Setup", "Player_Left", 0) == 5;
+            },
+            std::chrono::seconds(5)))
+            << c.what;
+
+        Profile again(path);
+        EXPECT_EQ(again.GetInt("Setup", "Player_Left", 0), 5) << c.what;
+        EXPECT_EQ(again.GetString("Setup", "SongsLocation1", ""), "/bài hát, một") << c.what;
+        EXPECT_EQ(again.GetInt("Setup", "Player_Top", 0), 7) << c.what;
+        EXPECT_EQ(again.GetString("Setup", "Skin", ""), "xanh") << c.what;
+        // Nothing but the file and what lay at the lock path is left.
+        int files = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(lockPath.parent_path()))
+            files += entry.path() != lockPath;
+        EXPECT_EQ(files, 1) << c.what;
+        std::error_code ignored;
+        EXPECT_TRUE(std::filesystem::symlink_status(lockPath, ignored).type() != std::filesystem::file_type::not_found)
+            << c.what << ": what lay there is the user's";
+    }
+}
+
+TEST(Profile, AWriteWhileARunningSaveHoldsTheLockLandsWholeWithoutWaiting)
+{
+    TempDir dir;
+    const QString path = IniIn(dir);
+    Profile profile(path);
+    ASSERT_TRUE(profile.WriteInt("Setup", "Player_Left", 5));
+    QLockFile holder(path + ".lock");
+    ASSERT_TRUE(holder.tryLock(0));
+    EXPECT_TRUE(WritesWithin([&] { return profile.WriteInt("Setup", "Player_Top", 7); }, std::chrono::seconds(5)));
+    holder.unlock();
+    Profile again(path);
+    EXPECT_EQ(again.GetInt("Setup", "Player_Left", 0), 5);
+    EXPECT_EQ(again.GetInt("Setup", "Player_Top", 0), 7);
 }
 
 }  // namespace
