@@ -3,8 +3,6 @@
 #include <QDeadlineTimer>
 #include <QThread>
 
-#include <chrono>
-#include <condition_variable>
 #include <mutex>
 
 namespace {
@@ -44,57 +42,17 @@ FileWorker::~FileWorker()
     }
 }
 
-namespace {
-
-// One piece of work's answer, taken once: by Run's short wait or by the post.
-struct Answer {
-    std::mutex lock;
-    std::condition_variable ready;
-    bool done = false;
-    std::function<void()> run;
-
-    std::function<void()> Take()
-    {
-        std::lock_guard hold(lock);
-        return std::exchange(run, nullptr);
-    }
-};
-
-}  // namespace
-
-void FileWorker::Run(Work work, int waitMs)
+void FileWorker::Run(Work work)
 {
-    auto answer = std::make_shared<Answer>();
     // The answer is posted to this object: one posted before its end is
     // dropped with it, and none is posted after.
     QMetaObject::invokeMethod(
         context_,
-        [owner = owner_, answer, work = std::move(work)] {
-            std::function<void()> run = work();
-            {
-                std::lock_guard hold(answer->lock);
-                answer->run = std::move(run);
-                answer->done = true;
-            }
-            answer->ready.notify_all();
+        [owner = owner_, work = std::move(work)] {
+            std::function<void()> answer = work();
             std::lock_guard lock(owner->lock);
-            if (owner->worker)
-                QMetaObject::invokeMethod(
-                    owner->worker,
-                    [answer] {
-                        if (const std::function<void()> run = answer->Take())
-                            run();
-                    },
-                    Qt::QueuedConnection);
+            if (owner->worker && answer)
+                QMetaObject::invokeMethod(owner->worker, std::move(answer), Qt::QueuedConnection);
         },
         Qt::QueuedConnection);
-    if (waitMs <= 0)
-        return;
-    {
-        std::unique_lock hold(answer->lock);
-        if (!answer->ready.wait_for(hold, std::chrono::milliseconds(waitMs), [&] { return answer->done; }))
-            return;
-    }
-    if (const std::function<void()> run = answer->Take())
-        run();
 }

@@ -21,10 +21,9 @@ public:
     explicit FileWorker(QObject* parent = nullptr);
     ~FileWorker() override;
 
-    // Runs `work` on the worker. When it is done within `waitMs` its answer
-    // runs before Run returns (a song read from a local disk starts as it
-    // always did); otherwise it runs on this object's thread once it is done.
-    void Run(Work work, int waitMs = 0);
+    // Runs `work` on the worker; its answer runs on this object's thread once
+    // it is done, never before Run returns: the caller never waits on a disk.
+    void Run(Work work);
 
 private:
     QThread* thread_;

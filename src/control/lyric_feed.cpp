@@ -21,8 +21,6 @@ constexpr int kWakesPerTick = 3;
 // A video or Flash song without timed lyrics clears the intro titles after this, in ms.
 constexpr long kTitlesEndMs = 6001;
 
-// How long a song's start waits for its side files to be read: a frame or so.
-constexpr int kSideFileWaitMs = 20;
 
 QString TableText(const char16_t* text)
 {
@@ -171,9 +169,10 @@ void LyricFeed::LoadLyricsForSong(const QString& path, int lyricType)
             SetDisplayMode(1);
         break;
     default:
-        if (worker_)
-            late = !ReadSideFilesAside(path, queuedTitle);
-        else
+        if (worker_) {
+            ReadSideFilesAside(path, queuedTitle);
+            late = true;
+        } else
             LoadSideFiles(path);
         break;
     }
@@ -240,34 +239,23 @@ void LyricFeed::ApplySideFiles(SideFileLyrics& read)
     }
 }
 
-// True when the side files were read in time and are in the table; else
-// they load when read, if the song still plays.
-bool LyricFeed::ReadSideFilesAside(const QString& path, const QString& queuedTitle)
+// The side files load once read, if the song still plays; until then the
+// song shows the titles of a song without them.
+void LyricFeed::ReadSideFilesAside(const QString& path, const QString& queuedTitle)
 {
     SetDisplayMode(0);
-    struct Load {
-        bool answered = false;
-        bool late = false;
-    };
-    auto load = std::make_shared<Load>();
     const std::uint64_t number = loads_;
     // A copy of the cleared table carries the code page the text is read through.
     auto blank = std::make_shared<const LyricTable>(context_.table);
-    worker_->Run(
-        [this, load, number, path, queuedTitle, blank]() -> std::function<void()> {
-            auto read = std::make_shared<SideFileLyrics>(ReadSideFiles(ToFsPath(path), *blank));
-            return [this, load, number, path, queuedTitle, read] {
-                if (number != loads_ || (load->late && context_.state.currentSongPath != path))
-                    return;
-                load->answered = true;
-                ApplySideFiles(*read);
-                if (load->late)
-                    ShowLateTitles(path, queuedTitle, lateTitle_);
-            };
-        },
-        kSideFileWaitMs);
-    load->late = !load->answered;
-    return load->answered;
+    worker_->Run([this, number, path, queuedTitle, blank]() -> std::function<void()> {
+        auto read = std::make_shared<SideFileLyrics>(ReadSideFiles(ToFsPath(path), *blank));
+        return [this, number, path, queuedTitle, read] {
+            if (number != loads_ || context_.state.currentSongPath != path)
+                return;
+            ApplySideFiles(*read);
+            ShowLateTitles(path, queuedTitle, lateTitle_);
+        };
+    });
 }
 
 // Side files read late: their lyrics take over from the titles of a song

@@ -71,7 +71,7 @@ private:
     void StepTimedLyrics(LyricClock clock, long lyricPositionMs, bool present);
     void SetDisplayMode(int mode);
     void LoadSideFiles(const QString& path);
-    bool ReadSideFilesAside(const QString& path, const QString& queuedTitle);
+    void ReadSideFilesAside(const QString& path, const QString& queuedTitle);
     void ApplySideFiles(SideFileLyrics& read);
     void ShowSongTitles(const QString& path);
     void ShowLateTitles(const QString& path, const QString& queuedTitle, const QString& shownTitle);

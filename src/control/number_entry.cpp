@@ -24,8 +24,6 @@ constexpr int kFieldDigits = 6;
 constexpr long kLastRowNumber = 100000;
 // Ticks of the 64 ms timer from the last key to the submission.
 constexpr int kCountdownTicks = 100;
-// How long a key waits for a folder song's title to be read: a frame or so.
-constexpr int kTitleWaitMs = 20;
 
 }  // namespace
 
@@ -250,8 +248,7 @@ void NumberEntry::PreviewFolderSong(const SongFileMatch& match, long number)
                 if (preview == previews_ && field_.GetNumberText() == digits)
                     field_.SetLookupText(title);
             };
-        },
-        kTitleWaitMs);
+        });
 }
 
 // A song information file counts only when it links to a song; its title

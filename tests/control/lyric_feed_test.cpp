@@ -13,12 +13,22 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <string>
 
 namespace {
 
 constexpr const char* kXml = R"(<data><l><w va="0:01:00">Xml </w><w va="0:01:50">line</w></l></data>)";
 constexpr const char* kLrc = "[ti:Lrc title]\n[ar:Lrc artist]\n[00:01.00]Lrc line\n";
+
+// The worker answers in order: once a last piece's answer ran, every
+// earlier answer has run too.
+void AwaitAnswers(FileWorker& worker)
+{
+    auto done = std::make_shared<bool>(false);
+    worker.Run([done]() -> std::function<void()> { return [done] { *done = true; }; });
+    ASSERT_TRUE(PumpUntil([done] { return *done; }, std::chrono::seconds(5)));
+}
 
 TEST(LyricFeed, SideFilesXmlBeforeLrcBeforeCdgWhateverTheirCase)
 {
@@ -41,7 +51,8 @@ TEST(LyricFeed, SideFilesXmlBeforeLrcBeforeCdgWhateverTheirCase)
         {"CD+G that does not read", {{"song.cdg", ""}}, false, 0, -1, 0, 1},
         {"nothing beside it", {}, true, 0, -1, 0, 0},
     };
-    // Read on the caller's thread, or on a worker (a local file answers within the wait).
+    // Read on the caller's thread, or on a worker whose answer is taken in
+    // from the event loop, as the program's is.
     for (const bool onWorker : {false, true})
         for (const Case& c : cases) {
             TempDir dir;
@@ -53,7 +64,12 @@ TEST(LyricFeed, SideFilesXmlBeforeLrcBeforeCdgWhateverTheirCase)
                 rig.feed.ReadSideFilesOn(&worker);
             rig.screen.cdgLoadSucceeds = c.cdgReadable;
             rig.state.lyricDisplayMode = 1;
-            rig.feed.LoadLyricsForSong(FromFsPath(dir.path() / "song.mp3"), 2);
+            // The song opener makes the song current before its lyrics come back.
+            const QString song = FromFsPath(dir.path() / "song.mp3");
+            rig.state.currentSongPath = song;
+            rig.feed.LoadLyricsForSong(song, 2);
+            if (onWorker)
+                AwaitAnswers(worker);
             EXPECT_EQ(rig.state.lyricDisplayMode, c.mode) << c.what << onWorker;
             EXPECT_EQ(rig.screen.displayMode, c.mode) << c.what << onWorker;
             EXPECT_EQ(rig.screen.smoothWipe, c.smoothWipe) << c.what << onWorker;
