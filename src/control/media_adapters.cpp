@@ -12,7 +12,7 @@
 
 MediaAdapter& MediaAdapters::Current()
 {
-    switch (context_.state.mediaKind) {
+    switch (context_.now.kind()) {
     case kMediaMidi:
         return midi;
     case kMediaVideo:
@@ -40,7 +40,7 @@ MediaOffers AudioMedia::Offers() const
 
 void AudioMedia::Stop()
 {
-    context_.state.playing = 0;
+    context_.now.SetPhase(PlayPhase::kStopped);
     PlayerWindow* window = context_.playerWindow;
     if (window)
         window->ResetPosition();
@@ -162,13 +162,13 @@ void MidiMedia::Stop()
     PlayerWindow* window = context_.playerWindow;
     if (window)
         window->ResetPosition();
-    if (context_.state.mediaKind == kMediaMidi) {
+    if (context_.now.kind() == kMediaMidi) {
         if (window)
             window->SetPlayState(kPlayStopped);
         if (MidiEngine* midi = context_.players.midi)
             midi->Stop();
     }
-    context_.state.playing = 0;
+    context_.now.SetPhase(PlayPhase::kStopped);
     if (SongScreen* screen = context_.screen) {
         screen->ResetLyrics();
         screen->SetState(kScreenIdle);
@@ -235,11 +235,11 @@ double MidiMedia::StepRate(bool faster)
     MidiEngine* midi = context_.players.midi;
     if (!midi)
         return 0.0;
-    PlayState& state = context_.state;
-    state.tempo = StepMidiTempo(state.tempo, faster);
+    NowPlaying& now = context_.now;
+    now.SetTempo(StepMidiTempo(now.tempo(), faster));
     // At a limit the player is given the unchanged tempo. The player window
     // shows no rate for MIDI songs.
-    midi->SetTempo(state.tempo);
+    midi->SetTempo(now.tempo());
     return 0.0;
 }
 

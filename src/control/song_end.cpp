@@ -54,6 +54,13 @@ void SongEnd::OnEngineEvent(const EngineEvent& event)
 
 void SongEnd::OnNotice(QEvent::Type type, EngineNotice notice)
 {
+    // The song before one being opened ends quietly: the new one is current.
+    // The background video's end is no song's.
+    const bool background = type == WM_VIDEO_GRAPH_EVENT && context_.now.kind() != kMediaVideo;
+    if (context_.now.opening() && !background) {
+        EndBeforeOpened();
+        return;
+    }
     switch (static_cast<int>(type)) {
     case WM_AUDIO_GRAPH_EVENT:
         OnAudioNotice(notice);
@@ -106,7 +113,7 @@ bool SongEnd::FromPlayingEngine(const EngineEvent& event) const
 
 void SongEnd::OnAudioNotice(EngineNotice notice)
 {
-    const int kind = context_.state.mediaKind;
+    const MediaKind kind = context_.now.kind();
     if (notice == EngineNotice::kEnded) {
         if (kind == kMediaAudio)
             FinishSong();
@@ -124,13 +131,13 @@ void SongEnd::OnAudioNotice(EngineNotice notice)
 
 void SongEnd::OnMidiEnded()
 {
-    if (context_.state.mediaKind == kMediaMidi)
+    if (context_.now.kind() == kMediaMidi)
         FinishSong();
 }
 
 void SongEnd::OnFlashEnded()
 {
-    if (context_.state.mediaKind != kMediaFlash)
+    if (context_.now.kind() != kMediaFlash)
         return;
     const bool failed = context_.flash.failed && context_.flash.failed();
     // As a video song ends: the background video and the display timers come
@@ -144,7 +151,7 @@ void SongEnd::OnFlashEnded()
 
 void SongEnd::OnVideoEnded()
 {
-    if (context_.state.mediaKind != kMediaVideo) {
+    if (context_.now.kind() != kMediaVideo) {
         opener_.RewindBackground();
         return;
     }
@@ -158,7 +165,7 @@ void SongEnd::OnSongAborted()
 {
     // Only a video song's own video ends it; the background breaking off
     // leaves the song that plays over it alone.
-    if (context_.state.mediaKind == kMediaVideo)
+    if (context_.now.kind() == kMediaVideo)
         SongAborted();
 }
 
@@ -170,6 +177,14 @@ void SongEnd::OnEndLost()
     // As the end its engine would have reported.
     media.HoldAtLostEnd();
     OnNotice(media.EndNotice(), EngineNotice::kEnded);
+}
+
+void SongEnd::EndBeforeOpened()
+{
+    // What it showed goes (a video's picture, the applause's score) and the
+    // background comes back; the song being opened goes on.
+    opener_.StopCurrent(AfterPicture::kBackground, ApplauseStop::kEnds);
+    context_.now.SetPhase(PlayPhase::kStopped);
 }
 
 void SongEnd::SongAborted()
@@ -209,7 +224,7 @@ void SongEnd::ShowScore()
 
 void SongEnd::ApplauseEnded()
 {
-    context_.state.playing = 0;
+    context_.now.SetPhase(PlayPhase::kStopped);
     if (context_.screen)
         context_.screen->SetScoreScreen(0);
     OnNextSong();
@@ -217,10 +232,12 @@ void SongEnd::ApplauseEnded()
 
 void SongEnd::OnNextSong()
 {
-    PlayState& state = context_.state;
+    NowPlaying& now = context_.now;
+    // A song being opened is the current one: Next moves on from it.
+    opener_.CancelPendingSong();
     // The background comes back only when nothing follows (below).
     opener_.StopCurrent(AfterPicture::kAsItIs, ApplauseStop::kEnds);
-    state.playing = 0;
+    now.SetPhase(PlayPhase::kStopped);
     if (context_.playerWindow)
         context_.playerWindow->ResetPosition();
     if (context_.settings.ReservedListEnable == 0)
@@ -228,8 +245,9 @@ void SongEnd::OnNextSong()
     else if (reservations)
         reservations->PlayNextReserved();
     // Nothing followed a video or Flash song: back to the background video,
-    // as the stop command leaves it.
-    if ((state.mediaKind == kMediaVideo || state.mediaKind == kMediaFlash) && !state.playing)
+    // as the stop command leaves it. A song being opened (a zip song taken
+    // out) followed: it brings the background back itself when it starts.
+    if ((now.kind() == kMediaVideo || now.kind() == kMediaFlash) && now.phase() == PlayPhase::kStopped)
         transport_.OnStop();
     // The controls show what the next song offers, or none when nothing followed.
     if (context_.playerWindow)
@@ -238,15 +256,15 @@ void SongEnd::OnNextSong()
 
 void SongEnd::OnPrevious()
 {
-    PlayState& state = context_.state;
-    if (state.mediaKind == kMediaApplause)
+    const NowPlaying& now = context_.now;
+    if (now.kind() == kMediaApplause)
         transport_.StopApplause();
-    else if (state.mediaKind == kMediaAudio)
+    else if (now.kind() == kMediaAudio)
         opener_.StopAudio();
     bool moved = false;
     if (context_.settings.ReservedListEnable == 0) {
         moved = PlayPreviousInList();
-    } else if (state.currentSongPath.size() >= kShortestSongPath) {
+    } else if (now.opening() || now.path().size() >= kShortestSongPath) {
         OnPlayCurrent();
         moved = true;
     }
@@ -264,22 +282,28 @@ void SongEnd::OnPrevious()
 
 void SongEnd::OnPlayCurrent()
 {
-    PlayState& state = context_.state;
-    const QString path = state.currentSongPath;
+    NowPlaying& now = context_.now;
+    // A song being opened starts again from its start; it shows its own title
+    // once it is out.
+    if (now.opening()) {
+        opener_.PlayFile(QString(now.openingPath()));
+        return;
+    }
+    const QString path = now.path();
     if (path.size() < kShortestSongPath)
         return;
-    if (state.mediaKind == kMediaApplause)
+    if (now.kind() == kMediaApplause)
         transport_.StopApplause();
-    const QString title = state.currentSongTitle;
+    const QString title = now.title();
     opener_.PlayFile(path);
     // A song that could not start leaves nothing of itself on the screen.
-    if (!state.playing)
+    if (!now.sounding())
         return;
     if (context_.screen)
         context_.screen->SetSongTitle(title);
     if (context_.playerWindow)
         context_.playerWindow->SetTitle(title);
-    state.currentSongTitle = title;
+    now.SetTitle(title);
 }
 
 bool SongEnd::PlayNextInList()

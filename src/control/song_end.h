@@ -93,6 +93,8 @@ private:
     void OnAudioNotice(EngineNotice notice);
     void ApplauseEnded();
     void SongAborted();
+    // The song heard ended while the next one is being opened.
+    void EndBeforeOpened();
 
     PlaybackContext& context_;
     SongOpener& opener_;

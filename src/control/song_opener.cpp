@@ -48,28 +48,28 @@ int SongOpener::PlayFile(const QString& path)
         failedStartsInRow_ = 0;
     if (songStarting)
         songStarting(path);
-    PlayState& state = context_.state;
+    NowPlaying& now = context_.now;
     PlayerWindow* window = context_.playerWindow;
     if (SongScreen* screen = context_.screen) {
         songCodePageChoice_ = DetectLyricLanguage(path);
         ApplyCodePage(songCodePageChoice_);
         screen->ResetNumber();
     }
-    state.tempo = 1.0f;
-    state.keyShift = 0;
+    now.SetTempo(1.0f);
+    now.SetKeyShift(0);
 
     switch (ClassifySongPath(path, context_.settings.UseOriginalVideo)) {
     case SongPathKind::kVideo: {
         StopCurrent(AfterPicture::kNoVideo, ApplauseStop::kSilenced);
-        state.mediaKind = kMediaVideo;
+        now.SetKind(kMediaVideo);
         EnsureVideoPlayer();
         VideoEngine& video = *context_.players.video;
         if (window)
             window->SetSeekable(true);
-        state.playing = 1;
+        now.SetPhase(PlayPhase::kPlaying);
         video.SetMediaPath(ToFsPath(path), 0);
         videoIsBackground_ = false;
-        state.currentSongPath = path;
+        now.SetPath(path);
         video.SetBackgroundSource(0);
         LoadSongLyrics(path);
         if (!StartVideo(false))
@@ -80,18 +80,18 @@ int SongOpener::PlayFile(const QString& path)
         if (window)
             window->SetSeekable(false);
         StopCurrent(AfterPicture::kBackground, ApplauseStop::kSilenced);
-        state.mediaKind = kMediaMidi;
+        now.SetKind(kMediaMidi);
         PlayMidiFile(path);
         break;
     case SongPathKind::kFlash: {
         // A movie that follows a movie takes over its view.
-        if (state.mediaKind != kMediaFlash) {
+        if (now.kind() != kMediaFlash) {
             StopCurrent(AfterPicture::kNoVideo, ApplauseStop::kSilenced);
             MakeLyricsLayered();
         }
-        state.mediaKind = kMediaFlash;
-        state.playing = 1;
-        state.currentSongPath = path;
+        now.SetKind(kMediaFlash);
+        now.SetPhase(PlayPhase::kPlaying);
+        now.SetPath(path);
         const FlashHooks& flash = context_.flash;
         if (!flash.play) {
             SongFailed(kStatusNoFlash);
@@ -100,6 +100,9 @@ int SongOpener::PlayFile(const QString& path)
         } else {
             if (context_.videoArea)
                 context_.videoArea->ShowPictureSurface(false);
+            // The player shows Pause over a movie as over any song.
+            if (window)
+                window->SetPlayState(kPlayPlaying);
             timers_.Start();
             LoadSongLyrics(path);
         }
@@ -117,13 +120,13 @@ int SongOpener::PlayFile(const QString& path)
         if (window)
             window->SetSeekable(false);
         StopCurrent(AfterPicture::kBackground, ApplauseStop::kSilenced);
-        state.mediaKind = kMediaAudio;
+        now.SetKind(kMediaAudio);
         PlayAudioFile(path);
         break;
     }
     if (window)
         window->UpdateMediaControls();
-    if (state.playing)
+    if (now.sounding())
         failedStartsInRow_ = 0;
     return 1;
 }
@@ -135,9 +138,9 @@ MediaAdapter& SongOpener::Current()
 
 void SongOpener::StopCurrent(AfterPicture picture, ApplauseStop applause)
 {
-    PlayState& state = context_.state;
+    NowPlaying& now = context_.now;
     // Silenced, the applause stops as the audio player's song would.
-    if (state.mediaKind == kMediaApplause && applause == ApplauseStop::kEnds) {
+    if (now.kind() == kMediaApplause && applause == ApplauseStop::kEnds) {
         EndApplause();
         return;
     }
@@ -152,7 +155,7 @@ void SongOpener::StopCurrent(AfterPicture picture, ApplauseStop applause)
             screen->SetState(kScreenIdle);
         }
         EnsureBackgroundVideo();
-        state.mediaKind = kMediaAudio;
+        now.SetKind(kMediaAudio);
         // The background started while the kind was still the song's and
         // showed the playing state: the player shows the idle title and Play.
         if (PlayerWindow* window = context_.playerWindow) {
@@ -165,7 +168,7 @@ void SongOpener::StopCurrent(AfterPicture picture, ApplauseStop applause)
 void SongOpener::EndApplause()
 {
     StopAudio();
-    context_.state.mediaKind = kMediaAudio;
+    context_.now.SetKind(kMediaAudio);
     if (context_.screen)
         context_.screen->SetScoreScreen(0);
 }
@@ -177,7 +180,7 @@ bool SongOpener::PlayAudioFile(const QString& path)
     LoadSongLyrics(path);
     EnsureAudioPlayer();
     context_.players.audio->SetMediaPath(ToFsPath(path));
-    context_.state.currentSongPath = path;
+    context_.now.SetPath(path);
     if (!StartAudio()) {
         SongFailed(kStatusCannotPlay);
         return false;
@@ -190,14 +193,14 @@ bool SongOpener::PlayApplause(const QString& path)
     StopAudio();
     EnsureAudioPlayer();
     context_.players.audio->SetMediaPath(ToFsPath(path));
-    context_.state.mediaKind = kMediaApplause;
+    context_.now.SetKind(kMediaApplause);
     return StartAudio();
 }
 
 bool SongOpener::PlayMidiFile(const QString& path)
 {
     ++startCount_;
-    PlayState& state = context_.state;
+    NowPlaying& now = context_.now;
     LoadSongLyrics(path);
     MidiEngine* midi = context_.players.midi;
     if (!midi) {
@@ -208,18 +211,18 @@ bool SongOpener::PlayMidiFile(const QString& path)
         SongFailed(kStatusCannotPlay);
         return false;
     }
-    state.playing = 1;
+    now.SetPhase(PlayPhase::kPlaying);
     midi->SetNotifyWindow(context_.eventTarget);
     // The song starts at the tempo, key and volume the program shows for it;
     // the synthesiser keeps them from the song before otherwise.
-    midi->SetTempo(state.tempo);
-    midi->SetTranspose(state.keyShift);
+    midi->SetTempo(now.tempo());
+    midi->SetTranspose(now.keyShift());
     midi->SetVolume(sound_.CurrentLevel());
     if (Failed(midi->Play())) {
         SongFailed(kStatusCannotPlay);
         return false;
     }
-    state.currentSongPath = path;
+    now.SetPath(path);
     if (context_.playerWindow)
         context_.playerWindow->SetPlayState(kPlayPlaying);
     KeepTimersForSong();
@@ -240,7 +243,7 @@ void SongOpener::LoadSongLyrics(const QString& path)
         return;
     if (context_.playerWindow)
         context_.playerWindow->SetTitle(title);
-    context_.state.currentSongTitle = title;
+    context_.now.SetTitle(title);
 }
 
 int SongOpener::DetectLyricLanguage(const QString& path) const
@@ -262,7 +265,7 @@ void SongOpener::SongFailed(const char16_t* text)
     // Back to what a stopped song of this kind leaves: no lyrics, the
     // background video behind.
     StopCurrent(AfterPicture::kBackground, ApplauseStop::kSilenced);
-    state.playing = 0;
+    context_.now.SetPhase(PlayPhase::kStopped);
     context_.table.count = 0;
     state.lyricDisplayMode = kLyricsNone;
     if (context_.playerWindow) {

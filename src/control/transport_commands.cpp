@@ -35,7 +35,8 @@ void TransportCommands::ResumePlayback()
     // Without a MIDI output a MIDI song never started: there is nothing to resume.
     if (!media.Resumable())
         return;
-    context_.state.playing = 1;
+    NowPlaying& now = context_.now;
+    now.SetPhase(now.kind() == kMediaApplause ? PlayPhase::kScore : PlayPhase::kPlaying);
     media.Resume();
     if (context_.playerWindow) {
         context_.playerWindow->SetPlayState(kPlayPlaying);
@@ -46,10 +47,11 @@ void TransportCommands::ResumePlayback()
 
 void TransportCommands::PausePlayback()
 {
-    PlayState& state = context_.state;
-    if (state.playing != 1)
+    NowPlaying& now = context_.now;
+    // The applause pauses as a song does.
+    if (!now.sounding())
         return;
-    state.playing = 0;
+    now.SetPhase(PlayPhase::kPaused);
     opener_.Current().Pause();
     if (context_.playerWindow)
         context_.playerWindow->UpdateMediaControls();
@@ -64,7 +66,7 @@ void TransportCommands::OnStop()
     // A song that could not start moves on to the next: not after a stop.
     opener_.CancelMoveOn();
     context_.table.count = 0;
-    context_.state.playing = 0;
+    context_.now.SetPhase(PlayPhase::kStopped);
     // Video and Flash songs give way to the background video, the applause
     // ends with its score, a CD+G song takes its picture along.
     opener_.StopCurrent(AfterPicture::kBackground, ApplauseStop::kEnds);
@@ -86,14 +88,14 @@ void TransportCommands::SeekVideo(int ms)
 
 void TransportCommands::OnVolumeUp()
 {
-    if (context_.state.volume < 100)
-        ShowVolume(context_.state.volume + 1);
+    if (context_.now.volume() < 100)
+        ShowVolume(context_.now.volume() + 1);
 }
 
 void TransportCommands::OnVolumeDown()
 {
-    if (context_.state.volume > 0)
-        ShowVolume(context_.state.volume - 1);
+    if (context_.now.volume() > 0)
+        ShowVolume(context_.now.volume() - 1);
 }
 
 void TransportCommands::ShowVolume(int percent)
@@ -145,9 +147,9 @@ void TransportCommands::ShiftKey(int delta)
     MediaAdapter& media = opener_.Current();
     if (!media.Offers().pitch)
         return;
-    PlayState& state = context_.state;
-    state.keyShift = ClampCommandKeyShift(state.keyShift + delta);
-    media.SetPitch(state.keyShift);
+    NowPlaying& now = context_.now;
+    now.SetKeyShift(ClampCommandKeyShift(now.keyShift() + delta));
+    media.SetPitch(now.keyShift());
 }
 
 void TransportCommands::SetAudioChannelLeft()
