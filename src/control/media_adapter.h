@@ -4,6 +4,8 @@
 
 #include <QEvent>
 
+class EngineEvent;
+
 // What the player of a media kind offers the singer's controls.
 struct MediaOffers {
     bool rate = false;         // tempo steps
@@ -77,6 +79,9 @@ public:
     virtual void Seek(int ms) { (void)ms; }
     // The notification its engine posts at the song's end (QEvent::None: none).
     virtual QEvent::Type EndNotice() const = 0;
+    // Whether `event` (of type EndNotice()) comes from what its engine plays
+    // now: what a player that closed or moved on left behind is not.
+    virtual bool OwnsNotice(const EngineEvent& event) const = 0;
     // An end its engine never reported: the engine is left as a reported end
     // leaves it.
     virtual void HoldAtLostEnd() {}

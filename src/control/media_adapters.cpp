@@ -4,6 +4,7 @@
 #include "control/playback_context.h"
 #include "control/song_screen.h"
 #include "control/transport_commands.h"
+#include "engines/engine_notice.h"
 #include "platform/engine_event.h"
 #include "screen/player_window.h"
 #include "screen/video_area.h"
@@ -25,6 +26,18 @@ MediaAdapter& MediaAdapters::Current()
         return context_.state.lyricDisplayMode == kLyricsCdg ? static_cast<MediaAdapter&>(cdg)
                                                              : audio;
     }
+}
+
+const MediaAdapter* MediaAdapters::ForNotice(QEvent::Type type) const
+{
+    for (const MediaAdapter* adapter : {static_cast<const MediaAdapter*>(&audio),
+                                        static_cast<const MediaAdapter*>(&midi),
+                                        static_cast<const MediaAdapter*>(&video),
+                                        static_cast<const MediaAdapter*>(&flash)}) {
+        if (adapter->EndNotice() == type)
+            return adapter;
+    }
+    return nullptr;
 }
 
 // Audio songs.
@@ -128,6 +141,16 @@ TrackChange AudioMedia::NextTrack()
 QEvent::Type AudioMedia::EndNotice() const
 {
     return WM_AUDIO_GRAPH_EVENT;
+}
+
+bool AudioMedia::OwnsNotice(const EngineEvent& event) const
+{
+    // A start that fails closes the player and moves on by itself; only a
+    // song or applause that runs is ended. The player compares the event's
+    // generation with its open pipeline's.
+    const AudioEngine* audio = context_.players.audio.get();
+    long code = 0, param1 = 0, param2 = 0;
+    return audio && audio->GetState() == kPlayerPlaying && audio->GetEvent(event, &code, &param1, &param2);
 }
 
 void CdgMedia::Stop()
@@ -259,6 +282,12 @@ QEvent::Type MidiMedia::EndNotice() const
     return WM_MIDI_SONG_END;
 }
 
+bool MidiMedia::OwnsNotice(const EngineEvent& event) const
+{
+    const MidiEngine* midi = context_.players.midi;
+    return midi && FromGeneration(event.generation(), midi->Generation());
+}
+
 void MidiMedia::HoldAtLostEnd()
 {
     // As the MIDI player does at the end it reports.
@@ -377,6 +406,14 @@ QEvent::Type VideoMedia::EndNotice() const
     return WM_VIDEO_GRAPH_EVENT;
 }
 
+bool VideoMedia::OwnsNotice(const EngineEvent& event) const
+{
+    // Only the video that plays is acted on: a stopped or closed one left this behind.
+    const VideoEngine* video = context_.players.video.get();
+    long code = 0, param1 = 0, param2 = 0;
+    return video && video->GetState() == kPlayerPlaying && video->GetEvent(event, &code, &param1, &param2);
+}
+
 // Flash movies.
 
 MediaOffers FlashMedia::Offers() const
@@ -416,6 +453,11 @@ void FlashMedia::SetVolume(long level)
 QEvent::Type FlashMedia::EndNotice() const
 {
     return WM_FLASH_MOVIE_END;
+}
+
+bool FlashMedia::OwnsNotice(const EngineEvent& event) const
+{
+    return context_.flash.generation && FromGeneration(event.generation(), context_.flash.generation());
 }
 
 void FlashMedia::OnPositionTick(PositionTick& tick)

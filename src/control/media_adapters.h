@@ -21,6 +21,7 @@ public:
     void SetPitch(int semitones) override;
     TrackChange NextTrack() override;
     QEvent::Type EndNotice() const override;
+    bool OwnsNotice(const EngineEvent& event) const override;
     void OnPositionTick(PositionTick& tick) override;
 
 protected:
@@ -64,6 +65,7 @@ public:
     void SetPitch(int semitones) override;
     TrackChange NextTrack() override;
     QEvent::Type EndNotice() const override;
+    bool OwnsNotice(const EngineEvent& event) const override;
     void HoldAtLostEnd() override;
     void OnPositionTick(PositionTick& tick) override;
 
@@ -90,6 +92,7 @@ public:
     TrackChange NextTrack() override;
     void Seek(int ms) override;
     QEvent::Type EndNotice() const override;
+    bool OwnsNotice(const EngineEvent& event) const override;
     void OnPositionTick(PositionTick& tick) override;
 
 private:
@@ -117,6 +120,7 @@ public:
     void SetPitch(int) override {}
     TrackChange NextTrack() override { return {}; }
     QEvent::Type EndNotice() const override;
+    bool OwnsNotice(const EngineEvent& event) const override;
     void OnPositionTick(PositionTick& tick) override;
 
 private:
@@ -136,6 +140,9 @@ public:
     // The adapter of the song now current: its media kind, and for an audio
     // song whether it shows a CD+G picture.
     MediaAdapter& Current();
+    // The adapter whose engine posts `type` (the applause's is the audio
+    // song's); null for any other type.
+    const MediaAdapter* ForNotice(QEvent::Type type) const;
 
     AudioMedia audio;
     CdgMedia cdg;

@@ -173,6 +173,20 @@ void SongOpener::EndApplause()
         context_.screen->SetScoreScreen(0);
 }
 
+void SongOpener::LeaveSong()
+{
+    PlayerWindow* window = context_.playerWindow;
+    if (window)
+        window->SetSeekable(false);
+    context_.table.count = 0;
+    context_.now.SetPhase(PlayPhase::kStopped);
+    // Video and Flash songs give way to the background video, the applause
+    // ends with its score, a CD+G song takes its picture along.
+    StopCurrent(AfterPicture::kBackground, ApplauseStop::kEnds);
+    if (window)
+        window->UpdateMediaControls();
+}
+
 bool SongOpener::PlayAudioFile(const QString& path)
 {
     ++startCount_;

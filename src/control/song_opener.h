@@ -89,6 +89,11 @@ public:
     void StopCurrent(AfterPicture picture, ApplauseStop applause);
     // The applause stops, its score goes, and the kind is audio again.
     void EndApplause();
+    // What plays stops as the stop command leaves it (the background video
+    // back, no lyrics, the applause ended), without what only the singer's
+    // stop does (a song being opened and a posted move-on are left alone):
+    // the end of a video or Flash song, or nothing after one.
+    void LeaveSong();
     // Each engine's song stops (the audio player's is the applause's too).
     void StopAudio();
     void StopMidi();

@@ -60,18 +60,9 @@ void TransportCommands::PausePlayback()
 void TransportCommands::OnStop()
 {
     opener_.CancelPendingSong();
-    PlayerWindow* window = context_.playerWindow;
-    if (window)
-        window->SetSeekable(false);
     // A song that could not start moves on to the next: not after a stop.
     opener_.CancelMoveOn();
-    context_.table.count = 0;
-    context_.now.SetPhase(PlayPhase::kStopped);
-    // Video and Flash songs give way to the background video, the applause
-    // ends with its score, a CD+G song takes its picture along.
-    opener_.StopCurrent(AfterPicture::kBackground, ApplauseStop::kEnds);
-    if (window)
-        window->UpdateMediaControls();
+    opener_.LeaveSong();
 }
 
 void TransportCommands::StopApplause()

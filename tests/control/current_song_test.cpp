@@ -46,7 +46,7 @@ struct CurrentSongRig : TransportRig {
         opener.songStarting = [this](const QString& path) { zip.SongStarting(path); };
         opener.cancelPending = [this] { zip.Cancel(); };
         queue.SetRows(&queueRows);
-        songEnd.reservations = &queue;
+        moves.reservations = &queue;
         opener.EnsureAudioPlayer();
         opener.EnsureBackgroundVideo();
         WriteZip(folder.path() / "first.zip", {ZipEntry("first.mp3", std::string(2000, 'f'))});
@@ -123,7 +123,8 @@ struct Current {
     const char* what;
     const char* song;   // the play list's middle row
     const char* heard;  // what it plays once started ("" while being taken out)
-    bool afterPrev;     // prev.mp3 plays first (a zip song picked while it plays)
+    const char* before;  // the play list's first row
+    bool afterPrev;      // the first row plays first (a zip song picked while it plays)
     void (*end)(CurrentSongRig&);  // the natural end of what is heard
 };
 
@@ -137,14 +138,15 @@ void EndVideo(CurrentSongRig& r) { r.Notify(WM_VIDEO_GRAPH_EVENT, EC_COMPLETE); 
 void EndFlash(CurrentSongRig& r) { r.Notify(WM_FLASH_MOVIE_END); }
 
 const Current kCurrents[] = {
-    {"nothing", "cur.mp3", nullptr, false, nullptr},
-    {"an MP3", "cur.mp3", "cur.mp3", false, EndAudio},
-    {"a MIDI song", "cur.kar", "cur.kar", false, EndMidi},
-    {"a video", "cur.mkv", "cur.mkv", false, EndVideo},
-    {"a Flash movie", "cur.swf", "cur.swf", false, EndFlash},
-    {"a CD+G song", "cdg.mp3", "cdg.mp3", false, EndAudio},
-    {"a zip song being taken out", "first.zip", "", false, nullptr},
-    {"a zip song being taken out while an MP3 plays", "first.zip", "prev.mp3", true, EndAudio},
+    {"nothing", "cur.mp3", nullptr, "prev.mp3", false, nullptr},
+    {"an MP3", "cur.mp3", "cur.mp3", "prev.mp3", false, EndAudio},
+    {"a MIDI song", "cur.kar", "cur.kar", "prev.mp3", false, EndMidi},
+    {"a video", "cur.mkv", "cur.mkv", "prev.mp3", false, EndVideo},
+    {"a Flash movie", "cur.swf", "cur.swf", "prev.mp3", false, EndFlash},
+    {"a CD+G song", "cdg.mp3", "cdg.mp3", "prev.mp3", false, EndAudio},
+    {"a zip song being taken out", "first.zip", "", "prev.mp3", false, nullptr},
+    {"a zip song being taken out while an MP3 plays", "first.zip", "prev.mp3", "prev.mp3", true, EndAudio},
+    {"a zip song being taken out while a video plays", "first.zip", "prev.mkv", "prev.mkv", true, EndVideo},
 };
 
 enum class Act { kNext, kPrevious, kStop, kReserve, kEnd };
@@ -159,16 +161,16 @@ struct Outcome {
 
 const Outcome kOutcomes[] = {
     {Act::kNext, "Next",
-     {"next.mp3", "next.mp3", "next.mp3", "next.mp3", "next.mp3", "next.mp3", "next.mp3", "next.mp3"}},
+     {"next.mp3", "next.mp3", "next.mp3", "next.mp3", "next.mp3", "next.mp3", "next.mp3", "next.mp3", "next.mp3"}},
     {Act::kPrevious, "Previous",
-     {"prev.mp3", "prev.mp3", "prev.mp3", "prev.mp3", "prev.mp3", "prev.mp3", "prev.mp3", "prev.mp3"}},
-    {Act::kStop, "Stop", {"", "", "", "", "", "", "", ""}},
+     {"prev.mp3", "prev.mp3", "prev.mp3", "prev.mp3", "prev.mp3", "prev.mp3", "prev.mp3", "prev.mp3", "prev.mkv"}},
+    {Act::kStop, "Stop", {"", "", "", "", "", "", "", "", ""}},
     // A reservation waits behind the current song; with nothing current it plays.
     {Act::kReserve, "a reservation",
-     {"reserved.mp3", "=", "=", "=", "=", "=", "first.mp3", "first.mp3"}},
+     {"reserved.mp3", "=", "=", "=", "=", "=", "first.mp3", "first.mp3", "first.mp3"}},
     // The end of the song before a zip song being taken out leaves that song to start.
     {Act::kEnd, "the natural end",
-     {nullptr, "next.mp3", "next.mp3", "next.mp3", "next.mp3", "next.mp3", nullptr, "first.mp3"}},
+     {nullptr, "next.mp3", "next.mp3", "next.mp3", "next.mp3", "next.mp3", nullptr, "first.mp3", "first.mp3"}},
 };
 
 TEST(CurrentSong, WhatPlaysAfterEachMoveFromEachKindOfSong)
@@ -182,7 +184,7 @@ TEST(CurrentSong, WhatPlaysAfterEachMoveFromEachKindOfSong)
             SCOPED_TRACE(std::string(outcome.name) + " from " + current.what);
             CurrentSongRig rig;
             rig.settings.ReservedListEnable = outcome.act == Act::kReserve ? 1 : 0;
-            rig.playList.SetPaths({rig.Path("prev.mp3"), rig.Path(current.song), rig.Path("next.zip")});
+            rig.playList.SetPaths({rig.Path(current.before), rig.Path(current.song), rig.Path("next.zip")});
             if (current.afterPrev) {
                 rig.playList.SetCurrent(0);
                 rig.playList.PlayRow(0);
@@ -200,10 +202,10 @@ TEST(CurrentSong, WhatPlaysAfterEachMoveFromEachKindOfSong)
 
             switch (outcome.act) {
             case Act::kNext:
-                rig.songEnd.OnNextSong();
+                rig.moves.OnNextSong();
                 break;
             case Act::kPrevious:
-                rig.songEnd.OnPrevious();
+                rig.moves.OnPrevious();
                 break;
             case Act::kStop:
                 rig.commands.OnStop();
@@ -222,7 +224,7 @@ TEST(CurrentSong, WhatPlaysAfterEachMoveFromEachKindOfSong)
             EXPECT_EQ(rig.Heard(), heard);
             EXPECT_EQ(rig.Starts(heard), goesOn || heard.empty() ? 0 : 1);
             // Nothing else started meanwhile.
-            for (const char* other : {"prev.mp3", "next.mp3", "first.mp3", "reserved.mp3", current.song}) {
+            for (const char* other : {current.before, "next.mp3", "first.mp3", "reserved.mp3", current.song}) {
                 if (other != heard) {
                     EXPECT_EQ(rig.Starts(other), 0) << other;
                 }
