@@ -45,6 +45,7 @@ void FrameTransport::RegisterCommands(const std::shared_ptr<FrameTransport>& tra
     table.Register(kCmdNextSong, move(&SongMoves::OnNextSong));
     table.Register(kCmdPreviousSong, move(&SongMoves::OnPrevious));
     table.Register(kCmdPlayCurrent, move(&SongMoves::OnPlayCurrent));
+    table.Register(kCmdPlayOrPause, move(&SongMoves::PlayOrPause));
 }
 
 void InstallTransport(CMainFrame& frame, FramePlayback& playback, FrameLists* lists)

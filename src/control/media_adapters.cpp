@@ -63,8 +63,6 @@ void AudioMedia::Stop()
     }
     AudioEngine* audio = context_.players.audio.get();
     if (audio && audio->GetState() != kPlayerClosed) {
-        if (window)
-            window->SetPlayState(kPlayStopped);
         audio->Stop();
         audio->Close();
     }
@@ -186,8 +184,6 @@ void MidiMedia::Stop()
     if (window)
         window->ResetPosition();
     if (context_.now.kind() == kMediaMidi) {
-        if (window)
-            window->SetPlayState(kPlayStopped);
         if (MidiEngine* midi = context_.players.midi)
             midi->Stop();
     }
@@ -312,8 +308,6 @@ void VideoMedia::Stop()
     timers_.Stop();
     VideoEngine* video = context_.players.video.get();
     if (video && video->GetState() != kPlayerClosed) {
-        if (context_.playerWindow)
-            context_.playerWindow->SetPlayState(kPlayStopped);
         video->Stop();
         video->Close();
     }

@@ -1,5 +1,7 @@
 #include "control/now_playing.h"
 
+#include "screen/player_window.h"
+
 namespace {
 
 // Writes `value` into `field`; whether it changed.
@@ -13,6 +15,19 @@ bool Store(T& field, const T& value)
 }
 
 }  // namespace
+
+int PlayerStateOf(PlayPhase heard)
+{
+    switch (heard) {
+    case PlayPhase::kPlaying:
+    case PlayPhase::kScore:
+        return kPlayPlaying;
+    case PlayPhase::kPaused:
+        return kPlayPaused;
+    default:
+        return kPlayStopped;
+    }
+}
 
 void NowPlaying::SetKind(MediaKind kind)
 {

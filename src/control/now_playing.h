@@ -72,3 +72,7 @@ private:
     bool opening_ = false;
     QString openingPath_;
 };
+
+// What the player window's play button shows for the phase of the song
+// heard: kPlayPlaying (a song or its applause sounds), kPlayPaused or kPlayStopped.
+int PlayerStateOf(PlayPhase heard);

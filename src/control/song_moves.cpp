@@ -66,10 +66,8 @@ void SongMoves::OnPrevious()
     // stops it, so what is heard, the player's title and its Pause agree;
     // Play then starts it again.
     transport_.OnStop();
-    if (PlayerWindow* window = context_.playerWindow) {
+    if (PlayerWindow* window = context_.playerWindow)
         window->ResetPosition();
-        window->SetPlayState(kPlayStopped);
-    }
 }
 
 void SongMoves::OnPlayCurrent()
@@ -96,6 +94,22 @@ void SongMoves::OnPlayCurrent()
     if (context_.playerWindow)
         context_.playerWindow->SetTitle(title);
     now.SetTitle(title);
+}
+
+void SongMoves::PlayOrPause()
+{
+    switch (context_.now.heard()) {
+    case PlayPhase::kPlaying:
+    case PlayPhase::kScore:
+        transport_.PausePlayback();
+        break;
+    case PlayPhase::kPaused:
+        transport_.ResumePlayback();
+        break;
+    default:
+        OnPlayCurrent();
+        break;
+    }
 }
 
 bool SongMoves::PlayNextInList()

@@ -37,6 +37,9 @@ public:
     // Ctrl+P, Play/Pause: the current song again from its start, under the
     // title it showed.
     void OnPlayCurrent();
+    // The player window's play button: what sounds pauses (the applause
+    // too), what stands paused resumes, else the current song plays again.
+    void PlayOrPause();
     // The play list's next / previous row; false at its last / first row.
     bool PlayNextInList();
     bool PlayPreviousInList();

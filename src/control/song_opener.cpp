@@ -100,9 +100,6 @@ int SongOpener::PlayFile(const QString& path)
         } else {
             if (context_.videoArea)
                 context_.videoArea->ShowPictureSurface(false);
-            // The player shows Pause over a movie as over any song.
-            if (window)
-                window->SetPlayState(kPlayPlaying);
             timers_.Start();
             LoadSongLyrics(path);
         }
@@ -156,12 +153,10 @@ void SongOpener::StopCurrent(AfterPicture picture, ApplauseStop applause)
         }
         EnsureBackgroundVideo();
         now.SetKind(kMediaAudio);
-        // The background started while the kind was still the song's and
-        // showed the playing state: the player shows the idle title and Play.
-        if (PlayerWindow* window = context_.playerWindow) {
+        // The background started while the kind was still the song's: the
+        // player shows the idle title.
+        if (PlayerWindow* window = context_.playerWindow)
             window->ResetPosition();
-            window->SetPlayState(kPlayStopped);
-        }
     }
 }
 
@@ -237,8 +232,6 @@ bool SongOpener::PlayMidiFile(const QString& path)
         return false;
     }
     now.SetPath(path);
-    if (context_.playerWindow)
-        context_.playerWindow->SetPlayState(kPlayPlaying);
     KeepTimersForSong();
     return true;
 }

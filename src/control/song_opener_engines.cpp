@@ -50,7 +50,6 @@ bool SongOpener::StartAudio()
         return false;
     }
     if (PlayerWindow* window = context_.playerWindow) {
-        window->SetPlayState(kPlayPlaying);
         window->SetVolume(state.volume);
     } else {
         sound_.SetVolume(state.volume);
@@ -103,8 +102,6 @@ bool SongOpener::StartVideo(bool background)
     }
 
     PlayerWindow* window = context_.playerWindow;
-    if (context_.now.kind() == kMediaVideo && window)
-        window->SetPlayState(kPlayPlaying);
     const QRect placed = area ? area->GetVideoRect() : rect;
     const QRect inside(0, 0, placed.width(), placed.height());
     video->SetVideoPosition(&inside);

@@ -38,11 +38,9 @@ void TransportCommands::ResumePlayback()
     NowPlaying& now = context_.now;
     now.SetPhase(now.kind() == kMediaApplause ? PlayPhase::kScore : PlayPhase::kPlaying);
     media.Resume();
-    if (context_.playerWindow) {
-        context_.playerWindow->SetPlayState(kPlayPlaying);
-        // The pause hid the key, melody and channel controls: they come back.
+    // The pause hid the key, melody and channel controls: they come back.
+    if (context_.playerWindow)
         context_.playerWindow->UpdateMediaControls();
-    }
 }
 
 void TransportCommands::PausePlayback()

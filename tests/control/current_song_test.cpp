@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -242,6 +243,47 @@ TEST(CurrentSong, WhatPlaysAfterEachMoveFromEachKindOfSong)
             }
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The play button sends one command; what it does follows from what plays,
+// and the button's face follows the owner of what plays.
+TEST(CurrentSong, ThePlayButtonPausesResumesOrPlaysAgainByWhatPlays)
+{
+    CurrentSongRig rig;
+    rig.settings.ReservedListEnable = 0;
+    rig.playList.SetPaths({rig.Path("prev.mp3"), rig.Path("cur.mp3"), rig.Path("next.zip")});
+    rig.playList.SetCurrent(1);
+    rig.playList.PlayRow(1);
+    ASSERT_EQ(rig.window.playState, kPlayPlaying);
+    struct Step {
+        const char* what;
+        std::function<void()> before;
+        int engineAfter;  // the audio player's state
+        int windowAfter;
+        const char* mpris;
+    };
+    const Step steps[] = {
+        {"playing: it pauses", [] {}, 2, kPlayPaused, "Paused"},
+        {"paused: it resumes", [] {}, 3, kPlayPlaying, "Playing"},
+        {"stopped: the song plays again", [&] { rig.commands.OnStop(); }, 3, kPlayPlaying, "Playing"},
+        // The applause after a song pauses as a song does.
+        {"applauding: it pauses", [&] { rig.songEnd.ShowScore(); }, 2, kPlayPaused, "Paused"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.before();
+        rig.Take();
+        rig.moves.PlayOrPause();
+        EXPECT_EQ(rig.factory.audio->state, step.engineAfter);
+        EXPECT_EQ(rig.window.playState, step.windowAfter);
+        EXPECT_EQ(rig.MprisStatus(), step.mpris);
+    }
+    EXPECT_EQ(rig.state.mediaKind, kMediaApplause);
+    EXPECT_EQ(rig.Starts("cur.mp3"), 0);
 }
 
 }  // namespace
