@@ -2,6 +2,7 @@
 
 #include "control/display_timers.h"
 #include "control/playback_context.h"
+#include "control/song_opener.h"
 #include "control/song_screen.h"
 #include "control/transport_commands.h"
 #include "engines/engine_notice.h"
@@ -13,7 +14,15 @@
 
 MediaAdapter& MediaAdapters::Current()
 {
-    switch (context_.now.kind()) {
+    MediaAdapter& kind = ForKind(context_.now.kind());
+    if (&kind == &audio && context_.state.lyricDisplayMode == kLyricsCdg)
+        return cdg;
+    return kind;
+}
+
+MediaAdapter& MediaAdapters::ForKind(MediaKind kind)
+{
+    switch (kind) {
     case kMediaMidi:
         return midi;
     case kMediaVideo:
@@ -23,9 +32,25 @@ MediaAdapter& MediaAdapters::Current()
     case kMediaFlash:
         return flash;
     default:
-        return context_.state.lyricDisplayMode == kLyricsCdg ? static_cast<MediaAdapter&>(cdg)
-                                                             : audio;
+        return audio;
     }
+}
+
+MediaAdapter* MediaAdapters::ForSong(SongPathKind type)
+{
+    switch (type) {
+    case SongPathKind::kVideo:
+        return &video;
+    case SongPathKind::kMidi:
+        return &midi;
+    case SongPathKind::kFlash:
+        return &flash;
+    case SongPathKind::kAudio:
+        return &audio;
+    case SongPathKind::kZip:
+        break;
+    }
+    return nullptr;
 }
 
 const MediaAdapter* MediaAdapters::ForNotice(QEvent::Type type) const
@@ -49,6 +74,15 @@ MediaOffers AudioMedia::Offers() const
     offers.pitch = true;
     offers.endWatched = true;
     return offers;
+}
+
+void AudioMedia::Start(const QString& path)
+{
+    if (context_.playerWindow)
+        context_.playerWindow->SetSeekable(false);
+    opener_.StopCurrent(AfterPicture::kBackground, ApplauseStop::kSilenced);
+    context_.now.SetKind(kMediaAudio);
+    opener_.PlayAudioFile(path);
 }
 
 void AudioMedia::Stop()
@@ -166,6 +200,11 @@ MediaOffers ApplauseMedia::Offers() const
     return offers;
 }
 
+void ApplauseMedia::Start(const QString& path)
+{
+    opener_.PlayApplause(path);
+}
+
 // MIDI songs.
 
 MediaOffers MidiMedia::Offers() const
@@ -176,6 +215,15 @@ MediaOffers MidiMedia::Offers() const
     offers.pitch = output;
     offers.endWatched = true;
     return offers;
+}
+
+void MidiMedia::Start(const QString& path)
+{
+    if (context_.playerWindow)
+        context_.playerWindow->SetSeekable(false);
+    opener_.StopCurrent(AfterPicture::kBackground, ApplauseStop::kSilenced);
+    context_.now.SetKind(kMediaMidi);
+    opener_.PlayMidiFile(path);
 }
 
 void MidiMedia::Stop()
@@ -303,6 +351,24 @@ MediaOffers VideoMedia::Offers() const
     return offers;
 }
 
+void VideoMedia::Start(const QString& path)
+{
+    NowPlaying& now = context_.now;
+    opener_.StopCurrent(AfterPicture::kNoVideo, ApplauseStop::kSilenced);
+    now.SetKind(kMediaVideo);
+    opener_.EnsureVideoPlayer();
+    VideoEngine& video = *context_.players.video;
+    if (context_.playerWindow)
+        context_.playerWindow->SetSeekable(true);
+    now.SetPhase(PlayPhase::kPlaying);
+    video.SetMediaPath(ToFsPath(path), 0);
+    now.SetPath(path);
+    video.SetBackgroundSource(0);
+    opener_.LoadSongLyrics(path);
+    if (!opener_.StartSongVideo())
+        opener_.SongFailed(kStatusCannotPlay);
+}
+
 void VideoMedia::Stop()
 {
     timers_.Stop();
@@ -415,6 +481,31 @@ MediaOffers FlashMedia::Offers() const
     MediaOffers offers;
     offers.ownPicture = true;
     return offers;
+}
+
+void FlashMedia::Start(const QString& path)
+{
+    NowPlaying& now = context_.now;
+    // A movie that follows a movie takes over its view.
+    if (now.kind() != kMediaFlash) {
+        opener_.StopCurrent(AfterPicture::kNoVideo, ApplauseStop::kSilenced);
+        opener_.MakeLyricsLayered();
+    }
+    now.SetKind(kMediaFlash);
+    now.SetPhase(PlayPhase::kPlaying);
+    now.SetPath(path);
+    opener_.EngineStarting();
+    const FlashHooks& flash = context_.flash;
+    if (!flash.play) {
+        opener_.SongFailed(kStatusNoFlash);
+    } else if (!flash.play(path)) {
+        opener_.SongFailed(kStatusCannotPlay);
+    } else {
+        if (context_.videoArea)
+            context_.videoArea->ShowPictureSurface(false);
+        timers_.Start();
+        opener_.LoadSongLyrics(path);
+    }
 }
 
 void FlashMedia::Stop()

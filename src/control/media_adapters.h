@@ -1,16 +1,20 @@
 #pragma once
 
 #include "control/media_adapter.h"
+#include "control/song_path.h"
+#include "screen/program_state.h"
 
 class DisplayTimers;
+class SongOpener;
 struct PlaybackContext;
 
 // The audio player with an audio song on it.
 class AudioMedia : public MediaAdapter {
 public:
-    explicit AudioMedia(PlaybackContext& context) : context_(context) {}
+    AudioMedia(PlaybackContext& context, SongOpener& opener) : context_(context), opener_(opener) {}
 
     MediaOffers Offers() const override;
+    void Start(const QString& path) override;
     void Stop() override;
     void Pause() override;
     void Resume() override;
@@ -26,6 +30,7 @@ public:
 
 protected:
     PlaybackContext& context_;
+    SongOpener& opener_;
 };
 
 // An audio song with a CD+G picture: stopped, the picture goes with it.
@@ -41,6 +46,8 @@ class ApplauseMedia final : public AudioMedia {
 public:
     using AudioMedia::AudioMedia;
     MediaOffers Offers() const override;
+    // The applause file, as kind 4.
+    void Start(const QString& path) override;
     double StepRate(bool) override { return 0.0; }
     void SetPitch(int) override {}
     TrackChange NextTrack() override { return {}; }
@@ -51,9 +58,10 @@ public:
 // The MIDI player; it exists only when a MIDI output opened.
 class MidiMedia final : public MediaAdapter {
 public:
-    explicit MidiMedia(PlaybackContext& context) : context_(context) {}
+    MidiMedia(PlaybackContext& context, SongOpener& opener) : context_(context), opener_(opener) {}
 
     MediaOffers Offers() const override;
+    void Start(const QString& path) override;
     void Stop() override;
     void Pause() override;
     void Resume() override;
@@ -71,16 +79,19 @@ public:
 
 private:
     PlaybackContext& context_;
+    SongOpener& opener_;
 };
 
 // The video player with a song's own video on it.
 class VideoMedia final : public MediaAdapter {
 public:
-    VideoMedia(PlaybackContext& context, DisplayTimers& timers) : context_(context), timers_(timers)
+    VideoMedia(PlaybackContext& context, DisplayTimers& timers, SongOpener& opener)
+        : context_(context), timers_(timers), opener_(opener)
     {
     }
 
     MediaOffers Offers() const override;
+    void Start(const QString& path) override;
     void Stop() override;
     void Pause() override;
     void Resume() override;
@@ -98,17 +109,20 @@ public:
 private:
     PlaybackContext& context_;
     DisplayTimers& timers_;
+    SongOpener& opener_;
 };
 
 // The Flash movie player, reached through the Flash hooks; its end is
 // reported by the runtime, never watched for.
 class FlashMedia final : public MediaAdapter {
 public:
-    FlashMedia(PlaybackContext& context, DisplayTimers& timers) : context_(context), timers_(timers)
+    FlashMedia(PlaybackContext& context, DisplayTimers& timers, SongOpener& opener)
+        : context_(context), timers_(timers), opener_(opener)
     {
     }
 
     MediaOffers Offers() const override;
+    void Start(const QString& path) override;
     void Stop() override;
     void Pause() override;
     void Resume() override;
@@ -126,20 +140,25 @@ public:
 private:
     PlaybackContext& context_;
     DisplayTimers& timers_;
+    SongOpener& opener_;
 };
 
 // The adapter of each media kind, and the choice among them.
 class MediaAdapters {
 public:
-    MediaAdapters(PlaybackContext& context, DisplayTimers& timers)
-        : audio(context), cdg(context), applause(context), midi(context), video(context, timers),
-          flash(context, timers), context_(context)
+    MediaAdapters(PlaybackContext& context, DisplayTimers& timers, SongOpener& opener)
+        : audio(context, opener), cdg(context, opener), applause(context, opener), midi(context, opener),
+          video(context, timers, opener), flash(context, timers, opener), context_(context)
     {
     }
 
     // The adapter of the song now current: its media kind, and for an audio
     // song whether it shows a CD+G picture.
     MediaAdapter& Current();
+    // The adapter of media kind `kind` (an audio song's whatever its picture).
+    MediaAdapter& ForKind(MediaKind kind);
+    // The adapter that plays a song of type `type` (not a zip song: none).
+    MediaAdapter* ForSong(SongPathKind type);
     // The adapter whose engine posts `type` (the applause's is the audio
     // song's); null for any other type.
     const MediaAdapter* ForNotice(QEvent::Type type) const;

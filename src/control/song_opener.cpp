@@ -24,7 +24,7 @@ SongOpener::SongOpener(PlaybackContext& context, SoundRouting& sound, LyricFeed&
       timers_(timers),
       dialogs_(dialogs),
       profile_(profile),
-      media_(std::make_unique<MediaAdapters>(context, timers))
+      media_(std::make_unique<MediaAdapters>(context, timers, *this))
 {
     context_.media = media_.get();
 }
@@ -58,74 +58,36 @@ int SongOpener::PlayFile(const QString& path)
     now.SetTempo(1.0f);
     now.SetKeyShift(0);
 
-    switch (ClassifySongPath(path, context_.settings.UseOriginalVideo)) {
-    case SongPathKind::kVideo: {
-        StopCurrent(AfterPicture::kNoVideo, ApplauseStop::kSilenced);
-        now.SetKind(kMediaVideo);
-        EnsureVideoPlayer();
-        VideoEngine& video = *context_.players.video;
-        if (window)
-            window->SetSeekable(true);
-        now.SetPhase(PlayPhase::kPlaying);
-        video.SetMediaPath(ToFsPath(path), 0);
-        videoIsBackground_ = false;
-        now.SetPath(path);
-        video.SetBackgroundSource(0);
-        LoadSongLyrics(path);
-        if (!StartVideo(false))
-            SongFailed(kStatusCannotPlay);
-        break;
-    }
-    case SongPathKind::kMidi:
-        if (window)
-            window->SetSeekable(false);
-        StopCurrent(AfterPicture::kBackground, ApplauseStop::kSilenced);
-        now.SetKind(kMediaMidi);
-        PlayMidiFile(path);
-        break;
-    case SongPathKind::kFlash: {
-        // A movie that follows a movie takes over its view.
-        if (now.kind() != kMediaFlash) {
-            StopCurrent(AfterPicture::kNoVideo, ApplauseStop::kSilenced);
-            MakeLyricsLayered();
-        }
-        now.SetKind(kMediaFlash);
-        now.SetPhase(PlayPhase::kPlaying);
-        now.SetPath(path);
-        const FlashHooks& flash = context_.flash;
-        if (!flash.play) {
-            SongFailed(kStatusNoFlash);
-        } else if (!flash.play(path)) {
-            SongFailed(kStatusCannotPlay);
-        } else {
-            if (context_.videoArea)
-                context_.videoArea->ShowPictureSurface(false);
-            timers_.Start();
-            LoadSongLyrics(path);
-        }
-        break;
-    }
-    case SongPathKind::kZip:
+    // The song's kind chooses its way in, once; a zip song is taken out first
+    // and comes back through StartAs.
+    const SongPathKind type = ClassifySongPath(path, context_.settings.UseOriginalVideo);
+    if (MediaAdapter* media = media_->ForSong(type)) {
+        media->Start(path);
+    } else {
         if (window)
             window->SetSeekable(false);
         if (playZip)
             playZip(path);
         else
             SongFailed(kStatusCannotPlay);
-        break;
-    case SongPathKind::kAudio:
-        if (window)
-            window->SetSeekable(false);
-        StopCurrent(AfterPicture::kBackground, ApplauseStop::kSilenced);
-        now.SetKind(kMediaAudio);
-        PlayAudioFile(path);
-        break;
     }
     if (window)
         window->UpdateMediaControls();
     if (now.sounding())
         failedStartsInRow_ = 0;
     return 1;
+}
+
+void SongOpener::StartAs(MediaKind kind, const QString& path)
+{
+    media_->ForKind(kind).Start(path);
+}
+
+bool SongOpener::StartSongVideo()
+{
+    EngineStarting();
+    videoIsBackground_ = false;
+    return StartVideo(false);
 }
 
 MediaAdapter& SongOpener::Current()
@@ -142,7 +104,10 @@ void SongOpener::StopCurrent(AfterPicture picture, ApplauseStop applause)
         return;
     }
     MediaAdapter& current = Current();
-    current.Stop();
+    if (!currentStopped_) {
+        current.Stop();
+        currentStopped_ = true;
+    }
     if (picture == AfterPicture::kNoVideo) {
         StopVideo();
     } else if (picture == AfterPicture::kBackground && current.Offers().ownPicture) {
@@ -221,6 +186,7 @@ bool SongOpener::PlayMidiFile(const QString& path)
         return false;
     }
     now.SetPhase(PlayPhase::kPlaying);
+    EngineStarting();
     midi->SetNotifyWindow(context_.eventTarget);
     // The song starts at the tempo, key and volume the program shows for it;
     // the synthesiser keeps them from the song before otherwise.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "screen/program_state.h"
+
 #include <QObject>
 #include <QString>
 
@@ -71,6 +73,15 @@ public:
 
     // Plays `path` by its type; always 1 (the request was taken).
     int PlayFile(const QString& path);
+    // Starts `path` as a song of `kind` (a zip song's item once taken out).
+    void StartAs(MediaKind kind, const QString& path);
+    // Starts the video player on a song's video (its path set); false when
+    // it cannot open or run.
+    bool StartSongVideo();
+    // A song (or the applause) is about to start on its engine: the next
+    // StopCurrent stops it. Until then what StopCurrent stopped is not
+    // stopped again, so a Next stops the song it leaves once.
+    void EngineStarting() { currentStopped_ = false; }
     // Kind 1 and kind 2 starts; false when the song could not start.
     bool PlayAudioFile(const QString& path);
     bool PlayMidiFile(const QString& path);
@@ -167,6 +178,8 @@ private:
     QString defaultBackgroundVideo_;
     int songCodePageChoice_ = 0;
     bool videoIsBackground_ = true;
+    // StopCurrent stopped the current song's engine already.
+    bool currentStopped_ = false;
     // Counts song starts: a posted move-on is dropped once another song started.
     std::uint64_t startCount_ = 0;
     int failedStartsInRow_ = 0;

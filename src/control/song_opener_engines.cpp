@@ -31,6 +31,7 @@ bool SongOpener::StartAudio()
     NowPlaying& now = context_.now;
     const PlayState& state = context_.state;
     AudioEngine* audio = context_.players.audio.get();
+    EngineStarting();
     now.SetPhase(now.kind() == kMediaApplause ? PlayPhase::kScore : PlayPhase::kPlaying);
     if (!audio || !audio->CreateGraph()) {
         now.SetPhase(PlayPhase::kStopped);

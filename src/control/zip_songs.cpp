@@ -139,16 +139,9 @@ void ZipSongs::Finished(const std::shared_ptr<Job>& job, ZipExtraction result)
         NothingToPlay(kStatusCannotPlay);
         return;
     }
-    // The song that plays stops on its own engine, the background video
-    // coming back behind a video or Flash song.
-    opener_.StopCurrent(AfterPicture::kBackground, ApplauseStop::kSilenced);
-    const MediaKind kind = result.midi ? kMediaMidi : kMediaAudio;
-    context_.now.SetKind(kind);
-    const QString song = FromFsPath(result.song);
-    if (kind == kMediaMidi)
-        opener_.PlayMidiFile(song);
-    else
-        opener_.PlayAudioFile(song);
+    // The way in of its kind, as for any song: what plays stops on its own
+    // engine, the background video coming back behind a video or Flash song.
+    opener_.StartAs(result.midi ? kMediaMidi : kMediaAudio, FromFsPath(result.song));
     if (context_.now.sounding())
         opener_.SongStarted();
 }

@@ -231,6 +231,15 @@ TEST(CurrentSong, WhatPlaysAfterEachMoveFromEachKindOfSong)
                 }
             }
             EXPECT_EQ(rig.queueRows.Count(), outcome.act == Act::kReserve && heard != "reserved.mp3" ? 1 : 0);
+            // A Next stops the song it leaves once, on its own engine.
+            if (outcome.act == Act::kNext && current.heard && *current.heard) {
+                const std::string song = current.heard;
+                const char* stop = song.ends_with(".kar")   ? "midi.Stop"
+                                   : song.ends_with(".mkv") ? "video.Stop"
+                                   : song.ends_with(".swf") ? "flash.stop"
+                                                            : "audio.Stop";
+                EXPECT_EQ(std::count(rig.journal.begin(), rig.journal.end(), stop), 1) << stop;
+            }
             EXPECT_EQ(rig.window.playState, heard.empty() ? kPlayStopped : kPlayPlaying);
             EXPECT_EQ(rig.MprisStatus(), heard.empty() ? "Stopped" : "Playing");
             // An audio song plays over the background video, which a stop leaves too.
