@@ -65,7 +65,69 @@ const MediaAdapter* MediaAdapters::ForNotice(QEvent::Type type) const
     return nullptr;
 }
 
+// Songs on the GStreamer players.
+
+void EngineMedia::Pause()
+{
+    if (MediaEngine* engine = Engine())
+        engine->Pause();
+}
+
+void EngineMedia::Resume()
+{
+    if (MediaEngine* engine = Engine())
+        engine->Run();
+}
+
+bool EngineMedia::Paused() const
+{
+    const MediaEngine* engine = Engine();
+    return engine && engine->GetState() == kPlayerPaused;
+}
+
+bool EngineMedia::Times(long* position, long* length)
+{
+    MediaEngine* engine = Engine();
+    if (!engine)
+        return false;
+    *position = engine->GetPosition();
+    *length = engine->GetDuration();
+    return true;
+}
+
+void EngineMedia::SetVolume(long level)
+{
+    if (MediaEngine* engine = Engine())
+        engine->SetVolume(level);
+}
+
+double EngineMedia::StepRate(bool faster)
+{
+    MediaEngine* engine = Engine();
+    return engine ? engine->ChangeRate(faster) : 0.0;
+}
+
+void EngineMedia::SetPitch(int semitones)
+{
+    if (MediaEngine* engine = Engine())
+        engine->SetPitch(semitones);
+}
+
+void EngineMedia::StopEngine()
+{
+    MediaEngine* engine = Engine();
+    if (engine && engine->GetState() != kPlayerClosed) {
+        engine->Stop();
+        engine->Close();
+    }
+}
+
 // Audio songs.
+
+MediaEngine* AudioMedia::Engine() const
+{
+    return context_.players.audio.get();
+}
 
 MediaOffers AudioMedia::Offers() const
 {
@@ -95,39 +157,7 @@ void AudioMedia::Stop()
         screen->ResetLyrics();
         screen->SetState(kScreenIdle);
     }
-    AudioEngine* audio = context_.players.audio.get();
-    if (audio && audio->GetState() != kPlayerClosed) {
-        audio->Stop();
-        audio->Close();
-    }
-}
-
-void AudioMedia::Pause()
-{
-    if (AudioEngine* audio = context_.players.audio.get())
-        audio->Pause();
-}
-
-void AudioMedia::Resume()
-{
-    if (AudioEngine* audio = context_.players.audio.get())
-        audio->Run();
-}
-
-bool AudioMedia::Paused() const
-{
-    const AudioEngine* audio = context_.players.audio.get();
-    return audio && audio->GetState() == kPlayerPaused;
-}
-
-bool AudioMedia::Times(long* position, long* length)
-{
-    AudioEngine* audio = context_.players.audio.get();
-    if (!audio)
-        return false;
-    *position = audio->GetPosition();
-    *length = audio->GetDuration();
-    return true;
+    StopEngine();
 }
 
 void AudioMedia::OnPositionTick(PositionTick& tick)
@@ -141,24 +171,6 @@ void AudioMedia::OnPositionTick(PositionTick& tick)
         tick.StepLyrics(LyricClock::kAudio, position, audio != nullptr);
     else if (mode == kLyricsCdg && audio)
         tick.ShowCdgAt(position);
-}
-
-void AudioMedia::SetVolume(long level)
-{
-    if (AudioEngine* audio = context_.players.audio.get())
-        audio->SetVolume(level);
-}
-
-double AudioMedia::StepRate(bool faster)
-{
-    AudioEngine* audio = context_.players.audio.get();
-    return audio ? audio->ChangeRate(faster) : 0.0;
-}
-
-void AudioMedia::SetPitch(int semitones)
-{
-    if (AudioEngine* audio = context_.players.audio.get())
-        audio->SetPitch(semitones);
 }
 
 TrackChange AudioMedia::NextTrack()
@@ -340,6 +352,11 @@ void MidiMedia::HoldAtLostEnd()
 
 // Video songs.
 
+MediaEngine* VideoMedia::Engine() const
+{
+    return context_.players.video.get();
+}
+
 MediaOffers VideoMedia::Offers() const
 {
     MediaOffers offers;
@@ -372,39 +389,7 @@ void VideoMedia::Start(const QString& path)
 void VideoMedia::Stop()
 {
     timers_.Stop();
-    VideoEngine* video = context_.players.video.get();
-    if (video && video->GetState() != kPlayerClosed) {
-        video->Stop();
-        video->Close();
-    }
-}
-
-void VideoMedia::Pause()
-{
-    if (VideoEngine* video = context_.players.video.get())
-        video->Pause();
-}
-
-void VideoMedia::Resume()
-{
-    if (VideoEngine* video = context_.players.video.get())
-        video->Run();
-}
-
-bool VideoMedia::Paused() const
-{
-    const VideoEngine* video = context_.players.video.get();
-    return video && video->GetState() == kPlayerPaused;
-}
-
-bool VideoMedia::Times(long* position, long* length)
-{
-    VideoEngine* video = context_.players.video.get();
-    if (!video)
-        return false;
-    *position = video->GetPosition();
-    *length = video->GetDuration();
-    return true;
+    StopEngine();
 }
 
 void VideoMedia::OnPositionTick(PositionTick& tick)
@@ -417,24 +402,6 @@ void VideoMedia::OnPositionTick(PositionTick& tick)
         tick.StepLyrics(LyricClock::kVideo, position, video != nullptr);
     else if (video)
         tick.ClearTitlesAfter(position, true);
-}
-
-void VideoMedia::SetVolume(long level)
-{
-    if (VideoEngine* video = context_.players.video.get())
-        video->SetVolume(level);
-}
-
-double VideoMedia::StepRate(bool faster)
-{
-    VideoEngine* video = context_.players.video.get();
-    return video ? video->ChangeRate(faster) : 0.0;
-}
-
-void VideoMedia::SetPitch(int semitones)
-{
-    if (VideoEngine* video = context_.players.video.get())
-        video->SetPitch(semitones);
 }
 
 TrackChange VideoMedia::NextTrack()

@@ -5,17 +5,15 @@
 #include "screen/program_state.h"
 
 class DisplayTimers;
+class MediaEngine;
 class SongOpener;
 struct PlaybackContext;
 
-// The audio player with an audio song on it.
-class AudioMedia : public MediaAdapter {
+// A song on one of the GStreamer players (the audio or the video player):
+// pause, resume, times, volume, tempo and key are the same calls on either,
+// each doing nothing before the player was made.
+class EngineMedia : public MediaAdapter {
 public:
-    AudioMedia(PlaybackContext& context, SongOpener& opener) : context_(context), opener_(opener) {}
-
-    MediaOffers Offers() const override;
-    void Start(const QString& path) override;
-    void Stop() override;
     void Pause() override;
     void Resume() override;
     bool Paused() const override;
@@ -23,14 +21,33 @@ public:
     void SetVolume(long level) override;
     double StepRate(bool faster) override;
     void SetPitch(int semitones) override;
+
+protected:
+    EngineMedia(PlaybackContext& context, SongOpener& opener) : context_(context), opener_(opener) {}
+    // The player; null before it was made.
+    virtual MediaEngine* Engine() const = 0;
+    // Stops and closes the player when it is open.
+    void StopEngine();
+
+    PlaybackContext& context_;
+    SongOpener& opener_;
+};
+
+// The audio player with an audio song on it.
+class AudioMedia : public EngineMedia {
+public:
+    AudioMedia(PlaybackContext& context, SongOpener& opener) : EngineMedia(context, opener) {}
+
+    MediaOffers Offers() const override;
+    void Start(const QString& path) override;
+    void Stop() override;
     TrackChange NextTrack() override;
     QEvent::Type EndNotice() const override;
     bool OwnsNotice(const EngineEvent& event) const override;
     void OnPositionTick(PositionTick& tick) override;
 
 protected:
-    PlaybackContext& context_;
-    SongOpener& opener_;
+    MediaEngine* Engine() const override;
 };
 
 // An audio song with a CD+G picture: stopped, the picture goes with it.
@@ -83,23 +100,16 @@ private:
 };
 
 // The video player with a song's own video on it.
-class VideoMedia final : public MediaAdapter {
+class VideoMedia final : public EngineMedia {
 public:
     VideoMedia(PlaybackContext& context, DisplayTimers& timers, SongOpener& opener)
-        : context_(context), timers_(timers), opener_(opener)
+        : EngineMedia(context, opener), timers_(timers)
     {
     }
 
     MediaOffers Offers() const override;
     void Start(const QString& path) override;
     void Stop() override;
-    void Pause() override;
-    void Resume() override;
-    bool Paused() const override;
-    bool Times(long* position, long* length) override;
-    void SetVolume(long level) override;
-    double StepRate(bool faster) override;
-    void SetPitch(int semitones) override;
     TrackChange NextTrack() override;
     void Seek(int ms) override;
     QEvent::Type EndNotice() const override;
@@ -107,9 +117,9 @@ public:
     void OnPositionTick(PositionTick& tick) override;
 
 private:
-    PlaybackContext& context_;
+    MediaEngine* Engine() const override;
+
     DisplayTimers& timers_;
-    SongOpener& opener_;
 };
 
 // The Flash movie player, reached through the Flash hooks; its end is
