@@ -16,9 +16,11 @@ enum class PlayPhase {
 
 // The one owner of what plays: the media kind, the phase, the song's path and
 // title, volume, key and tempo. The song opener, the zip songs and the media
-// adapters change it; the rules read it; the player window, the karaoke
-// screen's status and MPRIS2 follow it through `changed`, announced once per
-// change. A song being opened is the current song: while it is taken out the
+// adapters change it, and so do the rules that stop, pause, resume or step
+// what plays (the transport, the moves between songs, the end of a song, the
+// queue's return to the background, the volume); the rules read it; the
+// player window's play state and MPRIS2 follow it through `changed`,
+// announced once per change. A song being opened is the current song: while it is taken out the
 // phase is kStarting, whatever the song before still does on its engine (it
 // goes on until the new one starts, and its end is then its own quiet stop).
 // The windows read the same values from `PlayState`, which only this class
