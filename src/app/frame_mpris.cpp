@@ -71,9 +71,6 @@ MprisTransport FrameMprisTransport(CMainFrame& frame)
     transport.pause = [&frame] {
         if (frame.play().playing != 1 || !frame.commands().Has(kCmdPause))
             return;
-        // As the player window's button: it shows the pause first.
-        if (PlayerWindow* window = PlayerWindowOf(frame))
-            window->SetPlayState(kPlayPaused);
         frame.commands().Run(kCmdPause);
     };
     transport.resume = [&frame] { frame.commands().Run(kCmdResume); };

@@ -63,6 +63,7 @@ void FramePlayerCommands::OnNextSong() { frame_.commands().Run(kCmdNextSong); }
 void FramePlayerCommands::OnPlayCurrent() { frame_.commands().Run(kCmdPlayCurrent); }
 void FramePlayerCommands::PausePlayback() { frame_.commands().Run(kCmdPause); }
 void FramePlayerCommands::ResumePlayback() { frame_.commands().Run(kCmdResume); }
+void FramePlayerCommands::PlayOrPause() { frame_.commands().Run(kCmdPlayOrPause); }
 void FramePlayerCommands::OnKeyShiftDown() { frame_.commands().Run(kCmdKeyShiftDown); }
 void FramePlayerCommands::OnKeyShiftUp() { frame_.commands().Run(kCmdKeyShiftUp); }
 void FramePlayerCommands::ToggleMelody() { frame_.commands().Run(kCmdToggleMelody); }

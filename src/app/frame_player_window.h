@@ -29,6 +29,7 @@ public:
     void OnPlayCurrent() override;
     void PausePlayback() override;
     void ResumePlayback() override;
+    void PlayOrPause() override;
     void OnKeyShiftDown() override;
     void OnKeyShiftUp() override;
     void ToggleMelody() override;

@@ -10,13 +10,14 @@
 
 FrameTransport::FrameTransport(FramePlayback& playback, FrameLists* lists)
     : commands(playback.context(), playback.opener(), playback.sound()),
-      songEnd(playback.context(), playback.opener(), commands),
+      moves(playback.context(), playback.opener(), commands),
+      songEnd(playback.context(), playback.opener(), moves),
       endWatch(playback.context(), songEnd)
 {
     endWatch.Start();
     if (lists) {
-        songEnd.playList = &lists->list();
-        songEnd.reservations = &lists->reservations();
+        moves.playList = &lists->list();
+        moves.reservations = &lists->reservations();
     }
 }
 
@@ -25,8 +26,8 @@ void FrameTransport::RegisterCommands(const std::shared_ptr<FrameTransport>& tra
     auto command = [transport](void (TransportCommands::*operation)()) {
         return [transport, operation] { (transport->commands.*operation)(); };
     };
-    auto end = [transport](void (SongEnd::*operation)()) {
-        return [transport, operation] { (transport->songEnd.*operation)(); };
+    auto move = [transport](void (SongMoves::*operation)()) {
+        return [transport, operation] { (transport->moves.*operation)(); };
     };
     table.Register(kCmdStop, command(&TransportCommands::OnStop));
     table.Register(kCmdTempoUp, command(&TransportCommands::OnTempoUp));
@@ -41,9 +42,10 @@ void FrameTransport::RegisterCommands(const std::shared_ptr<FrameTransport>& tra
     table.Register(kCmdResume, command(&TransportCommands::ResumePlayback));
     table.Register(kCmdToggleMelody, command(&TransportCommands::ToggleMelody));
     table.RegisterWithValue(kCmdSeekVideo, [transport](int ms) { transport->commands.SeekVideo(ms); });
-    table.Register(kCmdNextSong, end(&SongEnd::OnNextSong));
-    table.Register(kCmdPreviousSong, end(&SongEnd::OnPrevious));
-    table.Register(kCmdPlayCurrent, end(&SongEnd::OnPlayCurrent));
+    table.Register(kCmdNextSong, move(&SongMoves::OnNextSong));
+    table.Register(kCmdPreviousSong, move(&SongMoves::OnPrevious));
+    table.Register(kCmdPlayCurrent, move(&SongMoves::OnPlayCurrent));
+    table.Register(kCmdPlayOrPause, move(&SongMoves::PlayOrPause));
 }
 
 void InstallTransport(CMainFrame& frame, FramePlayback& playback, FrameLists* lists)

@@ -2,6 +2,7 @@
 
 #include "control/song_end.h"
 #include "control/song_end_watch.h"
+#include "control/song_moves.h"
 #include "control/transport_commands.h"
 
 #include <memory>
@@ -11,9 +12,9 @@ class CommandTable;
 class FrameLists;
 class FramePlayback;
 
-// The frame's transport: the playback commands and the end of a song over
-// the frame's playback side, taking the next song from the list side's queue
-// and play list when there is a list side.
+// The frame's transport: the playback commands, the moves between songs and
+// the end of a song over the frame's playback side, taking the next song from
+// the list side's queue and play list when there is a list side.
 struct FrameTransport {
     // `lists` may be null: then no song follows from a queue or a play list.
     FrameTransport(FramePlayback& playback, FrameLists* lists);
@@ -25,6 +26,7 @@ struct FrameTransport {
     static void RegisterCommands(const std::shared_ptr<FrameTransport>& transport, CommandTable& commands);
 
     TransportCommands commands;
+    SongMoves moves;
     SongEnd songEnd;
     // Ends a song whose end the engine lost.
     SongEndWatch endWatch;

@@ -221,6 +221,11 @@ void CMainFrame::StartKeys()
     handlers.raise = [this] { RaiseProgramWindows(*this); };
     mpris_ = new MprisService(std::move(handlers), this);
     mpris_->Register();
+    // A change of what plays is announced at once (queued: one operation's
+    // changes go out together); the look every 250 ms stays for the rest.
+    if (playback())
+        connect(&playback()->context().now, &NowPlaying::changed, mpris_, &MprisService::AnnounceChanges,
+                Qt::QueuedConnection);
 }
 
 void CMainFrame::FindMidiDvdIndex()

@@ -23,4 +23,5 @@ enum FrameCommand : int {
     kCmdResume = 33002,       // resume what was paused
     kCmdToggleMelody = 33003, // the melody switch of MIDI songs
     kCmdSeekVideo = 33004,    // a seek of the video song, its value in ms
+    kCmdPlayOrPause = 33005,  // the play button: pause, resume or play the current song again
 };

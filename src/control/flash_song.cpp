@@ -38,7 +38,7 @@ FlashSong::~FlashSong()
 
 void FlashSong::ResizeFlash(int x, int y, int width, int height)
 {
-    if (context_.state.mediaKind == kMediaFlash)
+    if (context_.now.kind() == kMediaFlash)
         player_.MoveWindow(x, y, width, height);
 }
 

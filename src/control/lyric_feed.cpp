@@ -3,6 +3,7 @@
 #include "control/display_timers.h"
 #include "control/file_worker.h"
 #include "control/media_adapters.h"
+#include "control/now_playing.h"
 #include "control/playback_context.h"
 #include "control/side_files.h"
 #include "control/song_path.h"
@@ -199,7 +200,7 @@ void LyricFeed::ShowSongTitles(const QString& path)
         return;
     if (context_.playerWindow)
         context_.playerWindow->SetTitle(shown);
-    state.currentSongTitle = shown;
+    context_.now.SetTitle(shown);
 }
 
 void LyricFeed::LoadSideFiles(const QString& path)
@@ -280,5 +281,5 @@ void LyricFeed::ShowLateTitles(const QString& path, const QString& queuedTitle, 
         return;
     if (context_.playerWindow)
         context_.playerWindow->SetTitle(shown);
-    state.currentSongTitle = shown;
+    context_.now.SetTitle(shown);
 }

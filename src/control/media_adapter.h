@@ -4,6 +4,8 @@
 
 #include <QEvent>
 
+class EngineEvent;
+
 // What the player of a media kind offers the singer's controls.
 struct MediaOffers {
     bool rate = false;         // tempo steps
@@ -46,13 +48,16 @@ public:
 // settings and what the kind offers, whatever engine lies below (the audio
 // player for audio songs, CD+G songs and the applause, the MIDI player, the
 // video player, the Flash player). Each call does nothing when the engine it
-// needs does not exist. Opening a song stays with the song opener, which
-// knows each kind's way in. User-interface thread only.
+// needs does not exist. Each kind has one way in (Start) and one way out
+// (Stop). User-interface thread only.
 class MediaAdapter {
 public:
     virtual ~MediaAdapter() = default;
 
     virtual MediaOffers Offers() const = 0;
+    // Stops what played before and starts the song at `path` on its engine;
+    // a song that cannot start goes to SongOpener::SongFailed.
+    virtual void Start(const QString& path) = 0;
     // Stops the song on its engine; the player window and the screen show it stopped.
     virtual void Stop() = 0;
     // Halts the song where it stands / continues it from there.
@@ -77,6 +82,9 @@ public:
     virtual void Seek(int ms) { (void)ms; }
     // The notification its engine posts at the song's end (QEvent::None: none).
     virtual QEvent::Type EndNotice() const = 0;
+    // Whether `event` (of type EndNotice()) comes from what its engine plays
+    // now: what a player that closed or moved on left behind is not.
+    virtual bool OwnsNotice(const EngineEvent& event) const = 0;
     // An end its engine never reported: the engine is left as a reported end
     // leaves it.
     virtual void HoldAtLostEnd() {}

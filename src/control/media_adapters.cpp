@@ -2,8 +2,10 @@
 
 #include "control/display_timers.h"
 #include "control/playback_context.h"
+#include "control/song_opener.h"
 #include "control/song_screen.h"
 #include "control/transport_commands.h"
+#include "engines/engine_notice.h"
 #include "platform/engine_event.h"
 #include "screen/player_window.h"
 #include "screen/video_area.h"
@@ -12,7 +14,15 @@
 
 MediaAdapter& MediaAdapters::Current()
 {
-    switch (context_.state.mediaKind) {
+    MediaAdapter& kind = ForKind(context_.now.kind());
+    if (&kind == &audio && context_.state.lyricDisplayMode == kLyricsCdg)
+        return cdg;
+    return kind;
+}
+
+MediaAdapter& MediaAdapters::ForKind(MediaKind kind)
+{
+    switch (kind) {
     case kMediaMidi:
         return midi;
     case kMediaVideo:
@@ -22,12 +32,102 @@ MediaAdapter& MediaAdapters::Current()
     case kMediaFlash:
         return flash;
     default:
-        return context_.state.lyricDisplayMode == kLyricsCdg ? static_cast<MediaAdapter&>(cdg)
-                                                             : audio;
+        return audio;
+    }
+}
+
+MediaAdapter* MediaAdapters::ForSong(SongPathKind type)
+{
+    switch (type) {
+    case SongPathKind::kVideo:
+        return &video;
+    case SongPathKind::kMidi:
+        return &midi;
+    case SongPathKind::kFlash:
+        return &flash;
+    case SongPathKind::kAudio:
+        return &audio;
+    case SongPathKind::kZip:
+        break;
+    }
+    return nullptr;
+}
+
+const MediaAdapter* MediaAdapters::ForNotice(QEvent::Type type) const
+{
+    for (const MediaAdapter* adapter : {static_cast<const MediaAdapter*>(&audio),
+                                        static_cast<const MediaAdapter*>(&midi),
+                                        static_cast<const MediaAdapter*>(&video),
+                                        static_cast<const MediaAdapter*>(&flash)}) {
+        if (adapter->EndNotice() == type)
+            return adapter;
+    }
+    return nullptr;
+}
+
+// Songs on the GStreamer players.
+
+void EngineMedia::Pause()
+{
+    if (MediaEngine* engine = Engine())
+        engine->Pause();
+}
+
+void EngineMedia::Resume()
+{
+    if (MediaEngine* engine = Engine())
+        engine->Run();
+}
+
+bool EngineMedia::Paused() const
+{
+    const MediaEngine* engine = Engine();
+    return engine && engine->GetState() == kPlayerPaused;
+}
+
+bool EngineMedia::Times(long* position, long* length)
+{
+    MediaEngine* engine = Engine();
+    if (!engine)
+        return false;
+    *position = engine->GetPosition();
+    *length = engine->GetDuration();
+    return true;
+}
+
+void EngineMedia::SetVolume(long level)
+{
+    if (MediaEngine* engine = Engine())
+        engine->SetVolume(level);
+}
+
+double EngineMedia::StepRate(bool faster)
+{
+    MediaEngine* engine = Engine();
+    return engine ? engine->ChangeRate(faster) : 0.0;
+}
+
+void EngineMedia::SetPitch(int semitones)
+{
+    if (MediaEngine* engine = Engine())
+        engine->SetPitch(semitones);
+}
+
+void EngineMedia::StopEngine()
+{
+    MediaEngine* engine = Engine();
+    if (engine && engine->GetState() != kPlayerClosed) {
+        engine->Stop();
+        engine->Close();
     }
 }
 
 // Audio songs.
+
+MediaEngine* AudioMedia::Engine() const
+{
+    return context_.players.audio.get();
+}
 
 MediaOffers AudioMedia::Offers() const
 {
@@ -38,9 +138,18 @@ MediaOffers AudioMedia::Offers() const
     return offers;
 }
 
+void AudioMedia::Start(const QString& path)
+{
+    if (context_.playerWindow)
+        context_.playerWindow->SetSeekable(false);
+    opener_.StopCurrent(AfterPicture::kBackground, ApplauseStop::kSilenced);
+    context_.now.SetKind(kMediaAudio);
+    opener_.PlayAudioFile(path);
+}
+
 void AudioMedia::Stop()
 {
-    context_.state.playing = 0;
+    context_.now.SetPhase(PlayPhase::kStopped);
     PlayerWindow* window = context_.playerWindow;
     if (window)
         window->ResetPosition();
@@ -48,41 +157,7 @@ void AudioMedia::Stop()
         screen->ResetLyrics();
         screen->SetState(kScreenIdle);
     }
-    AudioEngine* audio = context_.players.audio.get();
-    if (audio && audio->GetState() != kPlayerClosed) {
-        if (window)
-            window->SetPlayState(kPlayStopped);
-        audio->Stop();
-        audio->Close();
-    }
-}
-
-void AudioMedia::Pause()
-{
-    if (AudioEngine* audio = context_.players.audio.get())
-        audio->Pause();
-}
-
-void AudioMedia::Resume()
-{
-    if (AudioEngine* audio = context_.players.audio.get())
-        audio->Run();
-}
-
-bool AudioMedia::Paused() const
-{
-    const AudioEngine* audio = context_.players.audio.get();
-    return audio && audio->GetState() == kPlayerPaused;
-}
-
-bool AudioMedia::Times(long* position, long* length)
-{
-    AudioEngine* audio = context_.players.audio.get();
-    if (!audio)
-        return false;
-    *position = audio->GetPosition();
-    *length = audio->GetDuration();
-    return true;
+    StopEngine();
 }
 
 void AudioMedia::OnPositionTick(PositionTick& tick)
@@ -98,24 +173,6 @@ void AudioMedia::OnPositionTick(PositionTick& tick)
         tick.ShowCdgAt(position);
 }
 
-void AudioMedia::SetVolume(long level)
-{
-    if (AudioEngine* audio = context_.players.audio.get())
-        audio->SetVolume(level);
-}
-
-double AudioMedia::StepRate(bool faster)
-{
-    AudioEngine* audio = context_.players.audio.get();
-    return audio ? audio->ChangeRate(faster) : 0.0;
-}
-
-void AudioMedia::SetPitch(int semitones)
-{
-    if (AudioEngine* audio = context_.players.audio.get())
-        audio->SetPitch(semitones);
-}
-
 TrackChange AudioMedia::NextTrack()
 {
     AudioEngine* audio = context_.players.audio.get();
@@ -128,6 +185,16 @@ TrackChange AudioMedia::NextTrack()
 QEvent::Type AudioMedia::EndNotice() const
 {
     return WM_AUDIO_GRAPH_EVENT;
+}
+
+bool AudioMedia::OwnsNotice(const EngineEvent& event) const
+{
+    // A start that fails closes the player and moves on by itself; only a
+    // song or applause that runs is ended. The player compares the event's
+    // generation with its open pipeline's.
+    const AudioEngine* audio = context_.players.audio.get();
+    long code = 0, param1 = 0, param2 = 0;
+    return audio && audio->GetState() == kPlayerPlaying && audio->GetEvent(event, &code, &param1, &param2);
 }
 
 void CdgMedia::Stop()
@@ -145,6 +212,11 @@ MediaOffers ApplauseMedia::Offers() const
     return offers;
 }
 
+void ApplauseMedia::Start(const QString& path)
+{
+    opener_.PlayApplause(path);
+}
+
 // MIDI songs.
 
 MediaOffers MidiMedia::Offers() const
@@ -157,18 +229,25 @@ MediaOffers MidiMedia::Offers() const
     return offers;
 }
 
+void MidiMedia::Start(const QString& path)
+{
+    if (context_.playerWindow)
+        context_.playerWindow->SetSeekable(false);
+    opener_.StopCurrent(AfterPicture::kBackground, ApplauseStop::kSilenced);
+    context_.now.SetKind(kMediaMidi);
+    opener_.PlayMidiFile(path);
+}
+
 void MidiMedia::Stop()
 {
     PlayerWindow* window = context_.playerWindow;
     if (window)
         window->ResetPosition();
-    if (context_.state.mediaKind == kMediaMidi) {
-        if (window)
-            window->SetPlayState(kPlayStopped);
+    if (context_.now.kind() == kMediaMidi) {
         if (MidiEngine* midi = context_.players.midi)
             midi->Stop();
     }
-    context_.state.playing = 0;
+    context_.now.SetPhase(PlayPhase::kStopped);
     if (SongScreen* screen = context_.screen) {
         screen->ResetLyrics();
         screen->SetState(kScreenIdle);
@@ -235,11 +314,11 @@ double MidiMedia::StepRate(bool faster)
     MidiEngine* midi = context_.players.midi;
     if (!midi)
         return 0.0;
-    PlayState& state = context_.state;
-    state.tempo = StepMidiTempo(state.tempo, faster);
+    NowPlaying& now = context_.now;
+    now.SetTempo(StepMidiTempo(now.tempo(), faster));
     // At a limit the player is given the unchanged tempo. The player window
     // shows no rate for MIDI songs.
-    midi->SetTempo(state.tempo);
+    midi->SetTempo(now.tempo());
     return 0.0;
 }
 
@@ -259,6 +338,12 @@ QEvent::Type MidiMedia::EndNotice() const
     return WM_MIDI_SONG_END;
 }
 
+bool MidiMedia::OwnsNotice(const EngineEvent& event) const
+{
+    const MidiEngine* midi = context_.players.midi;
+    return midi && FromGeneration(event.generation(), midi->Generation());
+}
+
 void MidiMedia::HoldAtLostEnd()
 {
     // As the MIDI player does at the end it reports.
@@ -266,6 +351,11 @@ void MidiMedia::HoldAtLostEnd()
 }
 
 // Video songs.
+
+MediaEngine* VideoMedia::Engine() const
+{
+    return context_.players.video.get();
+}
 
 MediaOffers VideoMedia::Offers() const
 {
@@ -278,44 +368,28 @@ MediaOffers VideoMedia::Offers() const
     return offers;
 }
 
+void VideoMedia::Start(const QString& path)
+{
+    NowPlaying& now = context_.now;
+    opener_.StopCurrent(AfterPicture::kNoVideo, ApplauseStop::kSilenced);
+    now.SetKind(kMediaVideo);
+    opener_.EnsureVideoPlayer();
+    VideoEngine& video = *context_.players.video;
+    if (context_.playerWindow)
+        context_.playerWindow->SetSeekable(true);
+    now.SetPhase(PlayPhase::kPlaying);
+    video.SetMediaPath(ToFsPath(path), 0);
+    now.SetPath(path);
+    video.SetBackgroundSource(0);
+    opener_.LoadSongLyrics(path);
+    if (!opener_.StartSongVideo())
+        opener_.SongFailed(kStatusCannotPlay);
+}
+
 void VideoMedia::Stop()
 {
     timers_.Stop();
-    VideoEngine* video = context_.players.video.get();
-    if (video && video->GetState() != kPlayerClosed) {
-        if (context_.playerWindow)
-            context_.playerWindow->SetPlayState(kPlayStopped);
-        video->Stop();
-        video->Close();
-    }
-}
-
-void VideoMedia::Pause()
-{
-    if (VideoEngine* video = context_.players.video.get())
-        video->Pause();
-}
-
-void VideoMedia::Resume()
-{
-    if (VideoEngine* video = context_.players.video.get())
-        video->Run();
-}
-
-bool VideoMedia::Paused() const
-{
-    const VideoEngine* video = context_.players.video.get();
-    return video && video->GetState() == kPlayerPaused;
-}
-
-bool VideoMedia::Times(long* position, long* length)
-{
-    VideoEngine* video = context_.players.video.get();
-    if (!video)
-        return false;
-    *position = video->GetPosition();
-    *length = video->GetDuration();
-    return true;
+    StopEngine();
 }
 
 void VideoMedia::OnPositionTick(PositionTick& tick)
@@ -328,24 +402,6 @@ void VideoMedia::OnPositionTick(PositionTick& tick)
         tick.StepLyrics(LyricClock::kVideo, position, video != nullptr);
     else if (video)
         tick.ClearTitlesAfter(position, true);
-}
-
-void VideoMedia::SetVolume(long level)
-{
-    if (VideoEngine* video = context_.players.video.get())
-        video->SetVolume(level);
-}
-
-double VideoMedia::StepRate(bool faster)
-{
-    VideoEngine* video = context_.players.video.get();
-    return video ? video->ChangeRate(faster) : 0.0;
-}
-
-void VideoMedia::SetPitch(int semitones)
-{
-    if (VideoEngine* video = context_.players.video.get())
-        video->SetPitch(semitones);
 }
 
 TrackChange VideoMedia::NextTrack()
@@ -377,6 +433,14 @@ QEvent::Type VideoMedia::EndNotice() const
     return WM_VIDEO_GRAPH_EVENT;
 }
 
+bool VideoMedia::OwnsNotice(const EngineEvent& event) const
+{
+    // Only the video that plays is acted on: a stopped or closed one left this behind.
+    const VideoEngine* video = context_.players.video.get();
+    long code = 0, param1 = 0, param2 = 0;
+    return video && video->GetState() == kPlayerPlaying && video->GetEvent(event, &code, &param1, &param2);
+}
+
 // Flash movies.
 
 MediaOffers FlashMedia::Offers() const
@@ -384,6 +448,31 @@ MediaOffers FlashMedia::Offers() const
     MediaOffers offers;
     offers.ownPicture = true;
     return offers;
+}
+
+void FlashMedia::Start(const QString& path)
+{
+    NowPlaying& now = context_.now;
+    // A movie that follows a movie takes over its view.
+    if (now.kind() != kMediaFlash) {
+        opener_.StopCurrent(AfterPicture::kNoVideo, ApplauseStop::kSilenced);
+        opener_.MakeLyricsLayered();
+    }
+    now.SetKind(kMediaFlash);
+    now.SetPhase(PlayPhase::kPlaying);
+    now.SetPath(path);
+    opener_.EngineStarting();
+    const FlashHooks& flash = context_.flash;
+    if (!flash.play) {
+        opener_.SongFailed(kStatusNoFlash);
+    } else if (!flash.play(path)) {
+        opener_.SongFailed(kStatusCannotPlay);
+    } else {
+        if (context_.videoArea)
+            context_.videoArea->ShowPictureSurface(false);
+        timers_.Start();
+        opener_.LoadSongLyrics(path);
+    }
 }
 
 void FlashMedia::Stop()
@@ -416,6 +505,11 @@ void FlashMedia::SetVolume(long level)
 QEvent::Type FlashMedia::EndNotice() const
 {
     return WM_FLASH_MOVIE_END;
+}
+
+bool FlashMedia::OwnsNotice(const EngineEvent& event) const
+{
+    return context_.flash.generation && FromGeneration(event.generation(), context_.flash.generation());
 }
 
 void FlashMedia::OnPositionTick(PositionTick& tick)

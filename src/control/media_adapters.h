@@ -1,17 +1,19 @@
 #pragma once
 
 #include "control/media_adapter.h"
+#include "control/song_path.h"
+#include "screen/program_state.h"
 
 class DisplayTimers;
+class MediaEngine;
+class SongOpener;
 struct PlaybackContext;
 
-// The audio player with an audio song on it.
-class AudioMedia : public MediaAdapter {
+// A song on one of the GStreamer players (the audio or the video player):
+// pause, resume, times, volume, tempo and key are the same calls on either,
+// each doing nothing before the player was made.
+class EngineMedia : public MediaAdapter {
 public:
-    explicit AudioMedia(PlaybackContext& context) : context_(context) {}
-
-    MediaOffers Offers() const override;
-    void Stop() override;
     void Pause() override;
     void Resume() override;
     bool Paused() const override;
@@ -19,12 +21,33 @@ public:
     void SetVolume(long level) override;
     double StepRate(bool faster) override;
     void SetPitch(int semitones) override;
+
+protected:
+    EngineMedia(PlaybackContext& context, SongOpener& opener) : context_(context), opener_(opener) {}
+    // The player; null before it was made.
+    virtual MediaEngine* Engine() const = 0;
+    // Stops and closes the player when it is open.
+    void StopEngine();
+
+    PlaybackContext& context_;
+    SongOpener& opener_;
+};
+
+// The audio player with an audio song on it.
+class AudioMedia : public EngineMedia {
+public:
+    AudioMedia(PlaybackContext& context, SongOpener& opener) : EngineMedia(context, opener) {}
+
+    MediaOffers Offers() const override;
+    void Start(const QString& path) override;
+    void Stop() override;
     TrackChange NextTrack() override;
     QEvent::Type EndNotice() const override;
+    bool OwnsNotice(const EngineEvent& event) const override;
     void OnPositionTick(PositionTick& tick) override;
 
 protected:
-    PlaybackContext& context_;
+    MediaEngine* Engine() const override;
 };
 
 // An audio song with a CD+G picture: stopped, the picture goes with it.
@@ -40,6 +63,8 @@ class ApplauseMedia final : public AudioMedia {
 public:
     using AudioMedia::AudioMedia;
     MediaOffers Offers() const override;
+    // The applause file, as kind 4.
+    void Start(const QString& path) override;
     double StepRate(bool) override { return 0.0; }
     void SetPitch(int) override {}
     TrackChange NextTrack() override { return {}; }
@@ -50,9 +75,10 @@ public:
 // The MIDI player; it exists only when a MIDI output opened.
 class MidiMedia final : public MediaAdapter {
 public:
-    explicit MidiMedia(PlaybackContext& context) : context_(context) {}
+    MidiMedia(PlaybackContext& context, SongOpener& opener) : context_(context), opener_(opener) {}
 
     MediaOffers Offers() const override;
+    void Start(const QString& path) override;
     void Stop() override;
     void Pause() override;
     void Resume() override;
@@ -64,36 +90,35 @@ public:
     void SetPitch(int semitones) override;
     TrackChange NextTrack() override;
     QEvent::Type EndNotice() const override;
+    bool OwnsNotice(const EngineEvent& event) const override;
     void HoldAtLostEnd() override;
     void OnPositionTick(PositionTick& tick) override;
 
 private:
     PlaybackContext& context_;
+    SongOpener& opener_;
 };
 
 // The video player with a song's own video on it.
-class VideoMedia final : public MediaAdapter {
+class VideoMedia final : public EngineMedia {
 public:
-    VideoMedia(PlaybackContext& context, DisplayTimers& timers) : context_(context), timers_(timers)
+    VideoMedia(PlaybackContext& context, DisplayTimers& timers, SongOpener& opener)
+        : EngineMedia(context, opener), timers_(timers)
     {
     }
 
     MediaOffers Offers() const override;
+    void Start(const QString& path) override;
     void Stop() override;
-    void Pause() override;
-    void Resume() override;
-    bool Paused() const override;
-    bool Times(long* position, long* length) override;
-    void SetVolume(long level) override;
-    double StepRate(bool faster) override;
-    void SetPitch(int semitones) override;
     TrackChange NextTrack() override;
     void Seek(int ms) override;
     QEvent::Type EndNotice() const override;
+    bool OwnsNotice(const EngineEvent& event) const override;
     void OnPositionTick(PositionTick& tick) override;
 
 private:
-    PlaybackContext& context_;
+    MediaEngine* Engine() const override;
+
     DisplayTimers& timers_;
 };
 
@@ -101,11 +126,13 @@ private:
 // reported by the runtime, never watched for.
 class FlashMedia final : public MediaAdapter {
 public:
-    FlashMedia(PlaybackContext& context, DisplayTimers& timers) : context_(context), timers_(timers)
+    FlashMedia(PlaybackContext& context, DisplayTimers& timers, SongOpener& opener)
+        : context_(context), timers_(timers), opener_(opener)
     {
     }
 
     MediaOffers Offers() const override;
+    void Start(const QString& path) override;
     void Stop() override;
     void Pause() override;
     void Resume() override;
@@ -117,25 +144,34 @@ public:
     void SetPitch(int) override {}
     TrackChange NextTrack() override { return {}; }
     QEvent::Type EndNotice() const override;
+    bool OwnsNotice(const EngineEvent& event) const override;
     void OnPositionTick(PositionTick& tick) override;
 
 private:
     PlaybackContext& context_;
     DisplayTimers& timers_;
+    SongOpener& opener_;
 };
 
 // The adapter of each media kind, and the choice among them.
 class MediaAdapters {
 public:
-    MediaAdapters(PlaybackContext& context, DisplayTimers& timers)
-        : audio(context), cdg(context), applause(context), midi(context), video(context, timers),
-          flash(context, timers), context_(context)
+    MediaAdapters(PlaybackContext& context, DisplayTimers& timers, SongOpener& opener)
+        : audio(context, opener), cdg(context, opener), applause(context, opener), midi(context, opener),
+          video(context, timers, opener), flash(context, timers, opener), context_(context)
     {
     }
 
     // The adapter of the song now current: its media kind, and for an audio
     // song whether it shows a CD+G picture.
     MediaAdapter& Current();
+    // The adapter of media kind `kind` (an audio song's whatever its picture).
+    MediaAdapter& ForKind(MediaKind kind);
+    // The adapter that plays a song of type `type` (not a zip song: none).
+    MediaAdapter* ForSong(SongPathKind type);
+    // The adapter whose engine posts `type` (the applause's is the audio
+    // song's); null for any other type.
+    const MediaAdapter* ForNotice(QEvent::Type type) const;
 
     AudioMedia audio;
     CdgMedia cdg;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "control/flash_hooks.h"
+#include "control/now_playing.h"
 #include "control/players.h"
 #include "screen/program_state.h"
 
@@ -12,7 +13,7 @@ class SongScreen;
 class VideoArea;
 struct LyricTable;
 
-// What the controller's classes share: the settings, the play state, the
+// What the controller's classes share: the settings, the play state and its owner, the
 // engines, the lyric table and the windows they drive. The main frame owns
 // everything named here and fills the window pointers as it creates them;
 // a null window is simply not driven.
@@ -30,4 +31,7 @@ struct PlaybackContext {
     FlashHooks flash;
     // The adapter of each media kind (the song opener's, set while it lives).
     MediaAdapters* media = nullptr;
+    // What plays: the one writer of `state`'s kind, flag, song, volume, key
+    // and tempo.
+    NowPlaying now{state};
 };

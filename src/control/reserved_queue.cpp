@@ -73,7 +73,8 @@ void ReservedQueue::Reserve(const QString& path, const QString& text, bool atTop
     if (!rows_)
         return;
     const int count = rows_->Count();
-    if (context_.state.playing != 0 || count > 0) {
+    // A song being opened is current: what is asked for meanwhile waits behind it.
+    if (context_.now.busy() || count > 0) {
         rows_->InsertRow(atTop ? 0 : count, {QString(), text, path});
     } else {
         if (handover != Handover::kNone)
@@ -90,9 +91,9 @@ void ReservedQueue::PlayNextReserved()
     if (!rows_)
         return;
     if (rows_->Count() == 0) {
-        if (context_.state.mediaKind == kMediaVideo)
+        if (context_.now.kind() == kMediaVideo)
             ReturnToBackgroundVideo();
-    } else if (context_.state.playing == 0) {
+    } else if (!context_.now.busy()) {
         const QString text = rows_->Text(0, SongListModel::kColumnTitle);
         const QString path = rows_->Text(0, SongListModel::kColumnPath);
         // A row without a title leaves the title handed over as it was.
@@ -107,7 +108,7 @@ void ReservedQueue::PlayNextReserved()
 void ReservedQueue::ReturnToBackgroundVideo()
 {
     opener_.StopVideo();
-    context_.state.mediaKind = kMediaAudio;
+    context_.now.SetKind(kMediaAudio);
     opener_.EnsureBackgroundVideo();
     if (context_.playerWindow)
         context_.playerWindow->ResetPosition();

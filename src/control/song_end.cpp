@@ -2,23 +2,14 @@
 
 #include "control/media_adapter.h"
 #include "control/playback_context.h"
+#include "control/media_adapters.h"
+#include "control/song_moves.h"
 #include "control/song_opener.h"
-#include "control/song_reservations.h"
 #include "control/song_screen.h"
-#include "control/transport_commands.h"
-#include "lists/play_list.h"
 #include "screen/player_window.h"
 
 #include <cstdlib>
 #include <ctime>
-#include <optional>
-
-namespace {
-
-// A song path shorter than this names no song.
-constexpr int kShortestSongPath = 5;
-
-}  // namespace
 
 QString ScoreComment(int score)
 {
@@ -48,7 +39,10 @@ int SongEnd::RandomScore()
 void SongEnd::OnEngineEvent(const EngineEvent& event)
 {
     const EngineNotice notice = DecodeEngineEvent(event);
-    if (notice != EngineNotice::kNone && FromPlayingEngine(event))
+    if (notice == EngineNotice::kNone || !context_.media)
+        return;
+    const MediaAdapter* engine = context_.media->ForNotice(event.type());
+    if (engine && engine->OwnsNotice(event))
         OnNotice(event.type(), notice);
 }
 
@@ -75,38 +69,9 @@ void SongEnd::OnNotice(QEvent::Type type, EngineNotice notice)
     }
 }
 
-bool SongEnd::FromPlayingEngine(const EngineEvent& event) const
-{
-    const Players& players = context_.players;
-    long code = 0, param1 = 0, param2 = 0;
-    switch (static_cast<int>(event.type())) {
-    case WM_AUDIO_GRAPH_EVENT: {
-        // A start that fails closes the player and moves on by itself; only
-        // a song or applause that runs is ended here. The player compares
-        // the event's generation with its open pipeline's.
-        const AudioEngine* audio = players.audio.get();
-        return audio && audio->GetState() == kPlayerPlaying &&
-               audio->GetEvent(event, &code, &param1, &param2);
-    }
-    case WM_VIDEO_GRAPH_EVENT: {
-        // Only the video that plays is acted on: a stopped or closed one left this behind.
-        const VideoEngine* video = players.video.get();
-        return video && video->GetState() == kPlayerPlaying &&
-               video->GetEvent(event, &code, &param1, &param2);
-    }
-    case WM_MIDI_SONG_END:
-        return players.midi && FromGeneration(event.generation(), players.midi->Generation());
-    case WM_FLASH_MOVIE_END:
-        return context_.flash.generation &&
-               FromGeneration(event.generation(), context_.flash.generation());
-    default:
-        return false;
-    }
-}
-
 void SongEnd::OnAudioNotice(EngineNotice notice)
 {
-    const int kind = context_.state.mediaKind;
+    const MediaKind kind = context_.now.kind();
     if (notice == EngineNotice::kEnded) {
         if (kind == kMediaAudio)
             FinishSong();
@@ -124,18 +89,18 @@ void SongEnd::OnAudioNotice(EngineNotice notice)
 
 void SongEnd::OnMidiEnded()
 {
-    if (context_.state.mediaKind == kMediaMidi)
+    if (context_.now.kind() == kMediaMidi)
         FinishSong();
 }
 
 void SongEnd::OnFlashEnded()
 {
-    if (context_.state.mediaKind != kMediaFlash)
+    if (context_.now.kind() != kMediaFlash)
         return;
     const bool failed = context_.flash.failed && context_.flash.failed();
     // As a video song ends: the background video and the display timers come
     // back, so the score shows and the next song has its lyrics drawn.
-    transport_.OnStop();
+    opener_.LeaveSong();
     // A movie the runtime gave up on ends as a video that broke off does.
     if (failed && context_.screen)
         context_.screen->ShowStatusText(QString::fromUtf16(kStatusCannotPlay));
@@ -144,11 +109,11 @@ void SongEnd::OnFlashEnded()
 
 void SongEnd::OnVideoEnded()
 {
-    if (context_.state.mediaKind != kMediaVideo) {
+    if (context_.now.kind() != kMediaVideo) {
         opener_.RewindBackground();
         return;
     }
-    transport_.OnStop();
+    opener_.LeaveSong();
     if (context_.playerWindow)
         context_.playerWindow->SetSeekable(true);
     FinishSong();
@@ -158,7 +123,7 @@ void SongEnd::OnSongAborted()
 {
     // Only a video song's own video ends it; the background breaking off
     // leaves the song that plays over it alone.
-    if (context_.state.mediaKind == kMediaVideo)
+    if (context_.now.kind() == kMediaVideo)
         SongAborted();
 }
 
@@ -172,22 +137,35 @@ void SongEnd::OnEndLost()
     OnNotice(media.EndNotice(), EngineNotice::kEnded);
 }
 
+bool SongEnd::EndedBeforeOpened()
+{
+    if (!context_.now.opening())
+        return false;
+    // What it showed goes (a video's picture, the applause's score) and the
+    // background comes back; the song being opened goes on.
+    opener_.StopCurrent(AfterPicture::kBackground, ApplauseStop::kEnds);
+    context_.now.SetPhase(PlayPhase::kStopped);
+    return true;
+}
+
 void SongEnd::SongAborted()
 {
-    transport_.OnStop();
+    opener_.LeaveSong();
     FinishSong();
 }
 
 void SongEnd::FinishSong()
 {
+    if (EndedBeforeOpened())
+        return;
     SongScreen* screen = context_.screen;
     if (!context_.settings.HasScore) {
-        OnNextSong();
+        moves_.TakeNext();
     } else if (!screen || !screen->ShowingScore()) {
         ShowScore();
     } else {
         screen->SetScoreScreen(0);
-        OnNextSong();
+        moves_.TakeNext();
     }
 }
 
@@ -209,100 +187,10 @@ void SongEnd::ShowScore()
 
 void SongEnd::ApplauseEnded()
 {
-    context_.state.playing = 0;
+    if (EndedBeforeOpened())
+        return;
+    context_.now.SetPhase(PlayPhase::kStopped);
     if (context_.screen)
         context_.screen->SetScoreScreen(0);
-    OnNextSong();
-}
-
-void SongEnd::OnNextSong()
-{
-    PlayState& state = context_.state;
-    // The background comes back only when nothing follows (below).
-    opener_.StopCurrent(AfterPicture::kAsItIs, ApplauseStop::kEnds);
-    state.playing = 0;
-    if (context_.playerWindow)
-        context_.playerWindow->ResetPosition();
-    if (context_.settings.ReservedListEnable == 0)
-        PlayNextInList();
-    else if (reservations)
-        reservations->PlayNextReserved();
-    // Nothing followed a video or Flash song: back to the background video,
-    // as the stop command leaves it.
-    if ((state.mediaKind == kMediaVideo || state.mediaKind == kMediaFlash) && !state.playing)
-        transport_.OnStop();
-    // The controls show what the next song offers, or none when nothing followed.
-    if (context_.playerWindow)
-        context_.playerWindow->UpdateMediaControls();
-}
-
-void SongEnd::OnPrevious()
-{
-    PlayState& state = context_.state;
-    if (state.mediaKind == kMediaApplause)
-        transport_.StopApplause();
-    else if (state.mediaKind == kMediaAudio)
-        opener_.StopAudio();
-    bool moved = false;
-    if (context_.settings.ReservedListEnable == 0) {
-        moved = PlayPreviousInList();
-    } else if (state.currentSongPath.size() >= kShortestSongPath) {
-        OnPlayCurrent();
-        moved = true;
-    }
-    if (moved)
-        return;
-    // Nothing comes before: the song stops by its kind, as the stop command
-    // stops it, so what is heard, the player's title and its Pause agree;
-    // Play then starts it again.
-    transport_.OnStop();
-    if (PlayerWindow* window = context_.playerWindow) {
-        window->ResetPosition();
-        window->SetPlayState(kPlayStopped);
-    }
-}
-
-void SongEnd::OnPlayCurrent()
-{
-    PlayState& state = context_.state;
-    const QString path = state.currentSongPath;
-    if (path.size() < kShortestSongPath)
-        return;
-    if (state.mediaKind == kMediaApplause)
-        transport_.StopApplause();
-    const QString title = state.currentSongTitle;
-    opener_.PlayFile(path);
-    // A song that could not start leaves nothing of itself on the screen.
-    if (!state.playing)
-        return;
-    if (context_.screen)
-        context_.screen->SetSongTitle(title);
-    if (context_.playerWindow)
-        context_.playerWindow->SetTitle(title);
-    state.currentSongTitle = title;
-}
-
-bool SongEnd::PlayNextInList()
-{
-    if (!playList)
-        return false;
-    const std::optional<int> row = playList->NextRow();
-    if (!row)
-        return false;
-    playList->ClearSearch();
-    playList->rows().SetCurrentItem(*row);
-    playList->PlayRow(*row);
-    return true;
-}
-
-bool SongEnd::PlayPreviousInList()
-{
-    if (!playList)
-        return false;
-    const std::optional<int> row = playList->PreviousRow();
-    if (!row)
-        return false;
-    playList->rows().SetCurrentItem(*row);
-    playList->PlayRow(*row);
-    return true;
+    moves_.TakeNext();
 }

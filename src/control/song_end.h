@@ -6,10 +6,8 @@
 
 #include <functional>
 
-class PlayList;
+class SongMoves;
 class SongOpener;
-class SongReservations;
-class TransportCommands;
 struct PlaybackContext;
 
 // The score screen's comments by band.
@@ -24,31 +22,29 @@ int ScoreFromRandom(unsigned value);
 // The runtime's generator seeded with the time in seconds, then one value.
 unsigned TimeSeededRandom();
 
-// What happens when a song ends, and the commands that move between songs.
-// A song's end (or abort) shows the score and plays the applause when
-// scoring is on; the applause's end, or the song's end with scoring off,
-// takes the next song from the reserved queue or the play list. The
-// applause never outlives the song it follows: next, previous, replay, stop
-// and a new song end it, and an applause that cannot play or breaks counts
-// as ended. User-interface thread only.
+// What happens when a song ends. A song's end (or abort) shows the score
+// and plays the applause when scoring is on; the applause's end, or the
+// song's end with scoring off, takes the next song (SongMoves::TakeNext).
+// The applause never outlives the song it follows: next, previous, replay,
+// stop and a new song end it, and an applause that cannot play or breaks
+// counts as ended. The end of the song heard while the next one is being
+// opened only stops it. No user command runs on the way.
+// User-interface thread only.
 class SongEnd {
 public:
-    SongEnd(PlaybackContext& context, SongOpener& opener, TransportCommands& transport)
-        : context_(context), opener_(opener), transport_(transport)
+    SongEnd(PlaybackContext& context, SongOpener& opener, SongMoves& moves)
+        : context_(context), opener_(opener), moves_(moves)
     {
     }
 
     // Where scores come from (RandomScore takes value % 30 + 70).
     std::function<unsigned()> randomSource = TimeSeededRandom;
-    // The reserved-song queue; null: none, and nothing is taken from it.
-    SongReservations* reservations = nullptr;
-    // The play list; null: none, and nothing is taken from it.
-    PlayList* playList = nullptr;
 
-    // Every engine's notification comes here: what a player that closed or
-    // moved on to another song left in the queue is dropped (the event does
-    // not carry the generation of what its engine plays now), the rest is
-    // read by DecodeEngineEvent and handed to the end of its kind below.
+    // Every engine's notification comes here: the adapter of its engine
+    // says whether it is its own (MediaAdapter::OwnsNotice: what a player
+    // that closed or moved on to another song left in the queue is dropped),
+    // the rest is read by DecodeEngineEvent and handed to the end of its
+    // kind below.
     void OnEngineEvent(const EngineEvent& event);
 
     // The MIDI song played to its end.
@@ -72,29 +68,18 @@ public:
     // 70 to 99.
     int RandomScore();
 
-    // Ctrl+N, Next Track: the next song of the queue or the play list.
-    void OnNextSong();
-    // Ctrl+R, Previous Track: the play list's song before, or the current
-    // song again while songs are reserved; at the first row (or with no
-    // current song) the song stops as the stop command stops it.
-    void OnPrevious();
-    // Ctrl+P, Play/Pause: the current song again from its start, under the
-    // title it showed.
-    void OnPlayCurrent();
-    // The play list's next / previous row; false at its last / first row.
-    bool PlayNextInList();
-    bool PlayPreviousInList();
-
 private:
-    bool FromPlayingEngine(const EngineEvent& event) const;
     // A notice of the engine that posts `type`, stale or not.
     void OnNotice(QEvent::Type type, EngineNotice notice);
     // The audio player's song or applause played to its end or broke off.
     void OnAudioNotice(EngineNotice notice);
     void ApplauseEnded();
     void SongAborted();
+    // The song heard ended while the next one is being opened: it only
+    // stops (true); false when no song is being opened.
+    bool EndedBeforeOpened();
 
     PlaybackContext& context_;
     SongOpener& opener_;
-    TransportCommands& transport_;
+    SongMoves& moves_;
 };

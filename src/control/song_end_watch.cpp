@@ -50,7 +50,7 @@ void SongEndWatch::Tick(std::int64_t nowMs)
     long position = 0;
     long duration = 0;
     bool running = false;
-    if (context_.state.playing == 1 && context_.media) {
+    if (context_.now.sounding() && context_.media) {
         MediaAdapter& media = context_.media->Current();
         running = media.Offers().endWatched && media.Times(&position, &duration);
     }

@@ -24,7 +24,7 @@ SongOpener::SongOpener(PlaybackContext& context, SoundRouting& sound, LyricFeed&
       timers_(timers),
       dialogs_(dialogs),
       profile_(profile),
-      media_(std::make_unique<MediaAdapters>(context, timers))
+      media_(std::make_unique<MediaAdapters>(context, timers, *this))
 {
     context_.media = media_.get();
 }
@@ -48,84 +48,46 @@ int SongOpener::PlayFile(const QString& path)
         failedStartsInRow_ = 0;
     if (songStarting)
         songStarting(path);
-    PlayState& state = context_.state;
+    NowPlaying& now = context_.now;
     PlayerWindow* window = context_.playerWindow;
     if (SongScreen* screen = context_.screen) {
         songCodePageChoice_ = DetectLyricLanguage(path);
         ApplyCodePage(songCodePageChoice_);
         screen->ResetNumber();
     }
-    state.tempo = 1.0f;
-    state.keyShift = 0;
+    now.SetTempo(1.0f);
+    now.SetKeyShift(0);
 
-    switch (ClassifySongPath(path, context_.settings.UseOriginalVideo)) {
-    case SongPathKind::kVideo: {
-        StopCurrent(AfterPicture::kNoVideo, ApplauseStop::kSilenced);
-        state.mediaKind = kMediaVideo;
-        EnsureVideoPlayer();
-        VideoEngine& video = *context_.players.video;
-        if (window)
-            window->SetSeekable(true);
-        state.playing = 1;
-        video.SetMediaPath(ToFsPath(path), 0);
-        videoIsBackground_ = false;
-        state.currentSongPath = path;
-        video.SetBackgroundSource(0);
-        LoadSongLyrics(path);
-        if (!StartVideo(false))
-            SongFailed(kStatusCannotPlay);
-        break;
-    }
-    case SongPathKind::kMidi:
-        if (window)
-            window->SetSeekable(false);
-        StopCurrent(AfterPicture::kBackground, ApplauseStop::kSilenced);
-        state.mediaKind = kMediaMidi;
-        PlayMidiFile(path);
-        break;
-    case SongPathKind::kFlash: {
-        // A movie that follows a movie takes over its view.
-        if (state.mediaKind != kMediaFlash) {
-            StopCurrent(AfterPicture::kNoVideo, ApplauseStop::kSilenced);
-            MakeLyricsLayered();
-        }
-        state.mediaKind = kMediaFlash;
-        state.playing = 1;
-        state.currentSongPath = path;
-        const FlashHooks& flash = context_.flash;
-        if (!flash.play) {
-            SongFailed(kStatusNoFlash);
-        } else if (!flash.play(path)) {
-            SongFailed(kStatusCannotPlay);
-        } else {
-            if (context_.videoArea)
-                context_.videoArea->ShowPictureSurface(false);
-            timers_.Start();
-            LoadSongLyrics(path);
-        }
-        break;
-    }
-    case SongPathKind::kZip:
+    // The song's kind chooses its way in, once; a zip song is taken out first
+    // and comes back through StartAs.
+    const SongPathKind type = ClassifySongPath(path, context_.settings.UseOriginalVideo);
+    if (MediaAdapter* media = media_->ForSong(type)) {
+        media->Start(path);
+    } else {
         if (window)
             window->SetSeekable(false);
         if (playZip)
             playZip(path);
         else
             SongFailed(kStatusCannotPlay);
-        break;
-    case SongPathKind::kAudio:
-        if (window)
-            window->SetSeekable(false);
-        StopCurrent(AfterPicture::kBackground, ApplauseStop::kSilenced);
-        state.mediaKind = kMediaAudio;
-        PlayAudioFile(path);
-        break;
     }
     if (window)
         window->UpdateMediaControls();
-    if (state.playing)
+    if (now.sounding())
         failedStartsInRow_ = 0;
     return 1;
+}
+
+void SongOpener::StartAs(MediaKind kind, const QString& path)
+{
+    media_->ForKind(kind).Start(path);
+}
+
+bool SongOpener::StartSongVideo()
+{
+    EngineStarting();
+    videoIsBackground_ = false;
+    return StartVideo(false);
 }
 
 MediaAdapter& SongOpener::Current()
@@ -135,15 +97,18 @@ MediaAdapter& SongOpener::Current()
 
 void SongOpener::StopCurrent(AfterPicture picture, ApplauseStop applause)
 {
-    PlayState& state = context_.state;
+    NowPlaying& now = context_.now;
     feed_.DropPendingLyrics();
     // Silenced, the applause stops as the audio player's song would.
-    if (state.mediaKind == kMediaApplause && applause == ApplauseStop::kEnds) {
+    if (now.kind() == kMediaApplause && applause == ApplauseStop::kEnds) {
         EndApplause();
         return;
     }
     MediaAdapter& current = Current();
-    current.Stop();
+    if (!currentStopped_) {
+        current.Stop();
+        currentStopped_ = true;
+    }
     if (picture == AfterPicture::kNoVideo) {
         StopVideo();
     } else if (picture == AfterPicture::kBackground && current.Offers().ownPicture) {
@@ -153,22 +118,34 @@ void SongOpener::StopCurrent(AfterPicture picture, ApplauseStop applause)
             screen->SetState(kScreenIdle);
         }
         EnsureBackgroundVideo();
-        state.mediaKind = kMediaAudio;
-        // The background started while the kind was still the song's and
-        // showed the playing state: the player shows the idle title and Play.
-        if (PlayerWindow* window = context_.playerWindow) {
+        now.SetKind(kMediaAudio);
+        // The background started while the kind was still the song's: the
+        // player shows the idle title.
+        if (PlayerWindow* window = context_.playerWindow)
             window->ResetPosition();
-            window->SetPlayState(kPlayStopped);
-        }
     }
 }
 
 void SongOpener::EndApplause()
 {
     StopAudio();
-    context_.state.mediaKind = kMediaAudio;
+    context_.now.SetKind(kMediaAudio);
     if (context_.screen)
         context_.screen->SetScoreScreen(0);
+}
+
+void SongOpener::LeaveSong()
+{
+    PlayerWindow* window = context_.playerWindow;
+    if (window)
+        window->SetSeekable(false);
+    context_.table.count = 0;
+    context_.now.SetPhase(PlayPhase::kStopped);
+    // Video and Flash songs give way to the background video, the applause
+    // ends with its score, a CD+G song takes its picture along.
+    StopCurrent(AfterPicture::kBackground, ApplauseStop::kEnds);
+    if (window)
+        window->UpdateMediaControls();
 }
 
 bool SongOpener::PlayAudioFile(const QString& path)
@@ -178,7 +155,7 @@ bool SongOpener::PlayAudioFile(const QString& path)
     LoadSongLyrics(path);
     EnsureAudioPlayer();
     context_.players.audio->SetMediaPath(ToFsPath(path));
-    context_.state.currentSongPath = path;
+    context_.now.SetPath(path);
     if (!StartAudio()) {
         SongFailed(kStatusCannotPlay);
         return false;
@@ -196,14 +173,14 @@ bool SongOpener::PlayApplause(const QString& path)
         StopAudio();
     EnsureAudioPlayer();
     context_.players.audio->SetMediaPath(ToFsPath(path));
-    context_.state.mediaKind = kMediaApplause;
+    context_.now.SetKind(kMediaApplause);
     return StartAudio();
 }
 
 bool SongOpener::PlayMidiFile(const QString& path)
 {
     ++startCount_;
-    PlayState& state = context_.state;
+    NowPlaying& now = context_.now;
     LoadSongLyrics(path);
     MidiEngine* midi = context_.players.midi;
     if (!midi) {
@@ -214,20 +191,19 @@ bool SongOpener::PlayMidiFile(const QString& path)
         SongFailed(kStatusCannotPlay);
         return false;
     }
-    state.playing = 1;
+    now.SetPhase(PlayPhase::kPlaying);
+    EngineStarting();
     midi->SetNotifyWindow(context_.eventTarget);
     // The song starts at the tempo, key and volume the program shows for it;
     // the synthesiser keeps them from the song before otherwise.
-    midi->SetTempo(state.tempo);
-    midi->SetTranspose(state.keyShift);
+    midi->SetTempo(now.tempo());
+    midi->SetTranspose(now.keyShift());
     midi->SetVolume(sound_.CurrentLevel());
     if (Failed(midi->Play())) {
         SongFailed(kStatusCannotPlay);
         return false;
     }
-    state.currentSongPath = path;
-    if (context_.playerWindow)
-        context_.playerWindow->SetPlayState(kPlayPlaying);
+    now.SetPath(path);
     KeepTimersForSong();
     return true;
 }
@@ -260,7 +236,7 @@ void SongOpener::SongFailed(const char16_t* text)
     // Back to what a stopped song of this kind leaves: no lyrics, the
     // background video behind.
     StopCurrent(AfterPicture::kBackground, ApplauseStop::kSilenced);
-    state.playing = 0;
+    context_.now.SetPhase(PlayPhase::kStopped);
     context_.table.count = 0;
     state.lyricDisplayMode = kLyricsNone;
     if (context_.playerWindow) {

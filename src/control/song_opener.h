@@ -1,5 +1,7 @@
 #pragma once
 
+#include "screen/program_state.h"
+
 #include <QObject>
 #include <QString>
 
@@ -71,6 +73,15 @@ public:
 
     // Plays `path` by its type; always 1 (the request was taken).
     int PlayFile(const QString& path);
+    // Starts `path` as a song of `kind` (a zip song's item once taken out).
+    void StartAs(MediaKind kind, const QString& path);
+    // Starts the video player on a song's video (its path set); false when
+    // it cannot open or run.
+    bool StartSongVideo();
+    // A song (or the applause) is about to start on its engine: the next
+    // StopCurrent stops it. Until then what StopCurrent stopped is not
+    // stopped again, so a Next stops the song it leaves once.
+    void EngineStarting() { currentStopped_ = false; }
     // Kind 1 and kind 2 starts; false when the song could not start.
     bool PlayAudioFile(const QString& path);
     bool PlayMidiFile(const QString& path);
@@ -89,6 +100,11 @@ public:
     void StopCurrent(AfterPicture picture, ApplauseStop applause);
     // The applause stops, its score goes, and the kind is audio again.
     void EndApplause();
+    // What plays stops as the stop command leaves it (the background video
+    // back, no lyrics, the applause ended), without what only the singer's
+    // stop does (a song being opened and a posted move-on are left alone):
+    // the end of a video or Flash song, or nothing after one.
+    void LeaveSong();
     // Each engine's song stops (the audio player's is the applause's too).
     void StopAudio();
     void StopMidi();
@@ -162,6 +178,8 @@ private:
     QString defaultBackgroundVideo_;
     int songCodePageChoice_ = 0;
     bool videoIsBackground_ = true;
+    // StopCurrent stopped the current song's engine already.
+    bool currentStopped_ = false;
     // Counts song starts: a posted move-on is dropped once another song started.
     std::uint64_t startCount_ = 0;
     int failedStartsInRow_ = 0;

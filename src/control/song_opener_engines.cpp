@@ -28,28 +28,29 @@ constexpr int kShortestBackgroundPath = 5;
 
 bool SongOpener::StartAudio()
 {
-    PlayState& state = context_.state;
+    NowPlaying& now = context_.now;
+    const PlayState& state = context_.state;
     AudioEngine* audio = context_.players.audio.get();
-    state.playing = 1;
+    EngineStarting();
+    now.SetPhase(now.kind() == kMediaApplause ? PlayPhase::kScore : PlayPhase::kPlaying);
     if (!audio || !audio->CreateGraph()) {
-        state.playing = 0;
+        now.SetPhase(PlayPhase::kStopped);
         return false;
     }
     sound_.ApplyAndShowAudioChannel();
     if (Failed(audio->Open(context_.eventTarget))) {
         audio->Close();
-        state.playing = 0;
+        now.SetPhase(PlayPhase::kStopped);
         return false;
     }
     // Opening resets the engine's volume: set it before a sound is heard.
     audio->SetVolume(sound_.CurrentLevel());
     if (!audio->Pause() || !audio->Run()) {
         audio->Close();
-        state.playing = 0;
+        now.SetPhase(PlayPhase::kStopped);
         return false;
     }
     if (PlayerWindow* window = context_.playerWindow) {
-        window->SetPlayState(kPlayPlaying);
         window->SetVolume(state.volume);
     } else {
         sound_.SetVolume(state.volume);
@@ -102,8 +103,6 @@ bool SongOpener::StartVideo(bool background)
     }
 
     PlayerWindow* window = context_.playerWindow;
-    if (state.mediaKind == kMediaVideo && window)
-        window->SetPlayState(kPlayPlaying);
     const QRect placed = area ? area->GetVideoRect() : rect;
     const QRect inside(0, 0, placed.width(), placed.height());
     video->SetVideoPosition(&inside);
@@ -198,7 +197,7 @@ void SongOpener::StartBackgroundVideo()
 
 void SongOpener::RestartBackground()
 {
-    const int kind = context_.state.mediaKind;
+    const MediaKind kind = context_.now.kind();
     if (kind != kMediaAudio && kind != kMediaMidi)
         return;
     StopVideo();
@@ -207,7 +206,7 @@ void SongOpener::RestartBackground()
 
 bool SongOpener::RewindBackground()
 {
-    if (context_.state.mediaKind == kMediaVideo)
+    if (context_.now.kind() == kMediaVideo)
         return false;
     if (VideoEngine* video = context_.players.video.get())
         video->Rewind();
@@ -216,7 +215,7 @@ bool SongOpener::RewindBackground()
 
 void SongOpener::KeepTimersForSong()
 {
-    const PlayState& state = context_.state;
-    if (state.playing && (state.mediaKind == kMediaAudio || state.mediaKind == kMediaMidi))
+    const NowPlaying& now = context_.now;
+    if (now.sounding() && (now.kind() == kMediaAudio || now.kind() == kMediaMidi))
         timers_.Start();
 }

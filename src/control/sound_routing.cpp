@@ -37,14 +37,14 @@ long VolumeLevel(int percent)
 
 long SoundRouting::CurrentLevel() const
 {
-    return VolumeLevel(context_.state.volume);
+    return VolumeLevel(context_.now.volume());
 }
 
 void SoundRouting::SetVolume(int percent)
 {
-    PlayState& state = context_.state;
-    state.volume = std::clamp(percent, 0, 100);
-    const long level = VolumeLevel(state.volume);
+    NowPlaying& now = context_.now;
+    now.SetVolume(std::clamp(percent, 0, 100));
+    const long level = VolumeLevel(now.volume());
     if (context_.media)
         context_.media->Current().SetVolume(level);
 }

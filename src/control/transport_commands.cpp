@@ -35,21 +35,21 @@ void TransportCommands::ResumePlayback()
     // Without a MIDI output a MIDI song never started: there is nothing to resume.
     if (!media.Resumable())
         return;
-    context_.state.playing = 1;
+    NowPlaying& now = context_.now;
+    now.SetPhase(now.kind() == kMediaApplause ? PlayPhase::kScore : PlayPhase::kPlaying);
     media.Resume();
-    if (context_.playerWindow) {
-        context_.playerWindow->SetPlayState(kPlayPlaying);
-        // The pause hid the key, melody and channel controls: they come back.
+    // The pause hid the key, melody and channel controls: they come back.
+    if (context_.playerWindow)
         context_.playerWindow->UpdateMediaControls();
-    }
 }
 
 void TransportCommands::PausePlayback()
 {
-    PlayState& state = context_.state;
-    if (state.playing != 1)
+    NowPlaying& now = context_.now;
+    // The applause pauses as a song does.
+    if (!now.sounding())
         return;
-    state.playing = 0;
+    now.SetPhase(PlayPhase::kPaused);
     opener_.Current().Pause();
     if (context_.playerWindow)
         context_.playerWindow->UpdateMediaControls();
@@ -58,18 +58,9 @@ void TransportCommands::PausePlayback()
 void TransportCommands::OnStop()
 {
     opener_.CancelPendingSong();
-    PlayerWindow* window = context_.playerWindow;
-    if (window)
-        window->SetSeekable(false);
     // A song that could not start moves on to the next: not after a stop.
     opener_.CancelMoveOn();
-    context_.table.count = 0;
-    context_.state.playing = 0;
-    // Video and Flash songs give way to the background video, the applause
-    // ends with its score, a CD+G song takes its picture along.
-    opener_.StopCurrent(AfterPicture::kBackground, ApplauseStop::kEnds);
-    if (window)
-        window->UpdateMediaControls();
+    opener_.LeaveSong();
 }
 
 void TransportCommands::StopApplause()
@@ -86,14 +77,14 @@ void TransportCommands::SeekVideo(int ms)
 
 void TransportCommands::OnVolumeUp()
 {
-    if (context_.state.volume < 100)
-        ShowVolume(context_.state.volume + 1);
+    if (context_.now.volume() < 100)
+        ShowVolume(context_.now.volume() + 1);
 }
 
 void TransportCommands::OnVolumeDown()
 {
-    if (context_.state.volume > 0)
-        ShowVolume(context_.state.volume - 1);
+    if (context_.now.volume() > 0)
+        ShowVolume(context_.now.volume() - 1);
 }
 
 void TransportCommands::ShowVolume(int percent)
@@ -145,9 +136,9 @@ void TransportCommands::ShiftKey(int delta)
     MediaAdapter& media = opener_.Current();
     if (!media.Offers().pitch)
         return;
-    PlayState& state = context_.state;
-    state.keyShift = ClampCommandKeyShift(state.keyShift + delta);
-    media.SetPitch(state.keyShift);
+    NowPlaying& now = context_.now;
+    now.SetKeyShift(ClampCommandKeyShift(now.keyShift() + delta));
+    media.SetPitch(now.keyShift());
 }
 
 void TransportCommands::SetAudioChannelLeft()

@@ -63,7 +63,7 @@ ZipSongs::ZipSongs(PlaybackContext& context, SongOpener& opener,
 
 ZipSongs::~ZipSongs()
 {
-    Cancel();
+    CancelJob();
     if (worker_.joinable())
         worker_.join();
 }
@@ -72,6 +72,8 @@ void ZipSongs::PlayZipSong(const QString& path)
 {
     Cancel();
     RemoveExtracted();
+    // The song is current from now on, though the one before still sounds.
+    context_.now.BeginOpening(path);
     const std::string password = password_ ? password_() : std::string();
     const fs::path folder = temporaryFolder_ ? temporaryFolder_() : fs::path();
     extractedBase_ = folder;
@@ -103,6 +105,12 @@ void ZipSongs::PlayZipSong(const QString& path)
 
 void ZipSongs::Cancel()
 {
+    CancelJob();
+    context_.now.EndOpening();
+}
+
+void ZipSongs::CancelJob()
+{
     if (pending_) {
         std::lock_guard<std::mutex> lock(pending_->mutex);
         pending_->cancel = true;
@@ -120,6 +128,7 @@ void ZipSongs::Finished(const std::shared_ptr<Job>& job, ZipExtraction result)
     if (job != pending_)
         return;
     pending_.reset();
+    context_.now.EndOpening();
     itemCount_ = result.count;
     extracted_ = std::move(result.extracted);
     if (result.failed) {
@@ -130,17 +139,10 @@ void ZipSongs::Finished(const std::shared_ptr<Job>& job, ZipExtraction result)
         NothingToPlay(kStatusCannotPlay);
         return;
     }
-    // The song that plays stops on its own engine, the background video
-    // coming back behind a video or Flash song.
-    opener_.StopCurrent(AfterPicture::kBackground, ApplauseStop::kSilenced);
-    const int kind = result.midi ? kMediaMidi : kMediaAudio;
-    context_.state.mediaKind = kind;
-    const QString song = FromFsPath(result.song);
-    if (kind == kMediaMidi)
-        opener_.PlayMidiFile(song);
-    else
-        opener_.PlayAudioFile(song);
-    if (context_.state.playing)
+    // The way in of its kind, as for any song: what plays stops on its own
+    // engine, the background video coming back behind a video or Flash song.
+    opener_.StartAs(result.midi ? kMediaMidi : kMediaAudio, FromFsPath(result.song));
+    if (context_.now.sounding())
         opener_.SongStarted();
 }
 
@@ -162,7 +164,7 @@ void ZipSongs::RemoveExtracted()
 // song, as it does for any song that cannot start.
 void ZipSongs::NothingToPlay(const char16_t* text)
 {
-    if (context_.state.playing == 0) {
+    if (!context_.now.sounding()) {
         opener_.SongFailed(text);
         return;
     }

@@ -77,6 +77,8 @@ public:
 
 private:
     struct Job;
+    // Ends the worker's job; what it took out goes.
+    void CancelJob();
     void Finished(const std::shared_ptr<Job>& job, ZipExtraction result);
     void RemoveExtracted();
     void NothingToPlay(const char16_t* text);

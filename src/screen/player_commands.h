@@ -29,6 +29,9 @@ public:
     virtual void OnPlayCurrent() = 0;
     virtual void PausePlayback() = 0;
     virtual void ResumePlayback() = 0;
+    // The play button: the program pauses, resumes or plays the current
+    // song again, by what plays.
+    virtual void PlayOrPause() = 0;
     // Key shift of one semitone down or up.
     virtual void OnKeyShiftDown() = 0;
     virtual void OnKeyShiftUp() = 0;

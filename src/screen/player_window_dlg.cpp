@@ -253,14 +253,8 @@ void CPlayerDlg::OnPrevious()
 
 void CPlayerDlg::OnPlayPause()
 {
-    if (playState_ == kPlayPlaying) {
-        SetPlayState(kPlayPaused);
-        commands_.PausePlayback();
-    } else if (playState_ == kPlayPaused) {
-        commands_.ResumePlayback();
-    } else {
-        commands_.OnPlayCurrent();
-    }
+    // What it does is the program's to decide; the face follows its play state.
+    commands_.PlayOrPause();
 }
 
 void CPlayerDlg::OnNext()

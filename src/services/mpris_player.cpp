@@ -41,6 +41,12 @@ bool MprisService::Register(QDBusConnection bus)
     return false;
 }
 
+void MprisService::AnnounceChanges()
+{
+    if (auto* player = findChild<MprisPlayerAdaptor*>())
+        player->AnnounceChanges();
+}
+
 void MprisService::Unregister()
 {
     if (serviceName_.isEmpty())

@@ -46,6 +46,10 @@ public:
 
     const MprisHandlers& handlers() const { return handlers_; }
 
+    // Sends what changed of the status, the song or the volume at once,
+    // without waiting for the next look (what did not change is not sent).
+    void AnnounceChanges();
+
 private:
     MprisHandlers handlers_;
     QDBusConnection bus_;

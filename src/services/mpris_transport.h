@@ -76,6 +76,9 @@ public:
     bool Yes() const { return true; }
     bool No() const { return false; }
 
+    // Sends PropertiesChanged for what changed since the last announcement.
+    void AnnounceChanges();
+
 public Q_SLOTS:
     void Next();
     void Previous();
@@ -90,7 +93,6 @@ public Q_SLOTS:
 private:
     MprisPlayerState Current() const;
     void Command(int command);
-    void AnnounceChanges();
 
     MprisService* service_;
     MprisPlayerState announced_;

@@ -182,7 +182,7 @@ TEST_F(FrameListsTest, ThePlayListPlaysOrQueuesThroughTheProgram)
     EXPECT_EQ(frame->play().currentSongPath, Songs::Get().Path("Hà Nội Mùa Thu.mp3"));
 
     // The song ends: the head of the queue plays next, under its row's title.
-    frame->play().playing = 0;
+    frame->playback()->context().now.SetPhase(PlayPhase::kStopped);
     lists()->reservations().PlayNextReserved();
     EXPECT_EQ(frame->play().currentSongPath, Songs::Get().Path("Đôi Mắt.mp3"));
     EXPECT_EQ(screen().SongTitle(), QStringLiteral(" Đôi Mắt"));

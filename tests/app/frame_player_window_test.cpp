@@ -37,6 +37,7 @@ struct PlayerFrame {
         commands.Register(kCmdPlayCurrent, note("OnPlayCurrent"));
         commands.Register(kCmdPause, note("PausePlayback"));
         commands.Register(kCmdResume, note("ResumePlayback"));
+        commands.Register(kCmdPlayOrPause, note("PlayOrPause"));
         commands.RegisterWithValue(kCmdSeekVideo, [this](int ms) { log.push_back("SeekVideo " + std::to_string(ms)); });
         frame.SetWhenClosed([this] { log.push_back("closed"); });
     }
@@ -91,7 +92,7 @@ TEST(FramePlayerWindow, ButtonsReachTheFrame)
     player.SetSeekable(true);
     player.SetTimes(0, 378'000);
     QTest::mouseClick(&player, Qt::LeftButton, Qt::NoModifier, {120, 120});
-    EXPECT_EQ(filled.log, (std::vector<std::string>{"OnPlayCurrent", "PausePlayback", "ResumePlayback", "OnNextSong",
+    EXPECT_EQ(filled.log, (std::vector<std::string>{"PlayOrPause", "PlayOrPause", "PlayOrPause", "OnNextSong",
                                                     "OnStop", "SeekVideo 100000"}));
 }
 

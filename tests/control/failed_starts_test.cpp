@@ -60,9 +60,9 @@ TEST(FailedStarts, StopAndANewChoiceEndTheChain)
         if (what == "stop") {
             rig.commands.OnStop();
         } else if (what == "next") {
-            rig.songEnd.OnNextSong();
+            rig.moves.OnNextSong();
         } else if (what == "replay") {
-            rig.songEnd.OnPlayCurrent();
+            rig.moves.OnPlayCurrent();
         } else {
             rig.factory.audio->openResult = S_OK;
             rig.opener.PlayFile("/s/here.mp3");

@@ -24,7 +24,7 @@ protected:
         for (const char* title : {"Một", "Hai", "Ba"})
             window->AddItem(QString::fromUtf8(title), QStringLiteral("/songs/%1.mp3").arg(QString::fromUtf8(title)),
                             window->mainList().Count());
-        rig.songEnd.playList = &list;
+        rig.moves.playList = &list;
     }
 
     TransportRig rig;
@@ -40,7 +40,7 @@ TEST_F(PlayListWindowWalk, NextEmptiesTheSearchAndPlaysTheNextRowUnderItsTitle)
     EXPECT_EQ(list.query(), QStringLiteral("ba"));
     EXPECT_EQ(list.found().Count(), 1);
 
-    EXPECT_TRUE(rig.songEnd.PlayNextInList());
+    EXPECT_TRUE(rig.moves.PlayNextInList());
     EXPECT_TRUE(list.query().isEmpty());
     EXPECT_TRUE(window->searchBox().text().isEmpty());
     EXPECT_TRUE(window->mainListCtrl().isVisibleTo(window.get()));
@@ -48,11 +48,11 @@ TEST_F(PlayListWindowWalk, NextEmptiesTheSearchAndPlaysTheNextRowUnderItsTitle)
     EXPECT_EQ(hosts.calls, (QStringList{QStringLiteral("title[ Hai]"), QStringLiteral("play /songs/Hai.mp3")}));
 
     hosts.calls.clear();
-    EXPECT_TRUE(rig.songEnd.PlayNextInList());
+    EXPECT_TRUE(rig.moves.PlayNextInList());
     EXPECT_EQ(window->mainList().currentItem(), 2);
     window->searchBox().setText(QStringLiteral("m"));
     // The last row: nothing plays and the search stays as typed.
-    EXPECT_FALSE(rig.songEnd.PlayNextInList());
+    EXPECT_FALSE(rig.moves.PlayNextInList());
     EXPECT_EQ(window->searchBox().text(), QStringLiteral("m"));
     EXPECT_EQ(list.query(), QStringLiteral("m"));
     EXPECT_EQ(hosts.calls.size(), 2);
@@ -61,10 +61,10 @@ TEST_F(PlayListWindowWalk, NextEmptiesTheSearchAndPlaysTheNextRowUnderItsTitle)
 TEST_F(PlayListWindowWalk, PreviousStopsAtTheFirstRow)
 {
     window->mainList().SetCurrentItem(2);
-    EXPECT_TRUE(rig.songEnd.PlayPreviousInList());
-    EXPECT_TRUE(rig.songEnd.PlayPreviousInList());
+    EXPECT_TRUE(rig.moves.PlayPreviousInList());
+    EXPECT_TRUE(rig.moves.PlayPreviousInList());
     EXPECT_EQ(window->mainList().currentItem(), 0);
-    EXPECT_FALSE(rig.songEnd.PlayPreviousInList());
+    EXPECT_FALSE(rig.moves.PlayPreviousInList());
     EXPECT_EQ(hosts.calls.filter(QStringLiteral("play ")),
               (QStringList{QStringLiteral("play /songs/Hai.mp3"), QStringLiteral("play /songs/Một.mp3")}));
 }
@@ -74,10 +74,10 @@ TEST_F(PlayListWindowWalk, TheListWalksWithoutItsWindow)
     window.reset();
     list.rows().SetCurrentItem(0);
     list.SetQuery(QStringLiteral("ha"));
-    EXPECT_TRUE(rig.songEnd.PlayNextInList());
+    EXPECT_TRUE(rig.moves.PlayNextInList());
     EXPECT_TRUE(list.query().isEmpty());
     EXPECT_EQ(list.rows().currentItem(), 1);
-    EXPECT_TRUE(rig.songEnd.PlayPreviousInList());
+    EXPECT_TRUE(rig.moves.PlayPreviousInList());
     EXPECT_EQ(hosts.calls.filter(QStringLiteral("play ")),
               (QStringList{QStringLiteral("play /songs/Hai.mp3"), QStringLiteral("play /songs/Một.mp3")}));
 }

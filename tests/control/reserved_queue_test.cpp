@@ -126,7 +126,7 @@ protected:
     // The song ended as the next-song command leaves it: stopped, not playing.
     void EndSong()
     {
-        rig.state.playing = 0;
+        rig.context.now.SetPhase(PlayPhase::kStopped);
         rig.window.calls.clear();
         rig.Take();
         screen.calls.clear();

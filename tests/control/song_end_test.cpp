@@ -204,11 +204,11 @@ TEST(SongEnd, NextPreviousReplayAndANewSongEndTheApplause)
         const char* plays;  // the audio player's file afterwards
     };
     const Case cases[] = {
-        {"next", 0, [](TransportRig& r) { r.songEnd.OnNextSong(); }, "/s/2.mp3"},
-        {"next from the queue", 1, [](TransportRig& r) { r.songEnd.OnNextSong(); }, "/s/queued.mp3"},
-        {"previous", 0, [](TransportRig& r) { r.songEnd.OnPrevious(); }, "/s/0.mp3"},
-        {"previous while reserving", 1, [](TransportRig& r) { r.songEnd.OnPrevious(); }, "/s/1.mp3"},
-        {"replay", 0, [](TransportRig& r) { r.songEnd.OnPlayCurrent(); }, "/s/1.mp3"},
+        {"next", 0, [](TransportRig& r) { r.moves.OnNextSong(); }, "/s/2.mp3"},
+        {"next from the queue", 1, [](TransportRig& r) { r.moves.OnNextSong(); }, "/s/queued.mp3"},
+        {"previous", 0, [](TransportRig& r) { r.moves.OnPrevious(); }, "/s/0.mp3"},
+        {"previous while reserving", 1, [](TransportRig& r) { r.moves.OnPrevious(); }, "/s/1.mp3"},
+        {"replay", 0, [](TransportRig& r) { r.moves.OnPlayCurrent(); }, "/s/1.mp3"},
         {"a new song", 0, [](TransportRig& r) { r.opener.PlayFile("/s/new.mp3"); }, "/s/new.mp3"},
     };
     for (const Case& c : cases) {
@@ -254,9 +254,9 @@ TEST(SongEnd, NextPreviousAndReplayAtTheListBounds)
         int queueTaken;
         const char* replayed;  // the current song played again, or null
     };
-    auto next = [](TransportRig& r) { r.songEnd.OnNextSong(); };
-    auto previous = [](TransportRig& r) { r.songEnd.OnPrevious(); };
-    auto replay = [](TransportRig& r) { r.songEnd.OnPlayCurrent(); };
+    auto next = [](TransportRig& r) { r.moves.OnNextSong(); };
+    auto previous = [](TransportRig& r) { r.moves.OnPrevious(); };
+    auto replay = [](TransportRig& r) { r.moves.OnPlayCurrent(); };
     const Case cases[] = {
         {"next from the first row", 0, 0, next, {1}, 1, 1, 0, nullptr},
         {"next with no current row", 0, -1, next, {0}, 0, 1, 0, nullptr},
@@ -300,7 +300,7 @@ TEST(SongEnd, ReplayNeedsASongPath)
 {
     TransportRig rig;
     rig.state.currentSongPath = "/a.m";
-    rig.songEnd.OnPlayCurrent();
+    rig.moves.OnPlayCurrent();
     EXPECT_TRUE(rig.Take().empty());
 }
 
@@ -310,7 +310,7 @@ TEST(SongEnd, AReplayThatCannotStartShowsNoTitle)
     rig.opener.PlayFile("/s/song.mp3");
     rig.state.currentSongTitle = "Shown title";
     rig.factory.audio->runFails = true;
-    rig.songEnd.OnPlayCurrent();
+    rig.moves.OnPlayCurrent();
     EXPECT_TRUE(rig.screen.title.isEmpty());
     EXPECT_NE(rig.window.title, QString("Shown title"));
 }
@@ -323,7 +323,7 @@ TEST(SongEnd, NextAfterAVideoOrFlashSongWithNothingToFollowGoesBackToTheBackgrou
             rig.settings.ReservedListEnable = reserved;
             rig.opener.EnsureBackgroundVideo();
             rig.opener.PlayFile(path);
-            rig.songEnd.OnNextSong();
+            rig.moves.OnNextSong();
             EXPECT_EQ(rig.state.mediaKind, kMediaAudio) << path << reserved;
             EXPECT_EQ(rig.factory.video->background, 1) << path << reserved;
             EXPECT_EQ(rig.factory.video->state, 3) << path << reserved;
@@ -539,7 +539,7 @@ TEST(SongEnd, PreviousAtTheFirstRowStopsTheSongOfEveryKind)
         ASSERT_EQ(rig.state.playing, 1) << c.path;
         rig.state.currentSongTitle = QStringLiteral("Bài Một");
 
-        rig.songEnd.OnPrevious();
+        rig.moves.OnPrevious();
         // Nothing plays: no engine of the song runs, the background does.
         EXPECT_NE(rig.midi.state, 3) << c.path;
         if (rig.factory.audio) {
@@ -559,7 +559,7 @@ TEST(SongEnd, PreviousAtTheFirstRowStopsTheSongOfEveryKind)
         EXPECT_EQ(rig.state.playing, 0) << c.path;
 
         // Play (the player's button while stopped) starts the song again.
-        rig.songEnd.OnPlayCurrent();
+        rig.moves.OnPlayCurrent();
         EXPECT_EQ(rig.state.playing, 1) << c.path;
         EXPECT_EQ(rig.window.title, QStringLiteral("Bài Một")) << c.path;
     }
@@ -599,12 +599,12 @@ TEST(SongEnd, TheControlsOfAMidiSongGoWithIt)
          },
          {false, true}},
         {"stopped", 0, "/s/1.mp3", [](TransportRig& r) { r.commands.OnStop(); }, {}},
-        {"previous at the first row", 0, "/s/1.mp3", [](TransportRig& r) { r.songEnd.OnPrevious(); }, {}},
+        {"previous at the first row", 0, "/s/1.mp3", [](TransportRig& r) { r.moves.OnPrevious(); }, {}},
         {"next song cannot start", 0, "/s/1.mp3",
          [](TransportRig& r) {
              r.opener.EnsureAudioPlayer();
              r.factory.audio->openResult = E_FAIL;
-             r.songEnd.OnNextSong();
+             r.moves.OnNextSong();
          },
          {}},
         {"a lost end", 0, nullptr,

@@ -7,6 +7,7 @@
 #include "controller_rig.h"
 
 #include "control/song_end.h"
+#include "control/song_moves.h"
 #include "control/song_reservations.h"
 #include "control/transport_commands.h"
 #include "engines/engine_notice.h"
@@ -90,13 +91,14 @@ private:
 };
 
 struct TransportRig : ControllerRig {
-    TransportRig() : commands(context, opener, sound), songEnd(context, opener, commands), playList(opener, settings),
-                     reservations(opener)
+    TransportRig()
+        : commands(context, opener, sound), moves(context, opener, commands), songEnd(context, opener, moves),
+          playList(opener, settings), reservations(opener)
     {
-        songEnd.playList = &playList.list;
-        songEnd.reservations = &reservations;
+        moves.playList = &playList.list;
+        moves.reservations = &reservations;
         songEnd.randomSource = [this] { return randomValue; };
-        opener.nextSong = [this] { songEnd.OnNextSong(); };
+        opener.nextSong = [this] { moves.OnNextSong(); };
         FlashHooks& flash = context.flash;
         flash.play = [this](const QString&) {
             journal.push_back("flash.play");
@@ -139,6 +141,7 @@ struct TransportRig : ControllerRig {
     }
 
     TransportCommands commands;
+    SongMoves moves;
     SongEnd songEnd;
     RigPlayList playList;
     FakeReservations reservations;

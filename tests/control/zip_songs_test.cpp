@@ -159,8 +159,8 @@ TEST(ZipSongs, AnArchiveThatCannotBeOpenedPlaysNothing)
 TEST(ZipSongs, WhileASongPlaysAnArchiveWithoutASongLeavesItPlaying)
 {
     ZipRig z;
-    z.rig.state.mediaKind = kMediaMidi;
-    z.rig.state.playing = 1;
+    z.rig.context.now.SetKind(kMediaMidi);
+    z.rig.context.now.SetPhase(PlayPhase::kPlaying);
     z.rig.midi.state = 3;
     z.rig.Take();
     EXPECT_EQ(z.Play(z.Archive({ZipEntry("a.txt", "t")})), 1);
@@ -190,8 +190,8 @@ TEST(ZipSongs, TheSongThatPlaysStopsOnItsOwnEngine)
     };
     for (const Case& c : cases) {
         ZipRig z;
-        z.rig.state.mediaKind = c.kindBefore;
-        z.rig.state.playing = 1;
+        z.rig.context.now.SetKind(static_cast<MediaKind>(c.kindBefore));
+        z.rig.context.now.SetPhase(PlayPhase::kPlaying);
         z.rig.factory.audio->state = 3;
         z.rig.midi.state = 3;
         z.rig.Take();

@@ -148,7 +148,10 @@ TEST_F(PlaySongSound, AnMp3WithAnLrcFileWipesItsLineInTimeAndIsHeard)
     program.frame().PlayFile(FromFsPath(song));
     EXPECT_EQ(program.frame().play().mediaKind, kMediaAudio);
     CKaraokeScreen& screen = program.screen();
-    EXPECT_EQ(screen.SongTitle(), QString::fromUtf8("Bài LRC"));
+    // The side file is read on the file worker and comes back through the event loop.
+    EXPECT_TRUE(PumpUntil([&] { return screen.SongTitle() == QString::fromUtf8("Bài LRC"); },
+                          std::chrono::seconds(5)))
+        << screen.SongTitle().toStdString();
     EXPECT_EQ(screen.Subtitle(), QString::fromUtf8("Người Hát"));
     EXPECT_EQ(screen.SmoothWipe(), 1);
 
@@ -229,7 +232,9 @@ TEST_F(PlaySongSound, ACdgSongShowsThePictureOfItsTimeOverTheBackground)
     MonitorRecorder recorder(sink + ".monitor");
     ASSERT_TRUE(recorder.Start());
     program.frame().PlayFile(FromFsPath(song));
-    EXPECT_EQ(program.frame().play().lyricDisplayMode, 2);
+    // The side file is read on the file worker and comes back through the event loop.
+    EXPECT_TRUE(PumpUntil([&] { return program.frame().play().lyricDisplayMode == 2; },
+                          std::chrono::seconds(5)));
     EXPECT_EQ(program.screen().DisplayMode(), 2);
 
     auto share = [](const QImage& shot, QRgb colour) {

@@ -241,10 +241,12 @@ TEST(PlayerWindow, PlayAndPauseSwapFacesAndCommands)
         std::vector<std::string> calls;
         int stateAfter;
     };
+    // The program decides what the button does; the face follows what it
+    // then sets, never the click itself.
     const Step steps[] = {
-        {kPlayStopped, {"OnPlayCurrent"}, kPlayStopped},
-        {kPlayPlaying, {"PausePlayback"}, kPlayPaused},
-        {kPlayPaused, {"ResumePlayback"}, kPlayPaused},
+        {kPlayStopped, {"PlayOrPause"}, kPlayStopped},
+        {kPlayPlaying, {"PlayOrPause"}, kPlayPlaying},
+        {kPlayPaused, {"PlayOrPause"}, kPlayPaused},
     };
     for (const Step& step : steps) {
         window.SetPlayState(step.state);

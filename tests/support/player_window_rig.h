@@ -27,6 +27,7 @@ public:
     void OnPlayCurrent() override { Note("OnPlayCurrent"); }
     void PausePlayback() override { Note("PausePlayback"); }
     void ResumePlayback() override { Note("ResumePlayback"); }
+    void PlayOrPause() override { Note("PlayOrPause"); }
     void OnKeyShiftDown() override { Note("OnKeyShiftDown"); }
     void OnKeyShiftUp() override { Note("OnKeyShiftUp"); }
     void ToggleMelody() override { Note("ToggleMelody"); }

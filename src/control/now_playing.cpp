@@ -1,0 +1,93 @@
+#include "control/now_playing.h"
+
+#include "screen/player_window.h"
+
+namespace {
+
+// Writes `value` into `field`; whether it changed.
+template <typename T>
+bool Store(T& field, const T& value)
+{
+    if (field == value)
+        return false;
+    field = value;
+    return true;
+}
+
+}  // namespace
+
+int PlayerStateOf(PlayPhase heard)
+{
+    switch (heard) {
+    case PlayPhase::kPlaying:
+    case PlayPhase::kScore:
+        return kPlayPlaying;
+    case PlayPhase::kPaused:
+        return kPlayPaused;
+    default:
+        return kPlayStopped;
+    }
+}
+
+void NowPlaying::SetKind(MediaKind kind)
+{
+    if (Store(state_.mediaKind, static_cast<int>(kind)))
+        emit changed();
+}
+
+void NowPlaying::SetPhase(PlayPhase phase)
+{
+    if (phase == PlayPhase::kStarting)
+        return;
+    const bool moved = Store(heard_, phase);
+    // The windows' flag: a song (or its applause) sounds.
+    const bool flag = Store(state_.playing, sounding() ? 1 : 0);
+    if (moved || flag)
+        emit changed();
+}
+
+void NowPlaying::BeginOpening(const QString& path)
+{
+    const bool moved = Store(opening_, true);
+    if (Store(openingPath_, path) || moved)
+        emit changed();
+}
+
+void NowPlaying::EndOpening()
+{
+    if (!opening_)
+        return;
+    opening_ = false;
+    openingPath_.clear();
+    emit changed();
+}
+
+void NowPlaying::SetPath(const QString& path)
+{
+    if (Store(state_.currentSongPath, path))
+        emit changed();
+}
+
+void NowPlaying::SetTitle(const QString& title)
+{
+    if (Store(state_.currentSongTitle, title))
+        emit changed();
+}
+
+void NowPlaying::SetVolume(int percent)
+{
+    if (Store(state_.volume, percent))
+        emit changed();
+}
+
+void NowPlaying::SetKeyShift(int semitones)
+{
+    if (Store(state_.keyShift, semitones))
+        emit changed();
+}
+
+void NowPlaying::SetTempo(float tempo)
+{
+    if (Store(state_.tempo, tempo))
+        emit changed();
+}

@@ -1,0 +1,138 @@
+#include "control/song_moves.h"
+
+#include "control/playback_context.h"
+#include "control/song_opener.h"
+#include "control/song_reservations.h"
+#include "control/song_screen.h"
+#include "control/transport_commands.h"
+#include "lists/play_list.h"
+#include "screen/player_window.h"
+
+#include <optional>
+
+namespace {
+
+// A song path shorter than this names no song.
+constexpr int kShortestSongPath = 5;
+
+}  // namespace
+
+void SongMoves::OnNextSong()
+{
+    // A song being opened is the current one: Next moves on from it.
+    opener_.CancelPendingSong();
+    TakeNext();
+}
+
+void SongMoves::TakeNext()
+{
+    NowPlaying& now = context_.now;
+    // The background comes back only when nothing follows (below).
+    opener_.StopCurrent(AfterPicture::kAsItIs, ApplauseStop::kEnds);
+    now.SetPhase(PlayPhase::kStopped);
+    if (context_.playerWindow)
+        context_.playerWindow->ResetPosition();
+    if (context_.settings.ReservedListEnable == 0)
+        PlayNextInList();
+    else if (reservations)
+        reservations->PlayNextReserved();
+    // Nothing followed a video or Flash song: back to the background video,
+    // as a stop leaves it. A song being opened (a zip song taken out)
+    // followed: it brings the background back itself when it starts.
+    if ((now.kind() == kMediaVideo || now.kind() == kMediaFlash) && now.phase() == PlayPhase::kStopped)
+        opener_.LeaveSong();
+    // The controls show what the next song offers, or none when nothing followed.
+    if (context_.playerWindow)
+        context_.playerWindow->UpdateMediaControls();
+}
+
+void SongMoves::OnPrevious()
+{
+    const NowPlaying& now = context_.now;
+    if (now.kind() == kMediaApplause)
+        transport_.StopApplause();
+    else if (now.kind() == kMediaAudio)
+        opener_.StopAudio();
+    bool moved = false;
+    if (context_.settings.ReservedListEnable == 0) {
+        moved = PlayPreviousInList();
+    } else if (now.opening() || now.path().size() >= kShortestSongPath) {
+        OnPlayCurrent();
+        moved = true;
+    }
+    if (moved)
+        return;
+    // Nothing comes before: the song stops by its kind, as the stop command
+    // stops it, so what is heard, the player's title and its Pause agree;
+    // Play then starts it again.
+    transport_.OnStop();
+    if (PlayerWindow* window = context_.playerWindow)
+        window->ResetPosition();
+}
+
+void SongMoves::OnPlayCurrent()
+{
+    NowPlaying& now = context_.now;
+    // A song being opened starts again from its start; it shows its own title
+    // once it is out.
+    if (now.opening()) {
+        opener_.PlayFile(QString(now.openingPath()));
+        return;
+    }
+    const QString path = now.path();
+    if (path.size() < kShortestSongPath)
+        return;
+    if (now.kind() == kMediaApplause)
+        transport_.StopApplause();
+    const QString title = now.title();
+    opener_.PlayFile(path);
+    // A song that could not start leaves nothing of itself on the screen.
+    if (!now.sounding())
+        return;
+    if (context_.screen)
+        context_.screen->SetSongTitle(title);
+    if (context_.playerWindow)
+        context_.playerWindow->SetTitle(title);
+    now.SetTitle(title);
+}
+
+void SongMoves::PlayOrPause()
+{
+    switch (context_.now.heard()) {
+    case PlayPhase::kPlaying:
+    case PlayPhase::kScore:
+        transport_.PausePlayback();
+        break;
+    case PlayPhase::kPaused:
+        transport_.ResumePlayback();
+        break;
+    default:
+        OnPlayCurrent();
+        break;
+    }
+}
+
+bool SongMoves::PlayNextInList()
+{
+    if (!playList)
+        return false;
+    const std::optional<int> row = playList->NextRow();
+    if (!row)
+        return false;
+    playList->ClearSearch();
+    playList->rows().SetCurrentItem(*row);
+    playList->PlayRow(*row);
+    return true;
+}
+
+bool SongMoves::PlayPreviousInList()
+{
+    if (!playList)
+        return false;
+    const std::optional<int> row = playList->PreviousRow();
+    if (!row)
+        return false;
+    playList->rows().SetCurrentItem(*row);
+    playList->PlayRow(*row);
+    return true;
+}
