@@ -85,15 +85,19 @@ bool SongOpener::StartVideo(bool background)
     }
     if (!background)
         video->SetVolume(sound_.CurrentLevel());
-    // The karaoke or music track is part of the start: the player chooses it
-    // once the streams are known at the preroll, before a sound is heard. A
-    // start that fails comes back as an event (SongEnd).
-    sound_.ApplyAudioTrack();
     if (!video->Pause()) {
         video->Close();
         return false;
     }
     state.videoStarted = 1;
+    // The karaoke or music track is chosen before a sound of the other is
+    // heard: the player makes the choice part of the start (at its preroll)
+    // while the streams are not known yet; known already, what the other
+    // left queued while pausing is flushed. Pause and Run only ask: a start
+    // that fails comes back as an event (SongEnd).
+    sound_.ApplyAudioTrack();
+    if (!background && video->GetAudioStreamCount() > 1)
+        video->Seek(0);
     if (!video->Run()) {
         video->Close();
         return false;
