@@ -35,9 +35,10 @@ constexpr int kLongestGapMs = 300;
 // Longer than this without a new picture or an MPRIS2 answer is a freeze.
 constexpr qint64 kFreezeMs = 2000;
 
-// A song video as they come: H.264 with two AAC tracks (music, then
-// karaoke), a moving ball so every frame differs, `seconds` long.
-std::string TwoTrackBallVideo(double seconds)
+// A song video as they come: H.264 High profile at 1080p with two AAC tracks
+// (music, then karaoke), a moving ball so every frame differs, `seconds`
+// long. Short songs end and the next row starts: more starts in the storm.
+std::string TwoTrackSongVideo(double seconds)
 {
     const std::string buffers = std::to_string(BuffersFor(seconds));
     auto track = [&](int hz) {
@@ -45,9 +46,9 @@ std::string TwoTrackBallVideo(double seconds)
                buffers + " ! audio/x-raw,rate=48000,channels=2 ! audioconvert ! voaacenc ! mux.  ";
     };
     return "mp4mux name=mux ! filesink name=out  "
-           "videotestsrc pattern=ball num-buffers=" + std::to_string(static_cast<int>(seconds * 25)) +
-           " ! video/x-raw,format=I420,width=320,height=240,framerate=25/1 ! "
-           "x264enc speed-preset=ultrafast key-int-max=25 ! video/x-h264,profile=high ! mux.  " +
+           "videotestsrc pattern=ball num-buffers=" + std::to_string(static_cast<int>(seconds * 30)) +
+           " ! video/x-raw,format=I420,width=1920,height=1080,framerate=30/1 ! "
+           "x264enc speed-preset=ultrafast bitrate=2000 ! video/x-h264,profile=high ! mux.  " +
            track(440) + track(880);
 }
 
@@ -59,7 +60,9 @@ constexpr const char* kKeys[] = {"ctrl+F12", "Left", "Right", "ctrl+Left", "ctrl
 void Storm(const std::atomic<bool>& stop, std::atomic<int>& pressed)
 {
     std::mt19937 random(38);
-    std::uniform_int_distribution<int> key(0, 4);
+    // A track switch right after a song's start is where a seek meets a
+    // preroll still under way: it comes as often as the other four together.
+    std::discrete_distribution<int> key({4, 1, 1, 1, 1});
     std::uniform_int_distribution<int> gap(0, kLongestGapMs);
     for (int i = 0; i < kPresses && !stop; ++i) {
         const std::string command = std::string("xdotool key ") + kKeys[key(random)];
@@ -78,7 +81,7 @@ TEST(KeyStormDesktop, KeysOnATwoTrackVideoNeverFreezeTheProgram)
         program.SetProgramPath(QString::fromLocal8Bit(other));
     const fs::path songs = program.FolderPath("data") / "songs";
     fs::create_directories(songs);
-    ASSERT_TRUE(WriteMediaFile(TwoTrackBallVideo(20.0), songs / "song 1.mp4"));
+    ASSERT_TRUE(WriteMediaFile(TwoTrackSongVideo(10.0), songs / "song 1.mp4"));
     std::vector<fs::path> rows{songs / "song 1.mp4"};
     for (int i = 2; i <= 4; ++i) {
         rows.push_back(songs / ("song " + std::to_string(i) + ".mp4"));
