@@ -140,7 +140,9 @@ void ZipSongs::Finished(const std::shared_ptr<Job>& job, ZipExtraction result)
         opener_.PlayMidiFile(song);
     else
         opener_.PlayAudioFile(song);
-    if (context_.state.playing)
+    // An audio start still on its way ends the run once it plays (SongEnd).
+    const AudioEngine* audio = context_.players.audio.get();
+    if (context_.state.playing && !(kind == kMediaAudio && audio && audio->StartPending()))
         opener_.SongStarted();
 }
 

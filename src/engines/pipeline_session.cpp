@@ -71,6 +71,7 @@ void PipelineSession::Post(long code, long param1, long param2)
 
 void PipelineSession::RequestState(GstState wanted)
 {
+    std::uint64_t serial = 0;
     {
         std::lock_guard lock(mutex_);
         askedPlaying_ = wanted == GST_STATE_PLAYING;
@@ -78,11 +79,17 @@ void PipelineSession::RequestState(GstState wanted)
             // A stopped pipeline starts again from the start.
             position_ = 0;
             positionHeld_ = true;
-            ++seekSerial_;
+            serial = ++seekSerial_;
         }
     }
     const auto self = shared_from_this();
-    worker_.Post(PipelineWorker::Kind::kOnce, [self, wanted] { self->ChangeState(wanted); });
+    worker_.Post(PipelineWorker::Kind::kOnce, [self, wanted, serial] {
+        self->ChangeState(wanted);
+        // The stop is made: the position is read from the pipeline again.
+        std::lock_guard lock(self->mutex_);
+        if (serial && serial == self->seekSerial_)
+            self->positionHeld_ = false;
+    });
 }
 
 void PipelineSession::RequestSeek(std::int64_t nanoseconds)

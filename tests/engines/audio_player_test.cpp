@@ -291,6 +291,8 @@ TEST_F(AudioPlayerMedia, TempoKeepsMediaTime)
     ASSERT_EQ(player.Pause(), 1);
     for (int i = 0; i < 20; ++i)
         player.ChangeRate(true);  // 2.0: two seconds of music in one
+    // Timed from a pipeline that prerolled.
+    ASSERT_TRUE(player.WaitForRequests());
     const auto start = std::chrono::steady_clock::now();
     ASSERT_EQ(player.Run(), 1);
     long highest = 0;
@@ -318,6 +320,8 @@ TEST_F(AudioPlayerMedia, StopAndRunAgain)
     EXPECT_EQ(player.GetPosition(), 0);
     ASSERT_EQ(player.Run(), 1);
     EXPECT_EQ(player.state, kPlayerPlaying);
+    // It plays again, and the position follows it.
+    EXPECT_TRUE(PumpUntil([&] { return player.GetPosition() > 200; }, 5s));
     ASSERT_EQ(player.Pause(), 1);
     EXPECT_EQ(player.state, kPlayerPaused);
     ASSERT_TRUE(player.WaitForRequests());

@@ -103,16 +103,17 @@ TEST(PipelineWorker, ReleaseRunsWhatIsQueuedThenEndsWithoutWaiting)
     gate.Open();
     EXPECT_TRUE(worker->WaitFinished(5s));
     EXPECT_EQ(done, 1);
-    // Letting go of a worker never waits for its thread.
-    PipelineWorker busy;
-    Gate held;
-    busy.Post(Kind::kOnce, [&] { held.Hold(); });
-    ASSERT_TRUE(held.WaitEntered());
+    // Letting go of a worker never waits for its thread, which holds what
+    // its requests hold.
+    auto held = std::make_shared<Gate>();
     const auto before = std::chrono::steady_clock::now();
-    { PipelineWorker gone; gone.Post(Kind::kOnce, [&] { held.Hold(); }); }
+    {
+        PipelineWorker gone;
+        gone.Post(Kind::kOnce, [held] { held->Hold(); });
+        ASSERT_TRUE(held->WaitEntered());
+    }
     EXPECT_LT(std::chrono::steady_clock::now() - before, 2s);
-    held.Open();
-    EXPECT_TRUE(busy.WaitIdle(5s));
+    held->Open();
 }
 
 TEST(PipelineWorker, TheIdleCallRunsBetweenRequestsOnly)
