@@ -38,12 +38,51 @@ int SongEnd::RandomScore()
 
 void SongEnd::OnEngineEvent(const EngineEvent& event)
 {
+    if (OnStartEvent(event))
+        return;
     const EngineNotice notice = DecodeEngineEvent(event);
     if (notice == EngineNotice::kNone || !context_.media)
         return;
     const MediaAdapter* engine = context_.media->ForNotice(event.type());
     if (engine && engine->OwnsNotice(event))
         OnNotice(event.type(), notice);
+}
+
+bool SongEnd::OnStartEvent(const EngineEvent& event)
+{
+    const long code = event.code();
+    const bool audio = event.type() == WM_AUDIO_GRAPH_EVENT;
+    if ((!audio && event.type() != WM_VIDEO_GRAPH_EVENT) ||
+        (code != EC_STARTED && code != EC_START_FAILED && code != EC_AUDIO_STREAM))
+        return false;
+    const MediaAdapter* engine = context_.media ? context_.media->ForNotice(event.type()) : nullptr;
+    if (!engine || !engine->OwnsNotice(event))
+        return true;
+    const int kind = context_.now.kind();
+    // The song's own player, not the background video or the applause.
+    const bool song = audio ? kind == kMediaAudio : kind == kMediaVideo;
+    switch (code) {
+    case EC_STARTED:
+        if (song)
+            opener_.SongStarted();
+        break;
+    case EC_START_FAILED:
+        if (song)
+            opener_.SongFailed(kStatusCannotPlay);
+        else if (audio && kind == kMediaApplause)
+            ApplauseEnded();  // as an applause that cannot play
+        else if (!audio && context_.players.video)
+            context_.players.video->Close();  // the background: the song goes on without it
+        break;
+    case EC_AUDIO_STREAM:
+        if (song && !audio && (event.param1() == 1 || event.param1() == 2) &&
+            context_.playerWindow)
+            context_.playerWindow->SetAudioTrack(static_cast<int>(event.param1()) - 1, false);
+        break;
+    default:
+        break;
+    }
+    return true;
 }
 
 void SongEnd::OnNotice(QEvent::Type type, EngineNotice notice)

@@ -69,6 +69,9 @@ public:
     int RandomScore();
 
 private:
+    // What a player reports of a start it was asked for (EC_STARTED,
+    // EC_START_FAILED, EC_AUDIO_STREAM); false for any other event.
+    bool OnStartEvent(const EngineEvent& event);
     // A notice of the engine that posts `type`, stale or not.
     void OnNotice(QEvent::Type type, EngineNotice notice);
     // The audio player's song or applause played to its end or broke off.

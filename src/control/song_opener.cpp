@@ -16,6 +16,24 @@
 
 #include <QMetaObject>
 
+namespace {
+
+// Whether the audio or video song just asked for still starts: its player
+// reports the outcome as an event.
+bool StartStillPending(const PlaybackContext& context)
+{
+    switch (context.now.kind()) {
+    case kMediaVideo:
+        return context.players.video && context.players.video->StartPending();
+    case kMediaAudio:
+        return context.players.audio && context.players.audio->StartPending();
+    default:
+        return false;
+    }
+}
+
+}  // namespace
+
 SongOpener::SongOpener(PlaybackContext& context, SoundRouting& sound, LyricFeed& feed,
                        DisplayTimers& timers, Dialogs& dialogs, Profile& profile)
     : context_(context),
@@ -73,7 +91,8 @@ int SongOpener::PlayFile(const QString& path)
     }
     if (window)
         window->UpdateMediaControls();
-    if (now.sounding())
+    // A start still on its way ends the run when it plays (SongStarted).
+    if (now.sounding() && !StartStillPending(context_))
         failedStartsInRow_ = 0;
     return 1;
 }

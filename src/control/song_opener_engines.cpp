@@ -91,9 +91,11 @@ bool SongOpener::StartVideo(bool background)
         return false;
     }
     state.videoStarted = 1;
-    // The streams are known once paused: the karaoke or music track is chosen
-    // before a sound of the other is heard, and what the other left queued
-    // while pausing is flushed.
+    // The karaoke or music track is chosen before a sound of the other is
+    // heard: the player makes the choice part of the start (at its preroll)
+    // while the streams are not known yet; known already, what the other
+    // left queued while pausing is flushed. Pause and Run only ask: a start
+    // that fails comes back as an event (SongEnd).
     sound_.ApplyAudioTrack();
     if (!background && video->GetAudioStreamCount() > 1)
         video->Seek(0);

@@ -2,6 +2,7 @@
 
 #include "engines/audio_queue.h"
 #include "engines/gst_helpers.h"
+#include "engines/pipeline_session.h"
 
 int NextAudioStreamIndex(int storedIndex, int streamCount)
 {
@@ -50,19 +51,14 @@ HRESULT CDShowAudioPlayer::Open(QObject* window)
 
 bool CDShowAudioPlayer::NextAudioStream()
 {
-    GstElement* pipeline = Pipeline();
-    if (!pipeline)
+    // The streams are counted once the pipeline prerolled; none before.
+    PipelineSession* session = Session();
+    if (!session)
         return false;
-    gint count = 0;
-    g_object_get(pipeline, "n-audio", &count, nullptr);
-    const int next = NextAudioStreamIndex(audioStreamIndex_, count);
+    const int next = NextAudioStreamIndex(audioStreamIndex_, session->AudioStreamCount());
     if (next < 0)
         return false;
-    g_object_set(pipeline, "current-audio", next, nullptr);
-    gint current = -1;
-    g_object_get(pipeline, "current-audio", &current, nullptr);
-    if (current != next)
-        return false;
+    session->RequestAudioStream(next, false);
     audioStreamIndex_ = next;
     trackToggle_ ^= 1;
     return true;

@@ -3,6 +3,7 @@
 #include "platform/result.h"
 
 #include <atomic>
+#include <utility>
 
 namespace {
 
@@ -10,8 +11,20 @@ struct Forwarding {
     QObject* target;
     QEvent::Type type;
     std::uint64_t generation;
+    std::shared_ptr<BusGate> gate;
     std::atomic<bool> aborted{false};
 };
+
+// False while `gate` holds errors back (the error is noted there).
+bool PassesGate(BusGate* gate)
+{
+    if (!gate)
+        return true;
+    std::lock_guard lock(gate->mutex);
+    if (!gate->open)
+        gate->held = true;
+    return gate->open;
+}
 
 GstBusSyncReply ForwardMessage(GstBus*, GstMessage* message, gpointer data)
 {
@@ -19,7 +32,7 @@ GstBusSyncReply ForwardMessage(GstBus*, GstMessage* message, gpointer data)
     const long code = EventCodeForMessage(GST_MESSAGE_TYPE(message));
     if (code == EC_COMPLETE) {
         PostEngineEvent(forwarding->target, forwarding->type, forwarding->generation, code);
-    } else if (code == EC_ERRORABORT) {
+    } else if (code == EC_ERRORABORT && PassesGate(forwarding->gate.get())) {
         // Several elements may report one failure; the song aborts once.
         if (!forwarding->aborted.exchange(true))
             PostEngineEvent(forwarding->target, forwarding->type, forwarding->generation, code,
@@ -62,15 +75,22 @@ long EventCodeForMessage(GstMessageType type)
     }
 }
 
+bool OpenBusGate(BusGate& gate)
+{
+    std::lock_guard lock(gate.mutex);
+    gate.open = true;
+    return std::exchange(gate.held, false);
+}
+
 void ForwardBusToEvents(GstElement* pipeline, QObject* target, QEvent::Type type,
-                        std::uint64_t generation)
+                        std::uint64_t generation, std::shared_ptr<BusGate> gate)
 {
     GstBus* bus = BusWithoutHandler(pipeline);
     if (!bus)
         return;
     gst_bus_set_flushing(bus, TRUE);  // drop what queued before the handler
     gst_bus_set_flushing(bus, FALSE);
-    auto* forwarding = new Forwarding{target, type, generation};
+    auto* forwarding = new Forwarding{target, type, generation, std::move(gate)};
     gst_bus_set_sync_handler(bus, ForwardMessage, forwarding, DeleteForwarding);
     gst_object_unref(bus);
 }

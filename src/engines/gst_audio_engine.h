@@ -13,6 +13,7 @@ public:
     HRESULT Open(QObject* window) override { return player_.Open(window); }
     bool NextAudioStream() override { return player_.NextAudioStream(); }
     int GetTrackToggle() const override { return player_.GetTrackToggle(); }
+    bool StartPending() const override { return player_.StartPending(); }
     bool GetEvent(const EngineEvent& event, long* code, long* param1,
                   long* param2) const override
     {

@@ -31,6 +31,7 @@ public:
     void SelectAudioStream(int number) override { player_.SelectAudioStream(number); }
     int GetAudioStreamCount() const override { return player_.GetAudioStreamCount(); }
     int GetCurrentAudioStream() const override { return player_.GetCurrentAudioStream(); }
+    bool StartPending() const override { return player_.StartPending(); }
     bool GetEvent(const EngineEvent& event, long* code, long* param1,
                   long* param2) const override
     {

@@ -8,7 +8,8 @@
 // current song (audio, video, MIDI). Opening a song differs per engine (a
 // file and a notify target, a picture window and a rectangle, a MIDI file)
 // and stays on each class, as do the audio-track operations, whose rules
-// differ per engine. All calls come from the user-interface thread.
+// differ per engine. All calls come from the user-interface thread, and none
+// waits on a pipeline.
 class MediaEngine {
 public:
     virtual ~MediaEngine() = default;
@@ -23,6 +24,9 @@ public:
     virtual int Stop() = 0;
     // Lets go of the song; the state becomes 0.
     virtual void Close() = 0;
+    // Whether the start asked for has neither played nor failed yet: its
+    // outcome comes later as an event. Engines that start at once say false.
+    virtual bool StartPending() const { return false; }
 
     // Position and length in milliseconds; 0 when nothing is open or unknown.
     virtual long GetPosition() = 0;

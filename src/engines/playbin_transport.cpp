@@ -4,8 +4,20 @@
 #include "engines/bus_events.h"
 #include "engines/gst_helpers.h"
 #include "engines/key_shift_bypass.h"
+#include "engines/pipeline_session.h"
 #include "engines/playback_units.h"
 #include "platform/regular_file.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+// How long a closing player lets its pipelines' workers finish taking them
+// down (the program's end, a test's end); a wedged one is left to itself.
+constexpr std::chrono::milliseconds kTearDownWait{2000};
+
+}  // namespace
 
 PlaybinTransport::PlaybinTransport(QEvent::Type eventType) : eventType_(eventType)
 {
@@ -14,9 +26,16 @@ PlaybinTransport::PlaybinTransport(QEvent::Type eventType) : eventType_(eventTyp
 
 PlaybinTransport::~PlaybinTransport()
 {
-    // The pipeline's threads read the grabber; they stop before it goes.
+    // The pipeline's threads read the grabber; the workers hold it until they stop.
     ReleaseInterfaces();
     DropPipeline();
+    const auto until = std::chrono::steady_clock::now() + kTearDownWait;
+    for (const auto& session : retired_) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            until - std::chrono::steady_clock::now());
+        if (left.count() <= 0 || !session->WaitFinished(left))
+            break;
+    }
 }
 
 void PlaybinTransport::SetEffectFilter(int use)
@@ -56,7 +75,7 @@ void PlaybinTransport::SetFile(const std::filesystem::path& path, int flags)
 
 void PlaybinTransport::BuildAudioSide()
 {
-    AudioFilterBin filter = MakeAudioFilterBin(useEffect_ && EffectFilterInstalled(), &grabber_);
+    AudioFilterBin filter = MakeAudioFilterBin(useEffect_ && EffectFilterInstalled(), grabber_.get());
     if (filter.bin)
         g_object_set(pipeline_, "audio-filter", filter.bin, nullptr);
     pitch_ = filter.pitch;
@@ -70,7 +89,8 @@ void PlaybinTransport::FollowTempoOn(GstElement* pictureSink)
 {
     if (!pitch_ || !pictureSink)
         return;
-    StopFollowingTempo();
+    if (auto stop = StopFollowingTempo())
+        stop();
     if (GstPad* pad = gst_element_get_static_pad(pictureSink, "sink")) {
         followProbe_ = FollowKeyShiftTempo(pitch_, pad);
         if (followProbe_)
@@ -80,44 +100,79 @@ void PlaybinTransport::FollowTempoOn(GstElement* pictureSink)
     }
 }
 
-void PlaybinTransport::StopFollowingTempo()
+std::function<void()> PlaybinTransport::StopFollowingTempo()
 {
-    // The picture sink can outlive this pipeline's key-shift element.
-    if (followPad_) {
-        gst_pad_remove_probe(followPad_, followProbe_);
-        gst_object_unref(followPad_);
-        followPad_ = nullptr;
-        followProbe_ = 0;
-    }
+    // The picture sink can outlive this pipeline's key-shift element; the
+    // probe goes once the pipeline stopped.
+    if (!followPad_)
+        return nullptr;
+    GstPad* pad = std::exchange(followPad_, nullptr);
+    const gulong probe = std::exchange(followProbe_, 0);
+    return [pad, probe] {
+        gst_pad_remove_probe(pad, probe);
+        gst_object_unref(pad);
+    };
 }
 
 void PlaybinTransport::ResetTempo()
 {
     rate_ = 1.0;
-    segmentRate_ = 1.0;
-    lastPosition_ = 0;
     SetKeyShiftTempo(pitch_, 1.0);
 }
 
-void PlaybinTransport::SetupInterfaces(QObject* target)
+void PlaybinTransport::SetupInterfaces(QObject* target,
+                                       std::function<void(GstElement*, PipelineSession&)> onPrerolled)
 {
     generation_ = NextEngineGeneration();
-    ForwardBusToEvents(pipeline_, target, eventType_, generation_);
+    auto gate = std::make_shared<BusGate>();
+    PipelineSession::Setup setup;
+    setup.pipeline = pipeline_;
+    setup.pitch = pitch_;
+    setup.target = target;
+    setup.type = eventType_;
+    setup.generation = generation_;
+    setup.rate = rate_;
+    setup.gate = gate;
+    session_ = PipelineSession::Begin(setup);
+    session_->onPrerolled = std::move(onPrerolled);
+    // A pipeline opened again may still be going down on the worker of its
+    // last opening: this worker starts once that one is done, and only then
+    // is the bus handed to the new generation.
+    std::shared_ptr<PipelineSession> before;
+    for (const auto& retired : retired_) {
+        if (!retired->WaitFinished(std::chrono::milliseconds(0)))
+            before = retired;
+    }
+    session_->RequestCall([before, target, type = eventType_, generation = generation_,
+                           gate](GstElement* pipeline) {
+        if (before)
+            before->WaitFinished(kStateWaitTimeout);
+        ForwardBusToEvents(pipeline, target, type, generation, gate);
+    });
     state = kPlayerStopped;
 }
 
-void PlaybinTransport::ReleaseInterfaces()
+void PlaybinTransport::ReleaseInterfaces(std::vector<std::function<void()>> afterNull)
 {
-    if (pipeline_) {
-        // Returns once the streaming threads are gone, so none is inside the
-        // bus handler when it goes.
-        gst_element_set_state(pipeline_, GST_STATE_NULL);
+    if (auto stop = StopFollowingTempo())
+        afterNull.push_back(std::move(stop));
+    if (GstElement* pitch = std::exchange(pitch_, nullptr))
+        afterNull.push_back([pitch] { gst_object_unref(pitch); });
+    // The streaming threads read the grabber until the pipeline is at NULL.
+    afterNull.push_back([grabber = grabber_] {});
+    // Those who left: finished sessions are let go of here.
+    std::erase_if(retired_, [](const auto& session) {
+        return session->WaitFinished(std::chrono::milliseconds(0));
+    });
+    if (session_) {
+        // Nothing of this generation is posted from now on.
         StopBusForwarding(pipeline_);
-    }
-    StopFollowingTempo();
-    if (pitch_) {
-        gst_object_unref(pitch_);
-        pitch_ = nullptr;
+        session_->Close(std::move(afterNull));
+        retired_.push_back(std::move(session_));
+    } else {
+        // Never opened: nothing of it runs.
+        for (const auto& call : afterNull)
+            call();
     }
     generation_ = 0;
     state = kPlayerClosed;
@@ -140,20 +195,10 @@ void PlaybinTransport::Close()
 
 int PlaybinTransport::ChangeState(GstState wanted, int newState)
 {
-    if (state == kPlayerClosed || !pipeline_)
+    if (state == kPlayerClosed || !session_)
         return 0;
-    if (gst_element_set_state(pipeline_, wanted) == GST_STATE_CHANGE_FAILURE)
-        return 0;
-    if (!WaitForState(pipeline_, wanted))
-        return 0;
-    if (wanted < GST_STATE_PAUSED) {
-        // A stopped pipeline starts again from the start at the normal rate.
-        segmentRate_ = 1.0;
-        lastPosition_ = 0;
-    }
+    session_->RequestState(wanted);
     state = newState;
-    if (wanted >= GST_STATE_PAUSED)
-        ApplyRate();
     return 1;
 }
 
@@ -172,114 +217,89 @@ int PlaybinTransport::Stop()
     return ChangeState(GST_STATE_READY, kPlayerStopped);
 }
 
-void PlaybinTransport::ApplyRate()
-{
-    // The key-shift element takes the tempo over from its next buffer.
-    if (rate_ == segmentRate_ || pitch_)
-        return;
-    std::int64_t position = 0;
-    CurrentPosition(&position);
-    if (SeekAtRate(pipeline_, rate_, position))
-        segmentRate_ = rate_;
-}
-
-bool PlaybinTransport::CurrentPosition(std::int64_t* position)
-{
-    if (state == kPlayerClosed || !pipeline_)
-        return false;
-    // While a seek settles the pipeline cannot say where it is; it is where
-    // it was last seen or sent.
-    if (QueryPosition(pipeline_, position))
-        lastPosition_ = *position;
-    else
-        *position = lastPosition_;
-    return true;
-}
-
 bool PlaybinTransport::SeekKeepingTempo(std::int64_t nanoseconds)
 {
-    // With the key-shift element the stream keeps rate 1 and the element
-    // stretches it again from its first output after the seek.
-    const double segmentRate = pitch_ ? 1.0 : rate_;
-    if (!SeekAtRate(pipeline_, segmentRate, nanoseconds))
+    if (state == kPlayerClosed || !session_)
         return false;
-    segmentRate_ = segmentRate;
-    lastPosition_ = nanoseconds;
+    session_->RequestSeek(nanoseconds);
     return true;
+}
+
+bool PlaybinTransport::StartPending() const
+{
+    return session_ && session_->StartPending();
+}
+
+bool PlaybinTransport::WaitForRequests(std::chrono::milliseconds limit) const
+{
+    const auto until = std::chrono::steady_clock::now() + limit;
+    auto left = [&] {
+        return std::max(std::chrono::milliseconds(0),
+                        std::chrono::duration_cast<std::chrono::milliseconds>(
+                            until - std::chrono::steady_clock::now()));
+    };
+    for (const auto& session : retired_) {
+        if (!session->WaitFinished(left()))
+            return false;
+    }
+    return !session_ || session_->WaitIdle(left());
 }
 
 long PlaybinTransport::GetPosition()
 {
-    std::int64_t position = 0;
-    if (!CurrentPosition(&position))
+    if (state == kPlayerClosed || !session_)
         return 0;
-    return MillisecondsFromNanoseconds(position);
+    return MillisecondsFromNanoseconds(session_->Position());
 }
 
 long PlaybinTransport::GetDuration()
 {
-    std::int64_t duration = 0;
-    if (state == kPlayerClosed || !QueryDuration(pipeline_, &duration))
+    if (state == kPlayerClosed || !session_)
         return 0;
-    return MillisecondsFromNanoseconds(duration);
+    return MillisecondsFromNanoseconds(session_->Duration());
 }
 
 void PlaybinTransport::SetVolume(long level)
 {
-    if (state == kPlayerClosed || !isPlaybin_)
+    if (state == kPlayerClosed || !isPlaybin_ || !session_)
         return;
-    g_object_set(pipeline_, "volume", VolumeFromLevel(level), nullptr);
+    session_->RequestVolume(VolumeFromLevel(level));
 }
 
 double PlaybinTransport::ChangeRate(bool faster)
 {
-    if (state == kPlayerClosed || !pipeline_)
+    if (state == kPlayerClosed || !session_)
         return 0.0;
     // Stepped from the rate kept here: a pipeline cannot be asked for it reliably.
-    const double next = StepRate(rate_, faster);
-    if (pitch_) {
-        // Stretched without a flush, so the sound goes on without a gap.
-        rate_ = next;
-        SetKeyShiftTempo(pitch_, rate_ / segmentRate_);
-        return rate_;
-    }
-    // A step right after another (a held key) waits, boundedly, for the last
-    // seek to settle, so none is lost.
-    GstState current = GST_STATE_NULL;
-    gst_element_get_state(pipeline_, &current, nullptr,
-                          static_cast<GstClockTime>(kStateWaitTimeout.count()) * GST_MSECOND);
-    if (current < GST_STATE_PAUSED) {
-        rate_ = next;  // applied once the pipeline is paused or playing
-        return rate_;
-    }
-    // The seek is made also when the rate stays, as at either limit. It starts
-    // where playback is now, so the position keeps counting in media time.
-    std::int64_t position = 0;
-    if (CurrentPosition(&position) && SeekAtRate(pipeline_, next, position)) {
-        rate_ = next;
-        segmentRate_ = next;
-    }
+    rate_ = StepRate(rate_, faster);
+    // With the element the stream keeps rate 1 and the element stretches it
+    // without a flush, so the sound goes on without a gap. Without it the
+    // worker seeks at the new rate from where playback stands once the
+    // pipeline is paused or playing; a step superseded meanwhile is not made.
+    if (pitch_)
+        SetKeyShiftTempo(pitch_, rate_);
+    session_->RequestRate(rate_);
     return rate_;
 }
 
 void PlaybinTransport::SetStereo()
 {
-    grabber_.SetStereo();
+    grabber_->SetStereo();
 }
 
 void PlaybinTransport::SetLeftChannel()
 {
-    grabber_.SetLeftChannel();
+    grabber_->SetLeftChannel();
 }
 
 void PlaybinTransport::SetRightChannel()
 {
-    grabber_.SetRightChannel();
+    grabber_->SetRightChannel();
 }
 
 void PlaybinTransport::SetSwapChannels()
 {
-    grabber_.SetSwapChannels();
+    grabber_->SetSwapChannels();
 }
 
 void PlaybinTransport::SetPitch(int semitones)

@@ -7,10 +7,15 @@
 
 #include <gst/gst.h>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
+class PipelineSession;
 class QObject;
 
 // playbin's GstPlayFlags the players use.
@@ -19,11 +24,14 @@ inline constexpr int kPlayFlagAudio = 1 << 1;
 inline constexpr int kPlayFlagSoftVolume = 1 << 4;
 
 // What the audio and the video player do alike with their GStreamer pipeline:
-// the state changes with a bounded wait, position and length, the tempo kept
-// here and in the pipeline, volume, the audio side of a playbin (channel-mode
-// rewrite, key-shift element, injected sink) and the bus events tagged with
-// the pipeline's generation. Each player builds and opens its own pipeline.
-// Lives on the UI thread.
+// the state changes, position and length, the tempo kept here and in the
+// pipeline, volume, the audio side of a playbin (channel-mode rewrite,
+// key-shift element, injected sink) and the bus events tagged with the
+// pipeline's generation. Each player builds and opens its own pipeline.
+// Lives on the UI thread, which never waits on the pipeline: each open
+// pipeline has a worker of its own (PipelineSession) that makes the calls
+// that wait (state changes, seeks, stream switches, the teardown to NULL);
+// what comes of them arrives as events of the pipeline's generation.
 class PlaybinTransport : public MediaEngine {
 public:
     // `eventType`: the WM_ number this player's graph events carry.
@@ -41,15 +49,19 @@ public:
     // "fakesink sync=true"); empty for the desktop's default output. From the next Open.
     void SetAudioSink(const std::string& description);
 
-    // Play, pause, stop; each waits a bounded time for the pipeline to get there.
-    // 1 on success; 0 when closed, when the change fails or times out (state kept).
+    // Play, pause, stop: asked of the pipeline's worker, which waits a bounded
+    // time for the pipeline to get there. 1 when asked (`state` is the state
+    // asked for); 0 when closed. A start that never prerolls or plays comes
+    // back as EC_START_FAILED, a later change that fails as EC_ERRORABORT,
+    // the first time the pipeline plays as EC_STARTED.
     int Run() override;
     int Pause() override;
     int Stop() override;
-    // Stops and drops the pipeline; state 0.
+    // Stops and drops the pipeline (taken to NULL on its worker); state 0.
     void Close() override;
 
-    // Playing position and length in ms; 0 when closed or unknown. While a
+    // Playing position and length in ms, as the worker last read them (the
+    // position run on since while playing); 0 when closed or unknown. While a
     // seek settles the position is the one last seen or sought.
     long GetPosition() override;
     long GetDuration() override;
@@ -59,7 +71,8 @@ public:
     // One tempo step faster or slower (0.5 to 2.0 in steps of 0.05), keeping the
     // key and the position in media time. With the key-shift element the
     // element stretches the sound without a flush; without it, a flushing seek
-    // at the new rate. The rate now in effect; 0.0 when closed.
+    // at the new rate. The rate asked for; 0.0 when closed. Steps in a row
+    // supersede one another while the worker is busy: the last one is made.
     double ChangeRate(bool faster) override;
 
     // Channel mode 0, 1, 2, 3; effective from the next samples, also while
@@ -75,7 +88,14 @@ public:
     // pipeline posted. False for another type or one a closed pipeline left behind.
     bool GetEvent(const EngineEvent& event, long* code, long* param1, long* param2) const;
 
-    // PlayerState; the main frame reads it directly.
+    // Whether the start asked for has neither played nor failed yet.
+    bool StartPending() const;
+    // Waits at most `limit` until the worker has made every request asked
+    // so far and every pipeline closed before is down. For tests: the
+    // program never waits on it.
+    bool WaitForRequests(std::chrono::milliseconds limit = std::chrono::seconds(10)) const;
+
+    // PlayerState asked for; the main frame reads it directly.
     int state = kPlayerClosed;
 
 protected:
@@ -105,20 +125,27 @@ protected:
     void FollowTempoOn(GstElement* pictureSink);
     // Tempo and position belong to the media now opened: 1.0 and 0.
     void ResetTempo();
-    // Sends the events of a new generation to `target` (none when null); stopped.
-    void SetupInterfaces(QObject* target);
-    // Stops the pipeline, ends its events and lets go of the key-shift element; closed.
-    void ReleaseInterfaces();
+    // Starts the pipeline's worker and sends the events of a new generation
+    // to `target` (none when null); stopped. `onPrerolled` runs on the worker
+    // once the pipeline first prerolled, before it plays.
+    void SetupInterfaces(QObject* target,
+                         std::function<void(GstElement* pipeline, PipelineSession& session)> onPrerolled = nullptr);
+    // Ends the pipeline's events and hands it to its worker, which takes it
+    // to NULL, then runs `afterNull` (letting go of what its streaming
+    // threads read) and lets go of the key-shift element; closed. Never waits.
+    void ReleaseInterfaces(std::vector<std::function<void()>> afterNull = {});
     // Drops the pipeline itself; call after ReleaseInterfaces.
     void DropPipeline();
-    // Seeks to `nanoseconds` at the tempo asked for; false when refused.
+    // Seeks to `nanoseconds` at the tempo asked for; false when closed.
     bool SeekKeepingTempo(std::int64_t nanoseconds);
+    // The open pipeline's session; null while closed.
+    PipelineSession* Session() const { return session_.get(); }
+    // The channel-mode rewrite, shared with the streaming threads.
+    const std::shared_ptr<VidAudioSampleGrabber>& Grabber() const { return grabber_; }
 
 private:
     int ChangeState(GstState wanted, int newState);
-    void StopFollowingTempo();
-    void ApplyRate();
-    bool CurrentPosition(std::int64_t* position);
+    std::function<void()> StopFollowingTempo();
 
     QEvent::Type eventType_;
     int useEffect_ = 0;
@@ -130,7 +157,8 @@ private:
     gulong followProbe_ = 0;
     std::uint64_t generation_ = 0;   // of the open pipeline; 0 while closed
     double rate_ = 1.0;              // tempo asked for
-    double segmentRate_ = 1.0;       // tempo the pipeline plays at now
-    std::int64_t lastPosition_ = 0;  // ns, last known or sought
-    VidAudioSampleGrabber grabber_;
+    std::shared_ptr<VidAudioSampleGrabber> grabber_ = std::make_shared<VidAudioSampleGrabber>();
+    std::shared_ptr<PipelineSession> session_;
+    // Sessions closed and maybe still taking their pipeline down.
+    std::vector<std::shared_ptr<PipelineSession>> retired_;
 };

@@ -5,9 +5,16 @@
 #include "engines/camera_source.h"
 #include "engines/decoder_threads.h"
 #include "engines/gst_helpers.h"
+#include "engines/pipeline_session.h"
 #include "engines/video_fit.h"
 #include "engines/video_picture_sink.h"
 #include "engines/video_renderer.h"
+#include "platform/text_widening.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+
+#include <utility>
 
 namespace {
 
@@ -29,7 +36,8 @@ void RemoveFromBin(GstElement* bin, GstElement* element)
 
 }  // namespace
 
-CDShowPlayer::CDShowPlayer(int rendererFlag) : PlaybinTransport(WM_VIDEO_GRAPH_EVENT)
+CDShowPlayer::CDShowPlayer(int rendererFlag)
+    : PlaybinTransport(WM_VIDEO_GRAPH_EVENT), streams_(std::make_shared<StreamShare>())
 {
     SetRendererMode(rendererFlag);
 }
@@ -206,9 +214,16 @@ HRESULT CDShowPlayer::Open(VideoPictureSink* pictureWindow, const QRect* rect)
         }
     }
 
-    // Tempo belongs to the video now opened.
+    // Tempo and streams belong to the video now opened.
     ResetTempo();
-    SetupInterfaces(pictureWindow ? pictureWindow->EventTarget() : nullptr);
+    streams_ = std::make_shared<StreamShare>();
+    streams_->background = background_ != 0;
+    streams_->mediaPath = Utf8ToUtf16(mediaPath_.native());
+    SetupInterfaces(pictureWindow ? pictureWindow->EventTarget() : nullptr,
+                    [share = streams_, grabber = Grabber()](GstElement* pipeline,
+                                                            PipelineSession& session) {
+                        ChooseAtPreroll(pipeline, share, grabber, session);
+                    });
     return S_OK;
 }
 
@@ -228,9 +243,21 @@ void CDShowPlayer::SetVideoPosition(const QRect* rect)
 
 void CDShowPlayer::Close()
 {
-    ReleaseInterfaces();
-    renderer_.reset();
-    Unref(videoSink_);
+    // The renderer and its element are read by the streaming threads: they
+    // go once the worker took the pipeline to NULL, the renderer on the
+    // user-interface thread it belongs to.
+    std::vector<std::function<void()>> afterNull;
+    if (renderer_) {
+        renderer_->Detach();
+        VideoRenderer* renderer = renderer_.release();
+        afterNull.push_back([renderer] {
+            if (QCoreApplication* app = QCoreApplication::instance())
+                QMetaObject::invokeMethod(app, [renderer] { delete renderer; }, Qt::QueuedConnection);
+        });
+    }
+    if (GstElement* sink = std::exchange(videoSink_, nullptr))
+        afterNull.push_back([sink] { gst_object_unref(sink); });
+    PlaybinTransport::ReleaseInterfaces(std::move(afterNull));
     DropPipeline();
 }
 

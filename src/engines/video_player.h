@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <mutex>
+#include <string>
 #include <vector>
 
 class VideoPictureSink;
@@ -28,7 +30,8 @@ enum BackgroundSource : int {
 // the silent looping background behind audio and MIDI songs (a file or the
 // camera). Frames go to a picture window, letterboxed or stretched; graph
 // events reach the picture window's event target as WM_VIDEO_GRAPH_EVENT.
-// Lives on the user-interface thread. Transport, position, volume, tempo, key
+// Lives on the user-interface thread; the pipeline's worker lists its
+// streams and enables the chosen one (see PlaybinTransport). Transport, position, volume, tempo, key
 // shift, channel mode, GetEvent and `state` come from PlaybinTransport.
 class CDShowPlayer : public PlaybinTransport {
 public:
@@ -66,15 +69,31 @@ public:
     void Rewind();
 
     // Enables the karaoke (0) or music (1) audio stream chosen by name; true
-    // when a stream was enabled.
+    // when a stream was enabled. Before the pipeline first prerolled the
+    // choice is made there, before a sound is heard; the stream it enabled
+    // comes back as EC_AUDIO_STREAM (the stream's number, the count).
     bool SelectDefaultAudioTrack(int track);
     // Enables the audio stream with this 1-based number.
     void SelectAudioStream(int number);
-    int GetAudioStreamCount() const { return streams_.audioStreamCount; }
-    int GetCurrentAudioStream() const { return streams_.currentAudioStream; }
+    int GetAudioStreamCount() const;
+    int GetCurrentAudioStream() const;
     // The names of the streams the open file offers, video first, as the
-    // stream choice sees them.
+    // stream choice sees them; empty until the pipeline prerolled.
     std::vector<OfferedStream> OfferedStreams() const;
+
+    // The streams as the user-interface thread and the worker share them.
+    struct StreamShare {
+        // Set at Open, read on the worker.
+        bool background = false;
+        std::u16string mediaPath;
+
+        std::mutex mutex;  // guards what follows
+        bool known = false;                  // the worker listed the streams
+        std::vector<OfferedStream> streams;  // as listed at the preroll
+        AudioStreamMembers members;
+        bool startChoice = false;  // a track asked for before the streams were known
+        int startTrack = 0;
+    };
 
     // Releases the camera, then takes `mode` (BackgroundSource) for the next
     // CreateGraph.
@@ -106,6 +125,10 @@ private:
     // Enables stream `index` of `streams`; a running song restarts from
     // where it stands on it.
     void TakeAudioStream(const std::vector<OfferedStream>& streams, int index);
+    // On the worker: the streams are known; the start's choice is made.
+    static void ChooseAtPreroll(GstElement* pipeline, const std::shared_ptr<StreamShare>& share,
+                                const std::shared_ptr<VidAudioSampleGrabber>& grabber,
+                                PipelineSession& session);
 
     int rendererFlag_ = 0;
     int rendererChoice_ = 0;
@@ -120,5 +143,5 @@ private:
     GstElement* cameraFilter_ = nullptr;   // the camera source
     GstElement* cameraPreview_ = nullptr;  // the conversion that links it to the renderer
 
-    AudioStreamMembers streams_;
+    std::shared_ptr<StreamShare> streams_;
 };

@@ -2,9 +2,13 @@
 // stream choice.
 #include "engines/video_player.h"
 
+#include "engines/gst_helpers.h"
+#include "engines/pipeline_session.h"
 #include "platform/text_widening.h"
 
 #include <limits>
+#include <mutex>
+
 
 namespace {
 
@@ -45,20 +49,30 @@ std::u16string StreamName(GstElement* playbin, const char* kind, int index)
     return BuildAudioStreamName(title, language, streamId);
 }
 
-// Enables the stream at `index` of `streams`: playbin counts audio streams
-// apart. True when another stream was enabled before.
-bool EnableAudioStream(GstElement* playbin, const std::vector<OfferedStream>& streams,
-                       int index)
+// The number playbin gives the stream at `index` of `streams`: it counts
+// audio streams apart.
+int AudioIndexOf(const std::vector<OfferedStream>& streams, int index)
 {
     int audioIndex = 0;
     for (int i = 0; i < index; ++i) {
         if (streams[static_cast<std::size_t>(i)].audio)
             ++audioIndex;
     }
-    gint before = -1;
-    g_object_get(playbin, "current-audio", &before, nullptr);
-    g_object_set(playbin, "current-audio", audioIndex, nullptr);
-    return before != audioIndex;
+    return audioIndex;
+}
+
+// The names of the streams `playbin` offers, video first.
+std::vector<OfferedStream> ListStreams(GstElement* playbin)
+{
+    std::vector<OfferedStream> streams;
+    gint videoCount = 0;
+    gint audioCount = 0;
+    g_object_get(playbin, "n-video", &videoCount, "n-audio", &audioCount, nullptr);
+    for (int i = 0; i < videoCount; ++i)
+        streams.push_back({false, StreamName(playbin, "video", i)});
+    for (int i = 0; i < audioCount; ++i)
+        streams.push_back({true, StreamName(playbin, "audio", i)});
+    return streams;
 }
 
 }  // namespace
@@ -80,27 +94,88 @@ void CDShowPlayer::Rewind()
 
 std::vector<OfferedStream> CDShowPlayer::OfferedStreams() const
 {
+    std::lock_guard lock(streams_->mutex);
+    return streams_->streams;
+}
+
+int CDShowPlayer::GetAudioStreamCount() const
+{
+    std::lock_guard lock(streams_->mutex);
+    return streams_->members.audioStreamCount;
+}
+
+int CDShowPlayer::GetCurrentAudioStream() const
+{
+    std::lock_guard lock(streams_->mutex);
+    return streams_->members.currentAudioStream;
+}
+
+void CDShowPlayer::ChooseAtPreroll(GstElement* pipeline, const std::shared_ptr<StreamShare>& share,
+                                   const std::shared_ptr<VidAudioSampleGrabber>& grabber,
+                                   PipelineSession& session)
+{
     std::vector<OfferedStream> streams;
-    GstElement* pipeline = Pipeline();
-    if (!pipeline || !IsPlaybin())
-        return streams;
-    gint videoCount = 0;
-    gint audioCount = 0;
-    g_object_get(pipeline, "n-video", &videoCount, "n-audio", &audioCount, nullptr);
-    for (int i = 0; i < videoCount; ++i)
-        streams.push_back({false, StreamName(pipeline, "video", i)});
-    for (int i = 0; i < audioCount; ++i)
-        streams.push_back({true, StreamName(pipeline, "audio", i)});
-    return streams;
+    if (!share->background && g_object_class_find_property(G_OBJECT_GET_CLASS(pipeline), "n-audio"))
+        streams = ListStreams(pipeline);
+    int index = -1;
+    bool chose = false;
+    AudioStreamMembers members;
+    {
+        std::lock_guard lock(share->mutex);
+        share->streams = streams;
+        share->known = true;
+        if (share->startChoice) {
+            chose = true;
+            index = ChooseDefaultAudioStream(streams, share->startTrack, share->background,
+                                             share->mediaPath, share->members);
+        }
+        members = share->members;
+    }
+    if (!chose || share->background)
+        return;
+    if (index >= 0) {
+        const int audioIndex = AudioIndexOf(streams, index);
+        gint before = -1;
+        g_object_get(pipeline, "current-audio", &before, nullptr);
+        g_object_set(pipeline, "current-audio", audioIndex, nullptr);
+        // What the other stream left queued while prerolling goes: the
+        // chosen one is the first heard. Made once the preroll is done, so
+        // the seek never meets one still under way.
+        if (before != audioIndex)
+            gst_element_seek(pipeline, 1.0, GST_FORMAT_TIME,
+                             static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE),
+                             GST_SEEK_TYPE_SET, 0, GST_SEEK_TYPE_NONE,
+                             static_cast<gint64>(GST_CLOCK_TIME_NONE));
+        GstState settled = GST_STATE_NULL;
+        gst_element_get_state(pipeline, &settled, nullptr,
+                              static_cast<GstClockTime>(kStateWaitTimeout.count()) * GST_MSECOND);
+    }
+    // Each track is whole in both channels.
+    if (members.audioStreamCount > 1)
+        grabber->SetStereo();
+    session.Post(EC_AUDIO_STREAM, members.currentAudioStream, members.audioStreamCount);
 }
 
 bool CDShowPlayer::SelectDefaultAudioTrack(int track)
 {
-    const std::vector<OfferedStream> streams = background_ ? std::vector<OfferedStream>{}
-                                                           : OfferedStreams();
-    // Widened with substitution: a name that is not UTF-8 must not throw.
-    const int index = ChooseDefaultAudioStream(streams, track, background_ != 0,
-                                               Utf8ToUtf16(mediaPath_.native()), streams_);
+    std::vector<OfferedStream> streams;
+    int index = -1;
+    {
+        std::lock_guard lock(streams_->mutex);
+        if (!streams_->known) {
+            // Chosen at the preroll, before a sound is heard; until then the
+            // song counts one stream, as a pipeline not yet listed offers none.
+            streams_->startChoice = true;
+            streams_->startTrack = track;
+            ChooseDefaultAudioStream({}, track, background_ != 0, {}, streams_->members);
+            return false;
+        }
+        if (!background_)
+            streams = streams_->streams;
+        // Widened with substitution: a name that is not UTF-8 must not throw.
+        index = ChooseDefaultAudioStream(streams, track, background_ != 0,
+                                         Utf8ToUtf16(mediaPath_.native()), streams_->members);
+    }
     if (index < 0)
         return false;
     TakeAudioStream(streams, index);
@@ -109,21 +184,22 @@ bool CDShowPlayer::SelectDefaultAudioTrack(int track)
 
 void CDShowPlayer::SelectAudioStream(int number)
 {
-    const std::vector<OfferedStream> streams = background_ ? std::vector<OfferedStream>{}
-                                                           : OfferedStreams();
-    const int index = ChooseAudioStream(streams, number, background_ != 0, streams_);
+    std::vector<OfferedStream> streams;
+    int index = -1;
+    {
+        std::lock_guard lock(streams_->mutex);
+        if (!background_)
+            streams = streams_->streams;
+        index = ChooseAudioStream(streams, number, background_ != 0, streams_->members);
+    }
     if (index >= 0)
         TakeAudioStream(streams, index);
 }
 
 void CDShowPlayer::TakeAudioStream(const std::vector<OfferedStream>& streams, int index)
 {
-    if (!EnableAudioStream(Pipeline(), streams, index) || state < kPlayerPaused)
-        return;
-    // playbin's stream selector keeps an end of stream that reached the
-    // stream not heard, and drops the heard one's once it is switched away:
-    // switched in the last seconds, the song would never end. A flushing
-    // seek to where the song stands starts both streams over from there,
-    // so the end comes from the stream now heard (and its sound at once).
-    SeekKeepingTempo(static_cast<std::int64_t>(GetPosition()) * 1000000);
+    // The worker enables it, and restarts a running song from where it
+    // stands on it (see PipelineSession::RequestAudioStream).
+    if (PipelineSession* session = Session())
+        session->RequestAudioStream(AudioIndexOf(streams, index), state >= kPlayerPaused);
 }

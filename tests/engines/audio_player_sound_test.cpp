@@ -56,6 +56,7 @@ Played PlayAndRecord(const std::string& sink, const std::filesystem::path& path,
     player.mediaPath = path;
     EXPECT_EQ(player.Open(&frame), S_OK);
     EXPECT_EQ(player.Pause(), 1);
+    EXPECT_TRUE(player.WaitForRequests());
     prepare(player);
 
     MonitorRecorder recorder(sink + ".monitor");

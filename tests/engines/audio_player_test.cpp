@@ -13,6 +13,12 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// The audio player with its pipeline in view.
+class SeenAudioPlayer : public CDShowAudioPlayer {
+public:
+    using PlaybinTransport::Pipeline;
+};
+
 TEST(NextAudioStreamIndex, WalksDownwardAndWraps)
 {
     struct Case {
@@ -125,6 +131,7 @@ TEST_F(AudioPlayerMedia, ReportsDurationAndExactlyOneEnd)
     OpenForTest(player, tone_, &frame);
     ASSERT_EQ(player.Pause(), 1);
     EXPECT_EQ(player.state, kPlayerPaused);
+    ASSERT_TRUE(player.WaitForRequests());
     EXPECT_NEAR(player.GetDuration(), 2000, 100);  // MP3 frames pad the end
     EXPECT_EQ(player.GetPosition(), 0);
     ASSERT_EQ(player.Run(), 1);
@@ -132,7 +139,9 @@ TEST_F(AudioPlayerMedia, ReportsDurationAndExactlyOneEnd)
     ASSERT_TRUE(PumpUntil([&] { return ends > 0; }, 10s));
     PumpFor(300ms);
     EXPECT_EQ(ends, 1);
-    EXPECT_EQ(frame.records.size(), 1u);
+    // Besides the end, only that the start played.
+    ASSERT_EQ(frame.records.size(), 2u);
+    EXPECT_EQ(frame.records[0].code, EC_STARTED);
     EXPECT_NEAR(player.GetPosition(), 2000, 100);
     EXPECT_EQ(player.Stop(), 1);
     EXPECT_EQ(player.state, kPlayerStopped);
@@ -149,13 +158,14 @@ TEST_F(AudioPlayerMedia, EventOfAClosedPipelineIsDropped)
     OpenForTest(player, tone_, &queue, "fakesink sync=false");
     ASSERT_EQ(player.Pause(), 1);
     ASSERT_EQ(player.Run(), 1);
-    ASSERT_TRUE(PumpUntil([&] { return !queue.records.empty(); }, 10s));
+    ASSERT_TRUE(PumpUntil(
+        [&] { return !queue.records.empty() && queue.records.back().code == EC_COMPLETE; }, 10s));
     ASSERT_EQ(player.Stop(), 1);
     player.Close();
 
     OpenForTest(player, tone_, &queue);
-    ASSERT_EQ(queue.records.size(), 1u);
-    const EventRecorder::Record& old = queue.records[0];
+    ASSERT_EQ(queue.records.size(), 2u);
+    const EventRecorder::Record& old = queue.records[1];
     EXPECT_EQ(old.code, EC_COMPLETE);
     EngineEvent stale(static_cast<QEvent::Type>(old.type), old.generation, old.code);
     long code = 0;
@@ -163,43 +173,70 @@ TEST_F(AudioPlayerMedia, EventOfAClosedPipelineIsDropped)
     EXPECT_EQ(code, 0);
 }
 
-TEST_F(AudioPlayerMedia, RandomBytesFailToRun)
+// A file that will not play: the start is asked for, and comes back failed
+// once, as the only event (the bus's own error is not told apart).
+void ExpectStartFails(CDShowAudioPlayer& player, EventRecorder& frame)
 {
-    EventRecorder frame;
-    CDShowAudioPlayer player;
-    OpenForTest(player, noise_, &frame);
-    EXPECT_EQ(player.Pause(), 0);
-    EXPECT_EQ(player.Run(), 0);
-    EXPECT_EQ(player.state, kPlayerStopped);  // kept as it was
+    EXPECT_EQ(player.Pause(), 1);
+    EXPECT_EQ(player.Run(), 1);
+    EXPECT_TRUE(player.StartPending());
+    ASSERT_TRUE(player.WaitForRequests());
+    ASSERT_TRUE(PumpUntil([&] { return !frame.records.empty(); }, 10s));
+    PumpFor(300ms);
+    ASSERT_EQ(frame.records.size(), 1u);
+    EngineEvent failed(static_cast<QEvent::Type>(frame.records[0].type), frame.records[0].generation,
+                       frame.records[0].code, frame.records[0].param1);
+    long code = 0;
+    long result = 0;
+    EXPECT_TRUE(player.GetEvent(failed, &code, &result, nullptr));
+    EXPECT_EQ(code, EC_START_FAILED);
+    EXPECT_EQ(result, E_FAIL);
+    EXPECT_FALSE(player.StartPending());
     EXPECT_EQ(player.GetDuration(), 0);
     player.Close();
     EXPECT_EQ(player.state, kPlayerClosed);
 }
 
+TEST_F(AudioPlayerMedia, RandomBytesFailToRun)
+{
+    EventRecorder frame;
+    CDShowAudioPlayer player;
+    OpenForTest(player, noise_, &frame);
+    ExpectStartFails(player, frame);
+}
+
 TEST_F(AudioPlayerMedia, MissingFileFailsToRun)
 {
+    EventRecorder frame;
     CDShowAudioPlayer player;
-    OpenForTest(player, dir_->path() / "missing.mp3", nullptr);
-    EXPECT_EQ(player.Pause(), 0);
-    EXPECT_EQ(player.Run(), 0);
+    OpenForTest(player, dir_->path() / "missing.mp3", &frame);
+    ExpectStartFails(player, frame);
 }
 
 TEST_F(AudioPlayerMedia, SwitchesBetweenTwoStreams)
 {
-    CDShowAudioPlayer player;
+    SeenAudioPlayer player;
     OpenForTest(player, twoStreams_, nullptr);
+    // Before the preroll no stream is known.
+    EXPECT_FALSE(player.NextAudioStream());
     ASSERT_EQ(player.Pause(), 1);
+    ASSERT_TRUE(player.WaitForRequests());
     EXPECT_TRUE(player.NextAudioStream());
     EXPECT_EQ(player.GetTrackToggle(), 1);
     EXPECT_TRUE(player.NextAudioStream());
     EXPECT_EQ(player.GetTrackToggle(), 0);
     EXPECT_TRUE(player.NextAudioStream());
     EXPECT_EQ(player.GetTrackToggle(), 1);
+    ASSERT_TRUE(player.WaitForRequests());
+    gint current = -1;
+    g_object_get(player.Pipeline(), "current-audio", &current, nullptr);
+    EXPECT_EQ(current, 1) << "three switches of two streams end on the second";
     ASSERT_EQ(player.Run(), 1);
 
     // The next file starts on its first stream again: with one stream nothing switches.
     OpenForTest(player, tone_, nullptr);
     ASSERT_EQ(player.Pause(), 1);
+    ASSERT_TRUE(player.WaitForRequests());
     EXPECT_EQ(player.GetTrackToggle(), 0);
     EXPECT_FALSE(player.NextAudioStream());
     EXPECT_EQ(player.GetTrackToggle(), 0);
@@ -217,6 +254,7 @@ TEST_F(AudioPlayerMedia, NamesWithSpecialLettersAndLongPathsPlay)
     CDShowAudioPlayer player;
     OpenForTest(player, path, nullptr);
     ASSERT_EQ(player.Pause(), 1);
+    ASSERT_TRUE(player.WaitForRequests());
     EXPECT_NEAR(player.GetDuration(), 2000, 100);  // MP3 frames pad the end
 }
 
@@ -235,6 +273,7 @@ TEST_F(AudioPlayerMedia, RateStepsStopAtTheLimitsAndRestartAtOpen)
     EXPECT_NEAR(rate, 0.5, 1e-9);
     EXPECT_EQ(player.ChangeRate(false), rate);
     // The position stays where it was through all these seeks.
+    ASSERT_TRUE(player.WaitForRequests());
     EXPECT_LT(player.GetPosition(), 50);
 
     OpenForTest(player, tone_, nullptr);
@@ -252,33 +291,43 @@ TEST_F(AudioPlayerMedia, TempoKeepsMediaTime)
     ASSERT_EQ(player.Pause(), 1);
     for (int i = 0; i < 20; ++i)
         player.ChangeRate(true);  // 2.0: two seconds of music in one
+    // Timed from a pipeline that prerolled.
+    ASSERT_TRUE(player.WaitForRequests());
     const auto start = std::chrono::steady_clock::now();
     ASSERT_EQ(player.Run(), 1);
     long highest = 0;
     ASSERT_TRUE(PumpUntil(
         [&] {
             highest = std::max(highest, player.GetPosition());
-            return !frame.records.empty();
+            return !frame.records.empty() && frame.records.back().code != EC_STARTED;
         },
         10s));
     const auto took = std::chrono::steady_clock::now() - start;
-    EXPECT_EQ(frame.records[0].code, EC_COMPLETE);
+    EXPECT_EQ(frame.records.back().code, EC_COMPLETE);
     EXPECT_NEAR(std::chrono::duration<double>(took).count(), 1.0, 0.35);
     EXPECT_GT(highest, 1800);
 }
 
 TEST_F(AudioPlayerMedia, StopAndRunAgain)
 {
-    CDShowAudioPlayer player;
+    SeenAudioPlayer player;
     OpenForTest(player, tone_, nullptr);
     ASSERT_EQ(player.Pause(), 1);
     ASSERT_EQ(player.Run(), 1);
     ASSERT_EQ(player.Stop(), 1);
     EXPECT_EQ(player.GetPosition(), 0);
+    ASSERT_TRUE(player.WaitForRequests());
+    EXPECT_EQ(player.GetPosition(), 0);
     ASSERT_EQ(player.Run(), 1);
     EXPECT_EQ(player.state, kPlayerPlaying);
+    // It plays again, and the position follows it.
+    EXPECT_TRUE(PumpUntil([&] { return player.GetPosition() > 200; }, 5s));
     ASSERT_EQ(player.Pause(), 1);
     EXPECT_EQ(player.state, kPlayerPaused);
+    ASSERT_TRUE(player.WaitForRequests());
+    GstState reached = GST_STATE_NULL;
+    gst_element_get_state(player.Pipeline(), &reached, nullptr, 0);
+    EXPECT_EQ(reached, GST_STATE_PAUSED);
 }
 
 }  // namespace

@@ -40,6 +40,7 @@ std::vector<double> HeardAfterPosition(const std::string& sink, const fs::path& 
     player.mediaPath = mp3;
     EXPECT_EQ(player.Open(&frame), S_OK);
     EXPECT_EQ(player.Pause(), 1);
+    EXPECT_TRUE(player.WaitForRequests());
     monitor.Take();
     EXPECT_EQ(player.Run(), 1);
     std::vector<double> reached;

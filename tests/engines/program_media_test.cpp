@@ -107,6 +107,7 @@ TEST_F(ProgramMedia, ApplausePlaysThroughTheAudioPlayerAndSoundsLikeClapping)
     player.mediaPath = kProgramDir / "applause.mp3";
     ASSERT_EQ(player.Open(&frame), S_OK);
     ASSERT_EQ(player.Pause(), 1);
+    ASSERT_TRUE(player.WaitForRequests());
 
     GstElement* ears = AudioSinkElement(player.Pipeline(), "ears");
     ASSERT_NE(ears, nullptr);
@@ -157,6 +158,7 @@ TEST_F(ProgramMedia, BackgroundVideoPlaysThroughTheVideoPlayer)
     ASSERT_EQ(player.Open(&picture, &window), S_OK);
     ASSERT_EQ(player.Pause(), 1);
     ASSERT_EQ(player.Run(), 1);
+    ASSERT_TRUE(player.WaitForRequests());
     const long duration = player.GetDuration();
     EXPECT_GT(duration, 50000) << "a minute or so";
     EXPECT_LT(duration, 75000) << "a minute or so";

@@ -1,7 +1,9 @@
 #include "engines/audio_player.h"
+#include "engines/engine_notice.h"
 #include "engines/video_player.h"
 
 #include "support/blocking_guard.h"
+#include "support/media_test_support.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -51,8 +53,11 @@ TEST(PlayerSpecialFiles, AMissingFileStillOpensAndFailsToStart)
     audio.SetAudioSink("fakesink sync=true");
     audio.mediaPath = dir.path() / "absent.mp3";
     ASSERT_TRUE(audio.CreateGraph());
-    EXPECT_EQ(audio.Open(nullptr), S_OK);
-    EXPECT_EQ(audio.Pause(), 0);
+    EventRecorder frame;
+    EXPECT_EQ(audio.Open(&frame), S_OK);
+    EXPECT_EQ(audio.Pause(), 1);  // asked; the answer comes as an event
+    ASSERT_TRUE(PumpUntil([&] { return !frame.records.empty(); }, std::chrono::seconds(10)));
+    EXPECT_EQ(frame.records.front().code, EC_START_FAILED);
 }
 
 }  // namespace

@@ -44,6 +44,7 @@ std::vector<std::int16_t> PlayAndRecord(
     EXPECT_TRUE(player.CreateGraph());
     EXPECT_EQ(player.Open(&picture, &kWindow), S_OK);
     EXPECT_EQ(player.Pause(), 1);
+    EXPECT_TRUE(player.WaitForRequests());
 
     MonitorRecorder recorder(sink + ".monitor");
     EXPECT_TRUE(recorder.Start());

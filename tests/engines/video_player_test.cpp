@@ -63,7 +63,8 @@ protected:
         if (Failed(player.Open(&picture, &kWindow)))
             return false;
         player.Pause();
-        return player.Run() == 1;
+        // Asked of the worker; the test reads what it did.
+        return player.Run() == 1 && player.WaitForRequests();
     }
 
     // Events this player's current pipeline posted with `code`.
@@ -212,21 +213,25 @@ TEST_F(VideoPlayerTest, TwoTrackFileSelectsTheKaraokeTrackByName)
 
     gint current = -1;
     EXPECT_TRUE(player.SelectDefaultAudioTrack(kKaraokeTrack));
+    ASSERT_TRUE(player.WaitForRequests());
     g_object_get(player.Pipeline(), "current-audio", &current, nullptr);
     EXPECT_EQ(current, 1);
     EXPECT_EQ(player.GetCurrentAudioStream(), 2);
     EXPECT_EQ(player.GetAudioStreamCount(), 2);
 
     EXPECT_TRUE(player.SelectDefaultAudioTrack(kMusicTrack));
+    ASSERT_TRUE(player.WaitForRequests());
     g_object_get(player.Pipeline(), "current-audio", &current, nullptr);
     EXPECT_EQ(current, 0);
     EXPECT_EQ(player.GetCurrentAudioStream(), 1);
 
     player.SelectAudioStream(2);
+    ASSERT_TRUE(player.WaitForRequests());
     g_object_get(player.Pipeline(), "current-audio", &current, nullptr);
     EXPECT_EQ(current, 1);
     EXPECT_EQ(player.GetCurrentAudioStream(), 2);
     player.SelectAudioStream(3);  // no third stream: nothing changes
+    ASSERT_TRUE(player.WaitForRequests());
     g_object_get(player.Pipeline(), "current-audio", &current, nullptr);
     EXPECT_EQ(current, 1);
     EXPECT_EQ(player.GetCurrentAudioStream(), 2);
@@ -238,6 +243,7 @@ TEST_F(VideoPlayerTest, DoubleBangInThePathSwapsTheTracks)
     fs::copy_file(Media("two.mkv"), swapped, fs::copy_options::overwrite_existing);
     ASSERT_TRUE(Start(swapped, 0));
     EXPECT_TRUE(player.SelectDefaultAudioTrack(kKaraokeTrack));
+    ASSERT_TRUE(player.WaitForRequests());
     gint current = -1;
     g_object_get(player.Pipeline(), "current-audio", &current, nullptr);
     EXPECT_EQ(current, 0);  // the music track
@@ -295,6 +301,7 @@ protected:
         ASSERT_TRUE(player.CreateGraph());
         ASSERT_EQ(player.Open(&picture, &kWindow), S_OK);
         ASSERT_EQ(player.Pause(), 1);
+        ASSERT_TRUE(player.WaitForRequests());
         GstElement* ears = AudioSinkElement(player.Pipeline(), "ears");
         ASSERT_NE(ears, nullptr);
         meter = std::make_unique<SoundMeter>();
@@ -458,6 +465,8 @@ TEST_F(VideoPlayerTest, CreateGraphLetsGoOfTheGraphItHeld)
     g_weak_ref_init(&old, player.Pipeline());
     ASSERT_TRUE(player.CreateGraph());
     EXPECT_EQ(player.state, kPlayerClosed);
+    // Taken down on its worker.
+    ASSERT_TRUE(player.WaitForRequests());
     GObject* still = static_cast<GObject*>(g_weak_ref_get(&old));
     EXPECT_EQ(still, nullptr) << "the earlier pipeline is gone";
     if (still)
@@ -478,8 +487,13 @@ TEST_F(VideoPlayerTest, AFileThatIsNoVideoFailsToRun)
     ASSERT_TRUE(player.CreateGraph());
     ASSERT_EQ(player.Open(&picture, &kWindow), S_OK);
     player.Pause();
-    EXPECT_EQ(player.Run(), 0);
-    EXPECT_NE(player.state, kPlayerPlaying);
+    EXPECT_EQ(player.Run(), 1);  // asked; the answer comes as an event
+    ASSERT_TRUE(PumpUntil([&] { return CurrentEvents(EC_START_FAILED) == 1; }, 10s));
+    PumpFor(300ms);
+    EXPECT_EQ(CurrentEvents(EC_START_FAILED), 1);
+    EXPECT_EQ(CurrentEvents(EC_STARTED), 0);
+    EXPECT_EQ(CurrentEvents(EC_ERRORABORT), 0) << "a start that fails is not also a song broken off";
+    EXPECT_FALSE(player.StartPending());
 }
 
 TEST_F(VideoPlayerTest, LongVietnamesePathsAreNotCut)

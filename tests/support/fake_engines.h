@@ -28,6 +28,7 @@ public:
     }
 
     int GetState() const override { return state; }
+    bool StartPending() const override { return startPending; }
     int Run() override
     {
         Note("Run");
@@ -88,6 +89,8 @@ public:
     HRESULT openResult = S_OK;
     bool pauseFails = false;
     bool runFails = false;
+    // The start is asked for and its outcome comes later as an event.
+    bool startPending = false;
 
     // What the controller did.
     int state = 0;

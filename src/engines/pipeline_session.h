@@ -1,0 +1,120 @@
+#pragma once
+
+#include "engines/engine_notice.h"
+#include "engines/pipeline_worker.h"
+#include "platform/engine_event.h"
+
+#include <gst/gst.h>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+struct BusGate;
+
+// One open pipeline as the user-interface thread and the pipeline's own worker
+// share it. The user-interface thread only posts requests and reads the values
+// kept here (the state reached, the position last seen or sought, the length,
+// the tempo); the worker makes every call that can wait on the pipeline and
+// posts what comes of it as events of the pipeline's generation. Close hands
+// the pipeline to the worker, which takes it to NULL and lets go of it and of
+// what its streaming threads read.
+class PipelineSession : public std::enable_shared_from_this<PipelineSession> {
+public:
+    struct Setup {
+        GstElement* pipeline = nullptr;  // a reference is taken
+        GstElement* pitch = nullptr;     // the key-shift element or null; a reference is taken
+        QObject* target = nullptr;       // where events go; null: nowhere
+        QEvent::Type type = QEvent::None;
+        std::uint64_t generation = 0;
+        double rate = 1.0;               // the tempo asked for
+        std::shared_ptr<BusGate> gate;   // held bus errors until the preroll
+    };
+
+    // Starts the worker of `setup.pipeline`.
+    static std::shared_ptr<PipelineSession> Begin(const Setup& setup);
+    ~PipelineSession();
+    PipelineSession(const PipelineSession&) = delete;
+    PipelineSession& operator=(const PipelineSession&) = delete;
+
+    // Run on the worker once the pipeline first prerolled, before it plays
+    // (the video player chooses its stream there). Set before the first request.
+    std::function<void(GstElement* pipeline, PipelineSession& session)> onPrerolled;
+
+    // Requests, from the user-interface thread.
+    void RequestState(GstState wanted);
+    // A flushing seek to `nanoseconds` at the tempo asked for.
+    void RequestSeek(std::int64_t nanoseconds);
+    // The tempo asked for; without the key-shift element a flushing seek at it.
+    void RequestRate(double rate);
+    void RequestVolume(double volume);
+    // Enables audio stream `audioIndex` (playbin's count); with `restart`
+    // a stream switched while prerolled or playing starts over from where
+    // the song stands.
+    void RequestAudioStream(int audioIndex, bool restart);
+    // Runs `call` on the worker in turn; nothing once closed.
+    void RequestCall(std::function<void(GstElement* pipeline)> call);
+    // No more events; the worker takes the pipeline to NULL, then runs
+    // `afterNull` and lets go of it. Never waits.
+    void Close(std::vector<std::function<void()>> afterNull);
+
+    // Values kept for the user-interface thread.
+    std::int64_t Position();
+    std::int64_t Duration();
+    bool StartPending();
+    // Audio streams playbin counts; 0 until prerolled.
+    int AudioStreamCount();
+
+    // Posts an event of this pipeline's generation unless closed; any thread.
+    void Post(long code, long param1 = 0, long param2 = 0);
+    // Waits at most `limit` until the worker has nothing queued or running.
+    // For tests and shutdown only.
+    bool WaitIdle(std::chrono::milliseconds limit) const { return worker_.WaitIdle(limit); }
+    bool WaitFinished(std::chrono::milliseconds limit) const
+    {
+        return worker_.WaitFinished(limit);
+    }
+
+private:
+    explicit PipelineSession(const Setup& setup);
+    bool Closed();
+    void ChangeState(GstState wanted);
+    bool ReachState(GstState wanted);
+    void Prerolled();
+    void ApplyRate();
+    void Seek(std::int64_t nanoseconds, std::uint64_t serial);
+    bool SeekKeepingTempo(std::int64_t nanoseconds);
+    void Settle();
+    void SwitchAudioStream(int audioIndex, bool restart);
+    void Refresh();
+    std::int64_t CurrentPosition();
+    void Failed();
+    void TearDown(const std::vector<std::function<void()>>& afterNull);
+
+    GstElement* pipeline_;
+    GstElement* pitch_;
+    QObject* target_;
+    QEvent::Type type_;
+    std::uint64_t generation_;
+    std::shared_ptr<BusGate> gate_;
+    PipelineWorker worker_;
+
+    std::mutex mutex_;  // guards what follows
+    bool closed_ = false;
+    GstState reached_ = GST_STATE_NULL;
+    bool askedPlaying_ = false;
+    bool prerolled_ = false;     // reached PAUSED once
+    bool startReported_ = false; // EC_STARTED or EC_START_FAILED sent
+    bool startFailed_ = false;   // EC_START_FAILED sent
+    double rate_ = 1.0;          // tempo asked for
+    double segmentRate_ = 1.0;   // worker only: the tempo the pipeline plays at
+    std::int64_t position_ = 0;  // ns, last seen or sought
+    std::chrono::steady_clock::time_point seenAt_{};
+    bool positionHeld_ = false;  // a seek or stop is on its way: position_ is what was asked
+    std::uint64_t seekSerial_ = 0;
+    std::int64_t duration_ = -1;
+    int audioCount_ = 0;
+};
