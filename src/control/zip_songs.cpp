@@ -141,7 +141,7 @@ void ZipSongs::Finished(const std::shared_ptr<Job>& job, ZipExtraction result)
     }
     // The way in of its kind, as for any song: what plays stops on its own
     // engine, the background video coming back behind a video or Flash song.
-    const int kind = result.midi ? kMediaMidi : kMediaAudio;
+    const MediaKind kind = result.midi ? kMediaMidi : kMediaAudio;
     opener_.StartAs(kind, FromFsPath(result.song));
     // An audio start still on its way ends the run once it plays (SongEnd).
     const AudioEngine* audio = context_.players.audio.get();
