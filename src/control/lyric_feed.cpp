@@ -195,7 +195,13 @@ void LyricFeed::ShowSongTitles(const QString& path)
     state.queuedTitle.clear();
     screen->SetTitles(title, TableText(table.artist));
     screen->SetState(kScreenTitles);
-    const QString shown = screen->SongTitle();
+    TakeShownTitle(*screen);
+}
+
+// The title the screen shows is the song's, on the player window too.
+void LyricFeed::TakeShownTitle(SongScreen& screen)
+{
+    const QString shown = screen.SongTitle();
     if (shown.isEmpty())
         return;
     if (context_.playerWindow)
@@ -276,10 +282,5 @@ void LyricFeed::ShowLateTitles(const QString& path, const QString& queuedTitle, 
         return;
     }
     screen->SetTitles(SongTitleFor(tableTitle, queuedTitle, path), artist);
-    const QString shown = screen->SongTitle();
-    if (shown.isEmpty())
-        return;
-    if (context_.playerWindow)
-        context_.playerWindow->SetTitle(shown);
-    context_.now.SetTitle(shown);
+    TakeShownTitle(*screen);
 }

@@ -10,6 +10,7 @@
 class FileWorker;
 struct PlaybackContext;
 struct SideFileLyrics;
+class SongScreen;
 
 // Whether the next-song box shows with `totalMs` and `elapsedMs` of the song:
 // while more than 20000 and less than 30000 ms remain.
@@ -71,6 +72,7 @@ private:
     void StepTimedLyrics(LyricClock clock, long lyricPositionMs, bool present);
     void SetDisplayMode(int mode);
     void LoadSideFiles(const QString& path);
+    void TakeShownTitle(SongScreen& screen);
     void ReadSideFilesAside(const QString& path, const QString& queuedTitle);
     void ApplySideFiles(SideFileLyrics& read);
     void ShowSongTitles(const QString& path);

@@ -79,19 +79,9 @@ TEST(HostileSongsDesktop, AnInstantMidiSongAndA50MbLrcFileNeverStopTheWindowPain
         const fs::path folder = program.FolderPath("data") / "songs";
         fs::create_directories(folder);
         ASSERT_TRUE(WriteProgramPlayList(program.FolderPath("data"), {song.write(folder)})) << song.what;
-        QDir().mkpath(QFileInfo(program.SettingsFile()).path());
-        {
-            QSettings settings(program.SettingsFile(), QSettings::IniFormat);
-            settings.setValue("Setup/Player_Left", kPlayerAt.x());
-            settings.setValue("Setup/Player_Top", kPlayerAt.y());
-            settings.setValue("Setup/Video_Left", kVideoAt.x());
-            settings.setValue("Setup/Video_Top", kVideoAt.y());
-            settings.setValue("Setup/PlayList_Left", kPlayerAt.x() + 417);
-            settings.setValue("Setup/PlayList_Top", kPlayerAt.y());
-            settings.setValue("Setup/FullScreen", 0);
-            settings.setValue("Setup/ReservedListEnable", 0);
-            settings.sync();
-        }
+        program.WriteSetup(WindowsAt(kPlayerAt, kVideoAt, {
+            {"ReservedListEnable", 0},
+        }));
         ASSERT_TRUE(program.StartAndWaitForCreation()) << song.what << ": " << program.errors().toStdString();
         MediaWidget widget;
         ASSERT_TRUE(WaitUntil([&] { return widget.Find(program.pid()); })) << song.what;

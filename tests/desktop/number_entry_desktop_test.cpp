@@ -47,20 +47,10 @@ TEST(NumberEntryDesktop, KeysWithASlowSongFolderNeverStopTheWindowPainting)
     fs::create_directories(folder);
     std::ofstream(folder / "00042 Bai so 42.inf")
         << "<data><title>Bài số 42</title><karaokelink>song42.kar</karaokelink></data>";
-    QDir().mkpath(QFileInfo(program.SettingsFile()).path());
-    {
-        QSettings settings(program.SettingsFile(), QSettings::IniFormat);
-        settings.setValue("Setup/Player_Left", kPlayerAt.x());
-        settings.setValue("Setup/Player_Top", kPlayerAt.y());
-        settings.setValue("Setup/Video_Left", kVideoAt.x());
-        settings.setValue("Setup/Video_Top", kVideoAt.y());
-        settings.setValue("Setup/PlayList_Left", kPlayerAt.x() + 417);
-        settings.setValue("Setup/PlayList_Top", kPlayerAt.y());
-        settings.setValue("Setup/FullScreen", 0);
-        settings.setValue("Setup/ReservedListEnable", 1);
-        settings.setValue("Setup/SongsLocation1", QString::fromStdString(folder.string()));
-        settings.sync();
-    }
+    program.WriteSetup(WindowsAt(kPlayerAt, kVideoAt, {
+        {"ReservedListEnable", 1},
+        {"SongsLocation1", QString::fromStdString(folder.string())},
+    }));
     program.SetEnvironment("LD_PRELOAD", SLOW_FOLDERS_LIBRARY);
     program.SetEnvironment("SONADRI_SLOW_FOLDER", "slow-share");
     program.SetEnvironment("SONADRI_SLOW_FOLDER_MS", QString::number(kSlowMs));
@@ -152,20 +142,10 @@ TEST(NumberEntryDesktop, SideFilesInASlowSongFolderNeverStopTheWindowPainting)
     std::ofstream(folder / "143210 Bai Ca Cham.mp3", std::ios::binary)
         << ToneBurstWav({{0, 20000, 440}}, 20000);
     std::ofstream(folder / "143210 BAI CA CHAM.LRC") << "[ti:Bài Ca Chậm]\n[00:00.50]La la\n[00:05.00]Lá lá\n";
-    QDir().mkpath(QFileInfo(program.SettingsFile()).path());
-    {
-        QSettings settings(program.SettingsFile(), QSettings::IniFormat);
-        settings.setValue("Setup/Player_Left", kPlayerAt.x());
-        settings.setValue("Setup/Player_Top", kPlayerAt.y());
-        settings.setValue("Setup/Video_Left", kVideoAt.x());
-        settings.setValue("Setup/Video_Top", kVideoAt.y());
-        settings.setValue("Setup/PlayList_Left", kPlayerAt.x() + 417);
-        settings.setValue("Setup/PlayList_Top", kPlayerAt.y());
-        settings.setValue("Setup/FullScreen", 0);
-        settings.setValue("Setup/ReservedListEnable", 1);
-        settings.setValue("Setup/SongsLocation1", QString::fromStdString(folder.string()));
-        settings.sync();
-    }
+    program.WriteSetup(WindowsAt(kPlayerAt, kVideoAt, {
+        {"ReservedListEnable", 1},
+        {"SongsLocation1", QString::fromStdString(folder.string())},
+    }));
     program.SetEnvironment("LD_PRELOAD", SLOW_FOLDERS_LIBRARY);
     program.SetEnvironment("SONADRI_SLOW_FOLDER", "slow-share");
     program.SetEnvironment("SONADRI_SLOW_FOLDER_MS", QString::number(kSlowMs));

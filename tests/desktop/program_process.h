@@ -5,14 +5,21 @@
 
 #include "support/temp_dir.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
+#include <QPoint>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSettings>
+#include <QVariant>
 
 #include <signal.h>
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <utility>
+#include <vector>
 
 inline constexpr int kBoundMs = 60000;  // a bound for a hung program, never a wait
 
@@ -61,6 +68,16 @@ public:
     QString SettingsFile() const
     {
         return Folder("config") + QStringLiteral("/Brevindo/ProVersion/Sonadri.ini");
+    }
+    // Writes `values` (key, value) into the section "Setup" of its settings
+    // file, to be read when it starts.
+    void WriteSetup(const std::vector<std::pair<QString, QVariant>>& values) const
+    {
+        QDir().mkpath(QFileInfo(SettingsFile()).path());
+        QSettings settings(SettingsFile(), QSettings::IniFormat);
+        for (const auto& [key, value] : values)
+            settings.setValue(QStringLiteral("Setup/") + key, value);
+        settings.sync();
     }
     std::filesystem::path TemporaryFolder() const { return home_.path() / "runtime" / "sonadri"; }
 
@@ -134,3 +151,19 @@ private:
     qint64 splashWaitMs_ = -1;
     qint64 mainMs_ = -1;
 };
+
+// Windowed, the player at `player`, the play list docked to its right and
+// the video window at `video`: where a test looks for them. More setup
+// values may follow.
+inline std::vector<std::pair<QString, QVariant>> WindowsAt(QPoint player, QPoint video,
+                                                           std::vector<std::pair<QString, QVariant>> more = {})
+{
+    std::vector<std::pair<QString, QVariant>> values = {
+        {"Player_Left", player.x()},        {"Player_Top", player.y()},
+        {"Video_Left", video.x()},          {"Video_Top", video.y()},
+        {"PlayList_Left", player.x() + 417}, {"PlayList_Top", player.y()},
+        {"FullScreen", 0},
+    };
+    values.insert(values.end(), more.begin(), more.end());
+    return values;
+}

@@ -47,21 +47,11 @@ TEST(SettingsLockDesktop, AFolderAtTheLockPathNeitherHangsTheProgramNorLosesASet
     WriteSongBytes(songs / "Bài Một.kar", StruckNoteSong(69, 30));
     ASSERT_TRUE(WriteProgramPlayList(program.FolderPath("data"), {songs / "Bài Một.kar"}));
     const fs::path playList = program.FolderPath("data") / "Brevindo" / "sonadri.m3u";
-    QDir().mkpath(QFileInfo(program.SettingsFile()).path());
-    {
-        QSettings settings(program.SettingsFile(), QSettings::IniFormat);
-        settings.setValue("Setup/Player_Left", kPlayerAt.x());
-        settings.setValue("Setup/Player_Top", kPlayerAt.y());
-        settings.setValue("Setup/Video_Left", kVideoAt.x());
-        settings.setValue("Setup/Video_Top", kVideoAt.y());
-        settings.setValue("Setup/PlayList_Left", kPlayerAt.x() + 417);
-        settings.setValue("Setup/PlayList_Top", kPlayerAt.y());
-        settings.setValue("Setup/FullScreen", 0);
-        settings.setValue("Setup/ReservedListEnable", 1);
-        settings.setValue("Setup/SongsLocation1", QString::fromUtf8("/nhạc/bài hát"));
-        settings.setValue("Setup/CodePage", 17);
-        settings.sync();
-    }
+    program.WriteSetup(WindowsAt(kPlayerAt, kVideoAt, {
+        {"ReservedListEnable", 1},
+        {"SongsLocation1", QString::fromUtf8("/nhạc/bài hát")},
+        {"CodePage", 17},
+    }));
     const fs::path lock = (program.SettingsFile() + ".lock").toStdString();
     fs::create_directory(lock);
     std::ofstream(lock / "someone's") << "not a lock";
