@@ -198,17 +198,21 @@ TEST_F(MidiPlayerSound, KeyUpAnOctaveSoundsAnOctaveHigher)
     qint64 endMs = 0;
     player.SetTranspose(0);
     const Heard plain = PlayToEnd(player, recorder, endMs);
-    // Never before the song's length, and not held back by a tail: the poll,
-    // the output's start and a busy machine add a little wall time.
+    // Not before the song's length, and not held back by a tail: the poll,
+    // the output's start and a busy machine add a little wall time. The end
+    // is noticed once the last period is rendered, which runs ahead of the
+    // wall clock by up to a period (11.6 ms) and what the sound server
+    // takes in at the start, about 20 ms in all.
+    constexpr qint64 kEarlyMs = 1500 - 30;
     constexpr qint64 kLateMs = 1500 + 1500;
-    EXPECT_GE(endMs, 1500);
+    EXPECT_GE(endMs, kEarlyMs);
     EXPECT_LT(endMs, kLateMs);
     EXPECT_EQ(player.GetLengthMs(), 1500);
     EXPECT_FALSE(player.OutputRunning()) << "the output still runs after the song's end";
 
     player.SetTranspose(12);
     const Heard raised = PlayToEnd(player, recorder, endMs);
-    EXPECT_GE(endMs, 1500);
+    EXPECT_GE(endMs, kEarlyMs);
     EXPECT_LT(endMs, kLateMs);
 
     EXPECT_NEAR(plain.frequency, 440.0, 440.0 * 0.03);
