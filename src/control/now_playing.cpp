@@ -1,6 +1,7 @@
 #include "control/now_playing.h"
 
 #include "screen/player_window.h"
+#include "screen/player_window_rules.h"
 
 namespace {
 
@@ -90,4 +91,36 @@ void NowPlaying::SetTempo(float tempo)
 {
     if (Store(state_.tempo, tempo))
         emit changed();
+}
+
+void NowPlaying::SetSeekable(bool seekable)
+{
+    if (Store(seekable_, seekable))
+        emit changed();
+}
+
+void FollowNowPlaying(const NowPlaying& now, PlayerWindow& window, const QObject* receiver)
+{
+    struct Shown {
+        int playState = -1;
+        // As the window opens: no controls, a fixed position bar.
+        MediaControls controls;
+        bool seekable = false;
+    };
+    QObject::connect(&now, &NowPlaying::changed, receiver, [&now, &window, shown = Shown{}]() mutable {
+        const int playState = PlayerStateOf(now.heard());
+        if (playState != shown.playState)
+            window.SetPlayState(shown.playState = playState);
+        // The window reads the kind and the flag itself; it is told when they
+        // change what it shows.
+        const MediaControls controls = MediaControlsFor(now.sounding() ? 1 : 0, static_cast<int>(now.kind()));
+        if (controls != shown.controls) {
+            shown.controls = controls;
+            window.UpdateMediaControls();
+        }
+        if (shown.seekable != now.seekable()) {
+            shown.seekable = now.seekable();
+            window.SetSeekable(now.seekable());
+        }
+    });
 }

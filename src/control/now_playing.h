@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QString>
 
+class PlayerWindow;
+
 // Where the current song stands.
 enum class PlayPhase {
     kStopped,   // nothing is current
@@ -50,6 +52,9 @@ public:
     int volume() const { return state_.volume; }
     int keyShift() const { return state_.keyShift; }
     float tempo() const { return state_.tempo; }
+    // Whether the position bar can be dragged: a video song's adapter turns
+    // it on, the other ways in and leaving a song turn it off.
+    bool seekable() const { return seekable_; }
 
     void SetKind(MediaKind kind);
     // The phase of the song heard (kStarting is BeginOpening's).
@@ -63,6 +68,7 @@ public:
     void SetVolume(int percent);
     void SetKeyShift(int semitones);
     void SetTempo(float tempo);
+    void SetSeekable(bool seekable);
 
 signals:
     // Something above changed.
@@ -73,8 +79,14 @@ private:
     PlayPhase heard_ = PlayPhase::kStopped;
     bool opening_ = false;
     QString openingPath_;
+    bool seekable_ = false;
 };
 
 // What the player window's play button shows for the phase of the song
 // heard: kPlayPlaying (a song or its applause sounds), kPlayPaused or kPlayStopped.
 int PlayerStateOf(PlayPhase heard);
+
+// The player window follows `now` from here on, pushed only when what it
+// shows changes: the play button's face, the controls of the kind heard and
+// whether the position bar can be dragged. `receiver` ends the link.
+void FollowNowPlaying(const NowPlaying& now, PlayerWindow& window, const QObject* receiver);

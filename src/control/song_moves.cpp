@@ -41,9 +41,6 @@ void SongMoves::TakeNext()
     // followed: it brings the background back itself when it starts.
     if ((now.kind() == kMediaVideo || now.kind() == kMediaFlash) && now.phase() == PlayPhase::kStopped)
         opener_.LeaveSong();
-    // The controls show what the next song offers, or none when nothing followed.
-    if (context_.playerWindow)
-        context_.playerWindow->UpdateMediaControls();
 }
 
 void SongMoves::OnPrevious()

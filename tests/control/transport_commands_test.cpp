@@ -147,7 +147,9 @@ TEST(TransportCommands, StopByKind)
         StartKind(rig, c.kind);
         rig.table->count = 12;
         rig.screen.lineA = "a line";
-        rig.window.seekable = true;
+        // The bar was draggable, as the owner shows it.
+        rig.context.now.SetSeekable(true);
+        ASSERT_TRUE(rig.window.seekable) << c.kind;
         rig.window.mediaControlUpdates = 0;
         rig.window.title = QStringLiteral("Phim");
         rig.commands.OnStop();
