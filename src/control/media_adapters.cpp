@@ -149,9 +149,6 @@ void AudioMedia::Start(const QString& path)
 void AudioMedia::Stop()
 {
     context_.now.SetPhase(PlayPhase::kStopped);
-    PlayerWindow* window = context_.playerWindow;
-    if (window)
-        window->ResetPosition();
     if (SongScreen* screen = context_.screen) {
         screen->ResetLyrics();
         screen->SetState(kScreenIdle);
@@ -238,8 +235,6 @@ void MidiMedia::Start(const QString& path)
 
 void MidiMedia::Stop()
 {
-    if (PlayerWindow* window = context_.playerWindow)
-        window->ResetPosition();
     if (context_.now.kind() == kMediaMidi) {
         if (MidiEngine* midi = context_.players.midi)
             midi->Stop();

@@ -3,6 +3,8 @@
 #include "screen/player_window.h"
 #include "screen/player_window_rules.h"
 
+#include <optional>
+
 namespace {
 
 // Writes `value` into `field`; whether it changed.
@@ -99,10 +101,21 @@ void NowPlaying::SetSeekable(bool seekable)
         emit changed();
 }
 
+namespace {
+
+// What the player window's times and title belong to.
+enum class ShownFor { kNothing, kSong, kApplause };
+
+}  // namespace
+
 void FollowNowPlaying(const NowPlaying& now, PlayerWindow& window, const QObject* receiver)
 {
     struct Shown {
         int playState = -1;
+        // What the times and title were last shown for, and the title shown;
+        // none: the idle prompt.
+        ShownFor mode = ShownFor::kNothing;
+        std::optional<QString> title;
         // As the window opens: no controls, a fixed position bar.
         MediaControls controls;
         bool seekable = false;
@@ -121,6 +134,21 @@ void FollowNowPlaying(const NowPlaying& now, PlayerWindow& window, const QObject
         if (shown.seekable != now.seekable()) {
             shown.seekable = now.seekable();
             window.SetSeekable(now.seekable());
+        }
+        // The song heard or paused is named by its title; its stop, or the
+        // applause taking its place, and the applause's end each bring back
+        // the idle prompt with the times at 0.
+        const ShownFor mode = now.heard() == PlayPhase::kStopped ? ShownFor::kNothing
+                              : now.kind() == kMediaApplause     ? ShownFor::kApplause
+                                                                 : ShownFor::kSong;
+        if (mode != shown.mode && shown.mode != ShownFor::kNothing) {
+            window.ResetPosition();
+            shown.title.reset();
+        }
+        shown.mode = mode;
+        if (mode == ShownFor::kSong && !now.title().isEmpty() && shown.title != now.title()) {
+            shown.title = now.title();
+            window.SetTitle(now.title());
         }
     });
 }

@@ -21,7 +21,7 @@ enum class PlayPhase {
 // adapters change it, and so do the rules that stop, pause, resume or step
 // what plays (the transport, the moves between songs, the end of a song, the
 // queue's return to the background, the volume); the rules read it; the
-// player window's play state and MPRIS2 follow it through `changed`,
+// player window (FollowNowPlaying) and MPRIS2 follow it through `changed`,
 // announced once per change. A song being opened is the current song: while it is taken out the
 // phase is kStarting, whatever the song before still does on its engine (it
 // goes on until the new one starts, and its end is then its own quiet stop).
@@ -88,5 +88,6 @@ int PlayerStateOf(PlayPhase heard);
 
 // The player window follows `now` from here on, pushed only when what it
 // shows changes: the play button's face, the controls of the kind heard and
-// whether the position bar can be dragged. `receiver` ends the link.
+// whether the position bar can be dragged, the title of the song heard or
+// the idle prompt with its times back to 0. `receiver` ends the link.
 void FollowNowPlaying(const NowPlaying& now, PlayerWindow& window, const QObject* receiver);

@@ -30,8 +30,6 @@ void SongMoves::TakeNext()
     // The background comes back only when nothing follows (below).
     opener_.StopCurrent(AfterPicture::kAsItIs, ApplauseStop::kEnds);
     now.SetPhase(PlayPhase::kStopped);
-    if (context_.playerWindow)
-        context_.playerWindow->ResetPosition();
     if (context_.settings.ReservedListEnable == 0)
         PlayNextInList();
     else if (reservations)
@@ -63,8 +61,6 @@ void SongMoves::OnPrevious()
     // stops it, so what is heard, the player's title and its Pause agree;
     // Play then starts it again.
     transport_.OnStop();
-    if (PlayerWindow* window = context_.playerWindow)
-        window->ResetPosition();
 }
 
 void SongMoves::OnPlayCurrent()
@@ -88,8 +84,6 @@ void SongMoves::OnPlayCurrent()
         return;
     if (context_.screen)
         context_.screen->SetSongTitle(title);
-    if (context_.playerWindow)
-        context_.playerWindow->SetTitle(title);
     now.SetTitle(title);
 }
 

@@ -134,10 +134,6 @@ void SongOpener::StopCurrent(AfterPicture picture, ApplauseStop applause)
         }
         EnsureBackgroundVideo();
         now.SetKind(kMediaAudio);
-        // The background started while the kind was still the song's: the
-        // player shows the idle title.
-        if (PlayerWindow* window = context_.playerWindow)
-            window->ResetPosition();
     }
 }
 
@@ -250,8 +246,6 @@ void SongOpener::SongFailed(const char16_t* text)
     context_.now.SetPhase(PlayPhase::kStopped);
     context_.table.count = 0;
     state.lyricDisplayMode = kLyricsNone;
-    if (context_.playerWindow)
-        context_.playerWindow->ResetPosition();
     if (SongScreen* screen = context_.screen) {
         // Nothing of the song that never played stays: not even its title.
         screen->ResetLyrics();
