@@ -137,13 +137,9 @@ void FramePlayback::StartPlayback()
     context_.videoArea = videoWindow_;
     if (auto* player = dynamic_cast<PlayerWindow*>(frame_.playerWindow())) {
         context_.playerWindow = player;
-        // The play button's face follows what plays; no rule sets it.
-        QObject::connect(&context_.now, &NowPlaying::changed, frame_.playerWindow(),
-                         [this, player, shown = -1]() mutable {
-                             const int state = PlayerStateOf(context_.now.heard());
-                             if (state != shown)
-                                 player->SetPlayState(shown = state);
-                         });
+        // What the window shows of what plays follows the owner; no rule
+        // pushes it.
+        FollowNowPlaying(context_.now, *player, frame_.playerWindow());
         player->SetVolumeHandler([this](int percent) { sound_.SetVolume(percent); });
         player->SetChannelHandler([this](int channel) {
             frame_.settings().AudioChannel = channel == 1 || channel == 2 ? channel : 0;

@@ -198,14 +198,13 @@ void LyricFeed::ShowSongTitles(const QString& path)
     TakeShownTitle(*screen);
 }
 
-// The title the screen shows is the song's, on the player window too.
+// The title the screen shows is the song's, on the player window too (it
+// follows the owner).
 void LyricFeed::TakeShownTitle(SongScreen& screen)
 {
     const QString shown = screen.SongTitle();
     if (shown.isEmpty())
         return;
-    if (context_.playerWindow)
-        context_.playerWindow->SetTitle(shown);
     context_.now.SetTitle(shown);
 }
 

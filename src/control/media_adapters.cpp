@@ -140,8 +140,7 @@ MediaOffers AudioMedia::Offers() const
 
 void AudioMedia::Start(const QString& path)
 {
-    if (context_.playerWindow)
-        context_.playerWindow->SetSeekable(false);
+    context_.now.SetSeekable(false);
     opener_.StopCurrent(AfterPicture::kBackground, ApplauseStop::kSilenced);
     context_.now.SetKind(kMediaAudio);
     opener_.PlayAudioFile(path);
@@ -150,9 +149,6 @@ void AudioMedia::Start(const QString& path)
 void AudioMedia::Stop()
 {
     context_.now.SetPhase(PlayPhase::kStopped);
-    PlayerWindow* window = context_.playerWindow;
-    if (window)
-        window->ResetPosition();
     if (SongScreen* screen = context_.screen) {
         screen->ResetLyrics();
         screen->SetState(kScreenIdle);
@@ -231,8 +227,7 @@ MediaOffers MidiMedia::Offers() const
 
 void MidiMedia::Start(const QString& path)
 {
-    if (context_.playerWindow)
-        context_.playerWindow->SetSeekable(false);
+    context_.now.SetSeekable(false);
     opener_.StopCurrent(AfterPicture::kBackground, ApplauseStop::kSilenced);
     context_.now.SetKind(kMediaMidi);
     opener_.PlayMidiFile(path);
@@ -240,9 +235,6 @@ void MidiMedia::Start(const QString& path)
 
 void MidiMedia::Stop()
 {
-    PlayerWindow* window = context_.playerWindow;
-    if (window)
-        window->ResetPosition();
     if (context_.now.kind() == kMediaMidi) {
         if (MidiEngine* midi = context_.players.midi)
             midi->Stop();
@@ -252,9 +244,6 @@ void MidiMedia::Stop()
         screen->ResetLyrics();
         screen->SetState(kScreenIdle);
     }
-    // The key and melody controls go with the song.
-    if (window)
-        window->UpdateMediaControls();
 }
 
 void MidiMedia::Pause()
@@ -375,8 +364,7 @@ void VideoMedia::Start(const QString& path)
     now.SetKind(kMediaVideo);
     opener_.EnsureVideoPlayer();
     VideoEngine& video = *context_.players.video;
-    if (context_.playerWindow)
-        context_.playerWindow->SetSeekable(true);
+    now.SetSeekable(true);
     now.SetPhase(PlayPhase::kPlaying);
     video.SetMediaPath(ToFsPath(path), 0);
     now.SetPath(path);

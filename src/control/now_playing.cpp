@@ -1,6 +1,9 @@
 #include "control/now_playing.h"
 
 #include "screen/player_window.h"
+#include "screen/player_window_rules.h"
+
+#include <optional>
 
 namespace {
 
@@ -90,4 +93,62 @@ void NowPlaying::SetTempo(float tempo)
 {
     if (Store(state_.tempo, tempo))
         emit changed();
+}
+
+void NowPlaying::SetSeekable(bool seekable)
+{
+    if (Store(seekable_, seekable))
+        emit changed();
+}
+
+namespace {
+
+// What the player window's times and title belong to.
+enum class ShownFor { kNothing, kSong, kApplause };
+
+}  // namespace
+
+void FollowNowPlaying(const NowPlaying& now, PlayerWindow& window, const QObject* receiver)
+{
+    struct Shown {
+        int playState = -1;
+        // What the times and title were last shown for, and the title shown;
+        // none: the idle prompt.
+        ShownFor mode = ShownFor::kNothing;
+        std::optional<QString> title;
+        // As the window opens: no controls, a fixed position bar.
+        MediaControls controls;
+        bool seekable = false;
+    };
+    QObject::connect(&now, &NowPlaying::changed, receiver, [&now, &window, shown = Shown{}]() mutable {
+        const int playState = PlayerStateOf(now.heard());
+        if (playState != shown.playState)
+            window.SetPlayState(shown.playState = playState);
+        // The window reads the kind and the flag itself; it is told when they
+        // change what it shows.
+        const MediaControls controls = MediaControlsFor(now.sounding() ? 1 : 0, static_cast<int>(now.kind()));
+        if (controls != shown.controls) {
+            shown.controls = controls;
+            window.UpdateMediaControls();
+        }
+        if (shown.seekable != now.seekable()) {
+            shown.seekable = now.seekable();
+            window.SetSeekable(now.seekable());
+        }
+        // The song heard or paused is named by its title; its stop, or the
+        // applause taking its place, and the applause's end each bring back
+        // the idle prompt with the times at 0.
+        const ShownFor mode = now.heard() == PlayPhase::kStopped ? ShownFor::kNothing
+                              : now.kind() == kMediaApplause     ? ShownFor::kApplause
+                                                                 : ShownFor::kSong;
+        if (mode != shown.mode && shown.mode != ShownFor::kNothing) {
+            window.ResetPosition();
+            shown.title.reset();
+        }
+        shown.mode = mode;
+        if (mode == ShownFor::kSong && !now.title().isEmpty() && shown.title != now.title()) {
+            shown.title = now.title();
+            window.SetTitle(now.title());
+        }
+    });
 }

@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QString>
 
+class PlayerWindow;
+
 // Where the current song stands.
 enum class PlayPhase {
     kStopped,   // nothing is current
@@ -19,7 +21,7 @@ enum class PlayPhase {
 // adapters change it, and so do the rules that stop, pause, resume or step
 // what plays (the transport, the moves between songs, the end of a song, the
 // queue's return to the background, the volume); the rules read it; the
-// player window's play state and MPRIS2 follow it through `changed`,
+// player window (FollowNowPlaying) and MPRIS2 follow it through `changed`,
 // announced once per change. A song being opened is the current song: while it is taken out the
 // phase is kStarting, whatever the song before still does on its engine (it
 // goes on until the new one starts, and its end is then its own quiet stop).
@@ -50,6 +52,9 @@ public:
     int volume() const { return state_.volume; }
     int keyShift() const { return state_.keyShift; }
     float tempo() const { return state_.tempo; }
+    // Whether the position bar can be dragged: a video song's adapter turns
+    // it on, the other ways in and leaving a song turn it off.
+    bool seekable() const { return seekable_; }
 
     void SetKind(MediaKind kind);
     // The phase of the song heard (kStarting is BeginOpening's).
@@ -63,6 +68,7 @@ public:
     void SetVolume(int percent);
     void SetKeyShift(int semitones);
     void SetTempo(float tempo);
+    void SetSeekable(bool seekable);
 
 signals:
     // Something above changed.
@@ -73,8 +79,15 @@ private:
     PlayPhase heard_ = PlayPhase::kStopped;
     bool opening_ = false;
     QString openingPath_;
+    bool seekable_ = false;
 };
 
 // What the player window's play button shows for the phase of the song
 // heard: kPlayPlaying (a song or its applause sounds), kPlayPaused or kPlayStopped.
 int PlayerStateOf(PlayPhase heard);
+
+// The player window follows `now` from here on, pushed only when what it
+// shows changes: the play button's face, the controls of the kind heard and
+// whether the position bar can be dragged, the title of the song heard or
+// the idle prompt with its times back to 0. `receiver` ends the link.
+void FollowNowPlaying(const NowPlaying& now, PlayerWindow& window, const QObject* receiver);

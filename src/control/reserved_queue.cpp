@@ -110,8 +110,6 @@ void ReservedQueue::ReturnToBackgroundVideo()
     opener_.StopVideo();
     context_.now.SetKind(kMediaAudio);
     opener_.EnsureBackgroundVideo();
-    if (context_.playerWindow)
-        context_.playerWindow->ResetPosition();
 }
 
 void ReservedQueue::ShowReservedOnScreen()

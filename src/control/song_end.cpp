@@ -153,8 +153,7 @@ void SongEnd::OnVideoEnded()
         return;
     }
     opener_.LeaveSong();
-    if (context_.playerWindow)
-        context_.playerWindow->SetSeekable(true);
+    context_.now.SetSeekable(true);
     FinishSong();
 }
 
@@ -216,9 +215,6 @@ void SongEnd::ShowScore()
         screen->SetScore(QString::asprintf("%02d", score), ScoreComment(score));
         screen->SetScoreScreen(1);
     }
-    // The song's own controls go with it.
-    if (context_.playerWindow)
-        context_.playerWindow->UpdateMediaControls();
     // No applause to wait for: the program moves on as if it had ended.
     if (!applauding)
         ApplauseEnded();

@@ -30,8 +30,6 @@ void SongMoves::TakeNext()
     // The background comes back only when nothing follows (below).
     opener_.StopCurrent(AfterPicture::kAsItIs, ApplauseStop::kEnds);
     now.SetPhase(PlayPhase::kStopped);
-    if (context_.playerWindow)
-        context_.playerWindow->ResetPosition();
     if (context_.settings.ReservedListEnable == 0)
         PlayNextInList();
     else if (reservations)
@@ -41,9 +39,6 @@ void SongMoves::TakeNext()
     // followed: it brings the background back itself when it starts.
     if ((now.kind() == kMediaVideo || now.kind() == kMediaFlash) && now.phase() == PlayPhase::kStopped)
         opener_.LeaveSong();
-    // The controls show what the next song offers, or none when nothing followed.
-    if (context_.playerWindow)
-        context_.playerWindow->UpdateMediaControls();
 }
 
 void SongMoves::OnPrevious()
@@ -66,8 +61,6 @@ void SongMoves::OnPrevious()
     // stops it, so what is heard, the player's title and its Pause agree;
     // Play then starts it again.
     transport_.OnStop();
-    if (PlayerWindow* window = context_.playerWindow)
-        window->ResetPosition();
 }
 
 void SongMoves::OnPlayCurrent()
@@ -91,8 +84,6 @@ void SongMoves::OnPlayCurrent()
         return;
     if (context_.screen)
         context_.screen->SetSongTitle(title);
-    if (context_.playerWindow)
-        context_.playerWindow->SetTitle(title);
     now.SetTitle(title);
 }
 

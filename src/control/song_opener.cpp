@@ -67,7 +67,6 @@ int SongOpener::PlayFile(const QString& path)
     if (songStarting)
         songStarting(path);
     NowPlaying& now = context_.now;
-    PlayerWindow* window = context_.playerWindow;
     if (SongScreen* screen = context_.screen) {
         songCodePageChoice_ = DetectLyricLanguage(path);
         ApplyCodePage(songCodePageChoice_);
@@ -82,15 +81,12 @@ int SongOpener::PlayFile(const QString& path)
     if (MediaAdapter* media = media_->ForSong(type)) {
         media->Start(path);
     } else {
-        if (window)
-            window->SetSeekable(false);
+        now.SetSeekable(false);
         if (playZip)
             playZip(path);
         else
             SongFailed(kStatusCannotPlay);
     }
-    if (window)
-        window->UpdateMediaControls();
     // A start still on its way ends the run when it plays (SongStarted).
     if (now.sounding() && !StartStillPending(context_))
         failedStartsInRow_ = 0;
@@ -138,10 +134,6 @@ void SongOpener::StopCurrent(AfterPicture picture, ApplauseStop applause)
         }
         EnsureBackgroundVideo();
         now.SetKind(kMediaAudio);
-        // The background started while the kind was still the song's: the
-        // player shows the idle title.
-        if (PlayerWindow* window = context_.playerWindow)
-            window->ResetPosition();
     }
 }
 
@@ -155,16 +147,12 @@ void SongOpener::EndApplause()
 
 void SongOpener::LeaveSong()
 {
-    PlayerWindow* window = context_.playerWindow;
-    if (window)
-        window->SetSeekable(false);
+    context_.now.SetSeekable(false);
     context_.table.count = 0;
     context_.now.SetPhase(PlayPhase::kStopped);
     // Video and Flash songs give way to the background video, the applause
     // ends with its score, a CD+G song takes its picture along.
     StopCurrent(AfterPicture::kBackground, ApplauseStop::kEnds);
-    if (window)
-        window->UpdateMediaControls();
 }
 
 bool SongOpener::PlayAudioFile(const QString& path)
@@ -258,10 +246,6 @@ void SongOpener::SongFailed(const char16_t* text)
     context_.now.SetPhase(PlayPhase::kStopped);
     context_.table.count = 0;
     state.lyricDisplayMode = kLyricsNone;
-    if (context_.playerWindow) {
-        context_.playerWindow->ResetPosition();
-        context_.playerWindow->UpdateMediaControls();
-    }
     if (SongScreen* screen = context_.screen) {
         // Nothing of the song that never played stays: not even its title.
         screen->ResetLyrics();

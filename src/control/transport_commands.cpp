@@ -38,9 +38,6 @@ void TransportCommands::ResumePlayback()
     NowPlaying& now = context_.now;
     now.SetPhase(now.kind() == kMediaApplause ? PlayPhase::kScore : PlayPhase::kPlaying);
     media.Resume();
-    // The pause hid the key, melody and channel controls: they come back.
-    if (context_.playerWindow)
-        context_.playerWindow->UpdateMediaControls();
 }
 
 void TransportCommands::PausePlayback()
@@ -51,8 +48,6 @@ void TransportCommands::PausePlayback()
         return;
     now.SetPhase(PlayPhase::kPaused);
     opener_.Current().Pause();
-    if (context_.playerWindow)
-        context_.playerWindow->UpdateMediaControls();
 }
 
 void TransportCommands::OnStop()

@@ -87,12 +87,8 @@ struct ControllerRig {
         timers.onTimer = [this](int id) { feed.OnTimer(id); };
         opener.SetMediaFiles(QStringLiteral("/program/applause.mp3"),
                              QStringLiteral("/program/video.mpg"));
-        // The play button's face follows what plays, as the frame wires it.
-        QObject::connect(&context.now, &NowPlaying::changed, &frame, [this, shown = -1]() mutable {
-            const int playState = PlayerStateOf(context.now.heard());
-            if (playState != shown)
-                window.SetPlayState(shown = playState);
-        });
+        // The window follows what plays, as the frame wires it.
+        FollowNowPlaying(context.now, window, &frame);
     }
 
     // The engine calls since the last Take, then a fresh journal.

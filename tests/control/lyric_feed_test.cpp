@@ -112,6 +112,8 @@ TEST(LyricFeed, SideFilesReadLateLoadIntoTheSongThatStillPlays)
         ControllerRig rig;
         HeldWorker held;
         rig.feed.ReadSideFilesOn(&held.worker);
+        // The song plays: the player window names it.
+        rig.context.now.SetPhase(PlayPhase::kPlaying);
         rig.state.currentSongPath = song;
         rig.feed.LoadLyricsForSong(song, 2);
         // Meanwhile the song is a song without side files.

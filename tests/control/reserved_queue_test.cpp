@@ -284,8 +284,12 @@ TEST_F(ReservedQueueTest, WithAnEmptyQueueOnlyAVideoSongGoesBackToTheBackground)
             EXPECT_NE(std::find(calls.begin(), calls.end(), "video.SetMediaPath(video.mpg,1)"), calls.end());
             EXPECT_EQ(rig.factory.video->GetState(), 3);
             EXPECT_TRUE(rig.timers.PositionTickRunning());
-            ASSERT_FALSE(rig.window.calls.empty());
-            EXPECT_EQ(rig.window.calls.back(), "ResetPosition");
+            // The player window stays idle under the background: the
+            // prompt, no times.
+            EXPECT_EQ(rig.window.title, QStringLiteral("Xin Chọn Bài Hát"));
+            EXPECT_EQ(rig.window.elapsed, 0);
+            EXPECT_EQ(rig.window.total, 0);
+            EXPECT_EQ(std::count(rig.window.calls.begin(), rig.window.calls.end(), "ResetPosition"), 0);
         } else {
             EXPECT_TRUE(calls.empty());
             EXPECT_TRUE(rig.window.calls.empty());

@@ -147,10 +147,16 @@ TEST(SongOpener, EverySongStartTellsThePlayerWindowWhatItCanControl)
     rig.opener.PlayFile("/s/c.mpg");
     EXPECT_TRUE(rig.window.seekable);
     EXPECT_EQ(rig.window.playState, 1);
-    EXPECT_EQ(rig.window.calls.back(), "UpdateMediaControls");
+    // The window was told while the song plays: it shows the channel strip.
+    EXPECT_EQ(rig.window.controls, (MediaControls{false, true}));
+    rig.opener.PlayFile("/s/b.kar");
+    EXPECT_FALSE(rig.window.seekable);
+    EXPECT_EQ(rig.window.playState, 1);
+    EXPECT_EQ(rig.window.controls, (MediaControls{true, false}));
     rig.opener.PlayFile("/s/a.mp3");
     EXPECT_FALSE(rig.window.seekable);
     EXPECT_EQ(rig.window.playState, 1);
+    EXPECT_EQ(rig.window.controls, (MediaControls{false, true}));
     EXPECT_EQ(rig.state.playing, 1);
     EXPECT_EQ(rig.state.currentSongPath, QString("/s/a.mp3"));
 }

@@ -93,6 +93,11 @@ TEST(TransportCommands, PauseAndResumeActOnThePlayerOfTheKind)
         StartKind(rig, c.kind);
         rig.midi.position = 4321;
         rig.window.mediaControlUpdates = 0;
+        // A tick showed the times; the title is the song's, the applause's
+        // the idle prompt.
+        rig.window.SetTimes(1000, 5000);
+        const QString title = rig.window.title;
+        EXPECT_EQ(title == QStringLiteral("Xin Chọn Bài Hát"), c.kind == kMediaApplause) << c.kind;
         rig.commands.PausePlayback();
         EXPECT_EQ(rig.Take(), c.pause) << c.kind;
         EXPECT_EQ(rig.state.playing, 0) << c.kind;
@@ -109,6 +114,10 @@ TEST(TransportCommands, PauseAndResumeActOnThePlayerOfTheKind)
         EXPECT_EQ(rig.window.mediaControlUpdates, 2) << c.kind;
         EXPECT_EQ(rig.state.mediaKind, c.kind);
         EXPECT_EQ(rig.midi.position, 4321);
+        // Neither the pause nor the resume touched the title or the times.
+        EXPECT_EQ(rig.window.title, title) << c.kind;
+        EXPECT_EQ(rig.window.elapsed, 1000) << c.kind;
+        EXPECT_EQ(rig.window.total, 5000) << c.kind;
     }
 }
 
@@ -147,7 +156,9 @@ TEST(TransportCommands, StopByKind)
         StartKind(rig, c.kind);
         rig.table->count = 12;
         rig.screen.lineA = "a line";
-        rig.window.seekable = true;
+        // The bar was draggable, as the owner shows it.
+        rig.context.now.SetSeekable(true);
+        ASSERT_TRUE(rig.window.seekable) << c.kind;
         rig.window.mediaControlUpdates = 0;
         rig.window.title = QStringLiteral("Phim");
         rig.commands.OnStop();
