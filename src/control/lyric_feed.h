@@ -39,10 +39,10 @@ public:
     // Loads the lyrics of `path` (lyricType 1 MIDI, 3 KYM, 2 side files) into
     // the lyric table, sets the display mode and the titles (the screen's,
     // the player window's and the song's), and puts the screen into its
-    // title state. With a file worker, side files are found and read on it:
-    // what it has read within a frame or so loads as above; side files on a
-    // slow folder, or a large one, load when they have been read, and the
-    // song starts meanwhile with the titles of a song without them.
+    // title state. With a file worker, side files are found and read on it
+    // and load once read, while the song still plays: the song starts with
+    // the titles of a song without them, and a slow folder or a large file
+    // never holds the caller.
     void LoadLyricsForSong(const QString& path, int lyricType);
     // Side files are read on `worker` (null: on the calling thread).
     void ReadSideFilesOn(FileWorker* worker) { worker_ = worker; }
