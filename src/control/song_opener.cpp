@@ -16,24 +16,6 @@
 
 #include <QMetaObject>
 
-namespace {
-
-// Whether the audio or video song just asked for still starts: its player
-// reports the outcome as an event.
-bool StartStillPending(const PlaybackContext& context)
-{
-    switch (context.now.kind()) {
-    case kMediaVideo:
-        return context.players.video && context.players.video->StartPending();
-    case kMediaAudio:
-        return context.players.audio && context.players.audio->StartPending();
-    default:
-        return false;
-    }
-}
-
-}  // namespace
-
 SongOpener::SongOpener(PlaybackContext& context, SoundRouting& sound, LyricFeed& feed,
                        DisplayTimers& timers, Dialogs& dialogs, Profile& profile)
     : context_(context),
@@ -88,7 +70,7 @@ int SongOpener::PlayFile(const QString& path)
             SongFailed(kStatusCannotPlay);
     }
     // A start still on its way ends the run when it plays (SongStarted).
-    if (now.sounding() && !StartStillPending(context_))
+    if (now.sounding() && !StartStillPending())
         failedStartsInRow_ = 0;
     return 1;
 }
@@ -103,6 +85,19 @@ bool SongOpener::StartSongVideo()
     EngineStarting();
     videoIsBackground_ = false;
     return StartVideo(false);
+}
+
+bool SongOpener::StartStillPending() const
+{
+    const Players& players = context_.players;
+    switch (context_.now.kind()) {
+    case kMediaVideo:
+        return players.video && players.video->StartPending();
+    case kMediaAudio:
+        return players.audio && players.audio->StartPending();
+    default:
+        return false;
+    }
 }
 
 MediaAdapter& SongOpener::Current()

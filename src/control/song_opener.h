@@ -146,6 +146,9 @@ public:
     // A song started after PlayFile returned (a zip song's, once taken out):
     // the run of failed starts ends.
     void SongStarted() { failedStartsInRow_ = 0; }
+    // Whether the audio or video song just asked for still starts: its
+    // player reports the outcome as an event (SongEnd).
+    bool StartStillPending() const;
 
     // A zip song (the zip songs' opener fills it); unset: the song cannot play.
     std::function<void(const QString& path)> playZip;

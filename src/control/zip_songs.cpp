@@ -141,11 +141,9 @@ void ZipSongs::Finished(const std::shared_ptr<Job>& job, ZipExtraction result)
     }
     // The way in of its kind, as for any song: what plays stops on its own
     // engine, the background video coming back behind a video or Flash song.
-    const MediaKind kind = result.midi ? kMediaMidi : kMediaAudio;
-    opener_.StartAs(kind, FromFsPath(result.song));
-    // An audio start still on its way ends the run once it plays (SongEnd).
-    const AudioEngine* audio = context_.players.audio.get();
-    if (context_.now.sounding() && !(kind == kMediaAudio && audio && audio->StartPending()))
+    opener_.StartAs(result.midi ? kMediaMidi : kMediaAudio, FromFsPath(result.song));
+    // A start still on its way ends the run once it plays (SongEnd).
+    if (context_.now.sounding() && !opener_.StartStillPending())
         opener_.SongStarted();
 }
 
