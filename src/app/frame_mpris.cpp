@@ -15,11 +15,12 @@
 
 namespace {
 
-// Whether the song of the current kind stands paused on its engine.
+// Whether what is heard stands paused, or a start shows paused: the owner
+// of what plays says so on the engine's answer.
 bool SongPaused(CMainFrame& frame)
 {
     FramePlayback* playback = frame.playback();
-    return playback && playback->opener().Current().Paused();
+    return playback && playback->context().now.heard() == PlayPhase::kPaused;
 }
 
 PlayerWindow* PlayerWindowOf(CMainFrame& frame)
@@ -46,9 +47,11 @@ MprisTransport FrameMprisTransport(CMainFrame& frame)
         const PlayState& state = frame.play();
         if (state.playing == 1)
             now.status = QStringLiteral("Playing");
-        else if (!state.currentSongPath.isEmpty() && SongPaused(frame))
+        else if (SongPaused(frame))
             now.status = QStringLiteral("Paused");
         now.volume = state.volume / 100.0;
+        if (FramePlayback* playback = frame.playback())
+            now.starting = playback->context().now.phase() == PlayPhase::kStarting;
         const bool loaded = now.status != QStringLiteral("Stopped");
         if (loaded && (!tracks->loaded || tracks->path != state.currentSongPath)) {
             ++tracks->number;
@@ -68,11 +71,9 @@ MprisTransport FrameMprisTransport(CMainFrame& frame)
         }
         return now;
     };
-    transport.pause = [&frame] {
-        if (frame.play().playing != 1 || !frame.commands().Has(kCmdPause))
-            return;
-        frame.commands().Run(kCmdPause);
-    };
+    // The transport decides: what sounds pauses, a song still starting
+    // starts paused.
+    transport.pause = [&frame] { frame.commands().Run(kCmdPause); };
     transport.resume = [&frame] { frame.commands().Run(kCmdResume); };
     transport.play = [&frame] {
         if (!frame.play().currentSongPath.isEmpty()) {

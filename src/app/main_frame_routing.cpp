@@ -45,10 +45,15 @@ bool CMainFrame::event(QEvent* event)
     return QWidget::event(event);
 }
 
-// Every notification goes to the one reader of them (SongEnd), which drops
-// what a closed or replaced player left in the queue.
+// The players' answers to what was asked of them move the owner of what
+// plays (the playback side); every other notification goes to the one reader
+// of them (SongEnd). Both drop what a closed or replaced player left in the
+// queue.
 void CMainFrame::OnEngineEvent(const EngineEvent& event)
 {
-    if (!destroyed_)
-        Call(hooks_.OnEngineEvent, event);
+    if (destroyed_)
+        return;
+    if (playback_ && playback_->opener().OnEngineAnswer(event))
+        return;
+    Call(hooks_.OnEngineEvent, event);
 }

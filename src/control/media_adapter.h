@@ -49,7 +49,10 @@ public:
 // player for audio songs, CD+G songs and the applause, the MIDI player, the
 // video player, the Flash player). Each call does nothing when the engine it
 // needs does not exist. Each kind has one way in (Start) and one way out
-// (Stop). User-interface thread only.
+// (Stop). What comes of a start, a pause and a resume goes to the owner of
+// what plays (NowPlaying) as the engine's answer: at once from an engine
+// whose calls answer for themselves, else from its event (SongEnd).
+// User-interface thread only.
 class MediaAdapter {
 public:
     virtual ~MediaAdapter() = default;
@@ -58,16 +61,16 @@ public:
     // Stops what played before and starts the song at `path` on its engine;
     // a song that cannot start goes to SongOpener::SongFailed.
     virtual void Start(const QString& path) = 0;
-    // Stops the song on its engine; the player window and the screen show it stopped.
+    // Stops the song on its engine and empties the screen of it; the owner's
+    // teardown of what plays runs it once a song (SongOpener::StopHeard).
     virtual void Stop() = 0;
-    // Halts the song where it stands / continues it from there.
+    // Halts the song where it stands / continues it from there (a song still
+    // starting: it stands paused once prerolled / plays once started).
     virtual void Pause() = 0;
     virtual void Resume() = 0;
     // Whether there is a song to continue at all (a MIDI song without a MIDI
     // output never started).
     virtual bool Resumable() const { return true; }
-    // Whether the song stands paused on its engine.
-    virtual bool Paused() const = 0;
     // Position and length in ms; false without an engine to ask.
     virtual bool Times(long* position, long* length) = 0;
     // Volume in hundredths of a decibel (-10000..0).
@@ -85,6 +88,9 @@ public:
     // Whether `event` (of type EndNotice()) comes from what its engine plays
     // now: what a player that closed or moved on left behind is not.
     virtual bool OwnsNotice(const EngineEvent& event) const = 0;
+    // Whether an answer to a start, pause or resume (of type EndNotice())
+    // comes from what its engine holds open now, whatever state it is in.
+    virtual bool OwnsAnswer(const EngineEvent& event) const { return OwnsNotice(event); }
     // An end its engine never reported: the engine is left as a reported end
     // leaves it.
     virtual void HoldAtLostEnd() {}

@@ -69,20 +69,19 @@ const MediaAdapter* MediaAdapters::ForNotice(QEvent::Type type) const
 
 void EngineMedia::Pause()
 {
-    if (MediaEngine* engine = Engine())
-        engine->Pause();
+    MediaEngine* engine = Engine();
+    if (!engine)
+        return;
+    engine->Pause();
+    if (!engine->AnswersByEvent())
+        context_.now.Paused(context_.now.heardToken());
 }
 
 void EngineMedia::Resume()
 {
-    if (MediaEngine* engine = Engine())
-        engine->Run();
-}
-
-bool EngineMedia::Paused() const
-{
-    const MediaEngine* engine = Engine();
-    return engine && engine->GetState() == kPlayerPaused;
+    MediaEngine* engine = Engine();
+    if (engine && engine->Run() && !engine->AnswersByEvent())
+        context_.now.Resumed(context_.now.heardToken());
 }
 
 bool EngineMedia::Times(long* position, long* length)
@@ -104,7 +103,13 @@ void EngineMedia::SetVolume(long level)
 double EngineMedia::StepRate(bool faster)
 {
     MediaEngine* engine = Engine();
-    return engine ? engine->ChangeRate(faster) : 0.0;
+    if (!engine)
+        return 0.0;
+    const double rate = engine->ChangeRate(faster);
+    // Kept for the next song on this player, should one start meanwhile.
+    if (rate > 0)
+        context_.now.SetTempo(static_cast<float>(rate));
+    return rate;
 }
 
 void EngineMedia::SetPitch(int semitones)
@@ -120,6 +125,18 @@ void EngineMedia::StopEngine()
         engine->Stop();
         engine->Close();
     }
+}
+
+void EngineMedia::GiveChosenKeyAndTempo()
+{
+    MediaEngine* engine = Engine();
+    if (!engine)
+        return;
+    const NowPlaying& now = context_.now;
+    if (now.keyShift() != 0)
+        engine->SetPitch(now.keyShift());
+    if (now.tempo() != 1.0f)
+        engine->SetRate(now.tempo());
 }
 
 // Audio songs.
@@ -148,7 +165,6 @@ void AudioMedia::Start(const QString& path)
 
 void AudioMedia::Stop()
 {
-    context_.now.SetPhase(PlayPhase::kStopped);
     if (SongScreen* screen = context_.screen) {
         screen->ResetLyrics();
         screen->SetState(kScreenIdle);
@@ -185,12 +201,17 @@ QEvent::Type AudioMedia::EndNotice() const
 
 bool AudioMedia::OwnsNotice(const EngineEvent& event) const
 {
-    // A start that fails closes the player and moves on by itself; only a
-    // song or applause that runs is ended. The player compares the event's
-    // generation with its open pipeline's.
+    // Only a song or applause that runs is ended. The player compares the
+    // event's generation with its open pipeline's.
+    const AudioEngine* audio = context_.players.audio.get();
+    return audio && audio->GetState() == kPlayerPlaying && OwnsAnswer(event);
+}
+
+bool AudioMedia::OwnsAnswer(const EngineEvent& event) const
+{
     const AudioEngine* audio = context_.players.audio.get();
     long code = 0, param1 = 0, param2 = 0;
-    return audio && audio->GetState() == kPlayerPlaying && audio->GetEvent(event, &code, &param1, &param2);
+    return audio && audio->GetEvent(event, &code, &param1, &param2);
 }
 
 void CdgMedia::Stop()
@@ -239,7 +260,6 @@ void MidiMedia::Stop()
         if (MidiEngine* midi = context_.players.midi)
             midi->Stop();
     }
-    context_.now.SetPhase(PlayPhase::kStopped);
     if (SongScreen* screen = context_.screen) {
         screen->ResetLyrics();
         screen->SetState(kScreenIdle);
@@ -249,25 +269,23 @@ void MidiMedia::Stop()
 void MidiMedia::Pause()
 {
     // The MIDI player keeps where it stood as the start of its next Play.
-    if (MidiEngine* midi = context_.players.midi)
-        midi->Pause();
+    MidiEngine* midi = context_.players.midi;
+    if (!midi)
+        return;
+    midi->Pause();
+    context_.now.Paused(context_.now.heardToken());
 }
 
 void MidiMedia::Resume()
 {
-    if (MidiEngine* midi = context_.players.midi)
-        midi->Play();
+    MidiEngine* midi = context_.players.midi;
+    if (midi && Succeeded(midi->Play()))
+        context_.now.Resumed(context_.now.heardToken());
 }
 
 bool MidiMedia::Resumable() const
 {
     return context_.players.midi != nullptr;
-}
-
-bool MidiMedia::Paused() const
-{
-    const MidiEngine* midi = context_.players.midi;
-    return midi && midi->GetState() == kPlayerPaused;
 }
 
 bool MidiMedia::Times(long* position, long* length)
@@ -365,7 +383,6 @@ void VideoMedia::Start(const QString& path)
     opener_.EnsureVideoPlayer();
     VideoEngine& video = *context_.players.video;
     now.SetSeekable(true);
-    now.SetPhase(PlayPhase::kPlaying);
     video.SetMediaPath(ToFsPath(path), 0);
     now.SetPath(path);
     video.SetBackgroundSource(0);
@@ -425,8 +442,14 @@ bool VideoMedia::OwnsNotice(const EngineEvent& event) const
 {
     // Only the video that plays is acted on: a stopped or closed one left this behind.
     const VideoEngine* video = context_.players.video.get();
+    return video && video->GetState() == kPlayerPlaying && OwnsAnswer(event);
+}
+
+bool VideoMedia::OwnsAnswer(const EngineEvent& event) const
+{
+    const VideoEngine* video = context_.players.video.get();
     long code = 0, param1 = 0, param2 = 0;
-    return video && video->GetState() == kPlayerPlaying && video->GetEvent(event, &code, &param1, &param2);
+    return video && video->GetEvent(event, &code, &param1, &param2);
 }
 
 // Flash movies.
@@ -441,15 +464,18 @@ MediaOffers FlashMedia::Offers() const
 void FlashMedia::Start(const QString& path)
 {
     NowPlaying& now = context_.now;
-    // A movie that follows a movie takes over its view.
+    // A movie that follows a movie takes over its view: the one before goes
+    // as the new one loads into it.
     if (now.kind() != kMediaFlash) {
         opener_.StopCurrent(AfterPicture::kNoVideo, ApplauseStop::kSilenced);
         opener_.MakeLyricsLayered();
+    } else {
+        now.ReleaseHeard();
     }
     now.SetKind(kMediaFlash);
-    now.SetPhase(PlayPhase::kPlaying);
     now.SetPath(path);
-    opener_.EngineStarting();
+    const std::uint64_t token = now.token();
+    now.EngineStarting(token);
     const FlashHooks& flash = context_.flash;
     if (!flash.play) {
         opener_.SongFailed(kStatusNoFlash);
@@ -460,6 +486,11 @@ void FlashMedia::Start(const QString& path)
             context_.videoArea->ShowPictureSurface(false);
         timers_.Start();
         opener_.LoadSongLyrics(path);
+        // A pause asked while it was asked for holds it at once.
+        const bool paused = now.pauseAsked() && flash.pause;
+        if (paused)
+            flash.pause();
+        opener_.Started(token, paused);
     }
 }
 
@@ -474,14 +505,18 @@ void FlashMedia::Stop()
 
 void FlashMedia::Pause()
 {
-    if (context_.flash.pause)
-        context_.flash.pause();
+    if (!context_.flash.pause)
+        return;
+    context_.flash.pause();
+    context_.now.Paused(context_.now.heardToken());
 }
 
 void FlashMedia::Resume()
 {
-    if (context_.flash.resume)
-        context_.flash.resume();
+    if (!context_.flash.resume)
+        return;
+    context_.flash.resume();
+    context_.now.Resumed(context_.now.heardToken());
 }
 
 void FlashMedia::SetVolume(long level)

@@ -16,11 +16,13 @@ class EngineMedia : public MediaAdapter {
 public:
     void Pause() override;
     void Resume() override;
-    bool Paused() const override;
     bool Times(long* position, long* length) override;
     void SetVolume(long level) override;
     double StepRate(bool faster) override;
     void SetPitch(int semitones) override;
+    // Gives a new song on the player the key and tempo the singer chose
+    // while it was being asked for.
+    void GiveChosenKeyAndTempo();
 
 protected:
     EngineMedia(PlaybackContext& context, SongOpener& opener) : context_(context), opener_(opener) {}
@@ -44,6 +46,7 @@ public:
     TrackChange NextTrack() override;
     QEvent::Type EndNotice() const override;
     bool OwnsNotice(const EngineEvent& event) const override;
+    bool OwnsAnswer(const EngineEvent& event) const override;
     void OnPositionTick(PositionTick& tick) override;
 
 protected:
@@ -83,7 +86,6 @@ public:
     void Pause() override;
     void Resume() override;
     bool Resumable() const override;
-    bool Paused() const override;
     bool Times(long* position, long* length) override;
     void SetVolume(long level) override;
     double StepRate(bool faster) override;
@@ -114,6 +116,7 @@ public:
     void Seek(int ms) override;
     QEvent::Type EndNotice() const override;
     bool OwnsNotice(const EngineEvent& event) const override;
+    bool OwnsAnswer(const EngineEvent& event) const override;
     void OnPositionTick(PositionTick& tick) override;
 
 private:
@@ -136,8 +139,6 @@ public:
     void Stop() override;
     void Pause() override;
     void Resume() override;
-    // A stopped movie leaves kind 5: one that is still there stands paused.
-    bool Paused() const override { return true; }
     bool Times(long*, long*) override { return false; }
     void SetVolume(long level) override;
     double StepRate(bool) override { return 0.0; }

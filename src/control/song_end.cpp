@@ -38,6 +38,7 @@ int SongEnd::RandomScore()
 
 void SongEnd::OnEngineEvent(const EngineEvent& event)
 {
+    const NowPlaying::Batch batch(context_.now);
     if (OnStartEvent(event))
         return;
     const EngineNotice notice = DecodeEngineEvent(event);
@@ -50,39 +51,15 @@ void SongEnd::OnEngineEvent(const EngineEvent& event)
 
 bool SongEnd::OnStartEvent(const EngineEvent& event)
 {
-    const long code = event.code();
-    const bool audio = event.type() == WM_AUDIO_GRAPH_EVENT;
-    if ((!audio && event.type() != WM_VIDEO_GRAPH_EVENT) ||
-        (code != EC_STARTED && code != EC_START_FAILED && code != EC_AUDIO_STREAM))
-        return false;
-    const MediaAdapter* engine = context_.media ? context_.media->ForNotice(event.type()) : nullptr;
-    if (!engine || !engine->OwnsNotice(event))
+    if (opener_.OnEngineAnswer(event))
         return true;
-    const int kind = context_.now.kind();
-    // The song's own player, not the background video or the applause.
-    const bool song = audio ? kind == kMediaAudio : kind == kMediaVideo;
-    switch (code) {
-    case EC_STARTED:
-        if (song)
-            opener_.SongStarted();
-        break;
-    case EC_START_FAILED:
-        if (song)
-            opener_.SongFailed(kStatusCannotPlay);
-        else if (audio && kind == kMediaApplause)
-            ApplauseEnded();  // as an applause that cannot play
-        else if (!audio && context_.players.video)
-            context_.players.video->Close();  // the background: the song goes on without it
-        break;
-    case EC_AUDIO_STREAM:
-        if (song && !audio && (event.param1() == 1 || event.param1() == 2) &&
-            context_.playerWindow)
-            context_.playerWindow->SetAudioTrack(static_cast<int>(event.param1()) - 1, false);
-        break;
-    default:
-        break;
+    // What is left of the answers: the applause could not start, and counts
+    // as an applause that ended (scored again it would start over and over).
+    if (event.type() == WM_AUDIO_GRAPH_EVENT && event.code() == EC_START_FAILED) {
+        ApplauseEnded();
+        return true;
     }
-    return true;
+    return false;
 }
 
 void SongEnd::OnNotice(QEvent::Type type, EngineNotice notice)
@@ -167,6 +144,7 @@ void SongEnd::OnSongAborted()
 
 void SongEnd::OnEndLost()
 {
+    const NowPlaying::Batch batch(context_.now);
     MediaAdapter& media = opener_.Current();
     if (!media.Offers().endWatched)
         return;
@@ -182,7 +160,6 @@ bool SongEnd::EndedBeforeOpened()
     // What it showed goes (a video's picture, the applause's score) and the
     // background comes back; the song being opened goes on.
     opener_.StopCurrent(AfterPicture::kBackground, ApplauseStop::kEnds);
-    context_.now.SetPhase(PlayPhase::kStopped);
     return true;
 }
 
@@ -224,7 +201,6 @@ void SongEnd::ApplauseEnded()
 {
     if (EndedBeforeOpened())
         return;
-    context_.now.SetPhase(PlayPhase::kStopped);
     if (context_.screen)
         context_.screen->SetScoreScreen(0);
     moves_.TakeNext();

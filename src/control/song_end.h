@@ -69,8 +69,9 @@ public:
     int RandomScore();
 
 private:
-    // What a player reports of a start it was asked for (EC_STARTED,
-    // EC_START_FAILED, EC_AUDIO_STREAM); false for any other event.
+    // What a player answers of a start, pause or resume it was asked for
+    // (the opener's EngineAnswers, and the applause's failed start here);
+    // false for any other event.
     bool OnStartEvent(const EngineEvent& event);
     // A notice of the engine that posts `type`, stale or not.
     void OnNotice(QEvent::Type type, EngineNotice notice);

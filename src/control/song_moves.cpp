@@ -19,6 +19,7 @@ constexpr int kShortestSongPath = 5;
 
 void SongMoves::OnNextSong()
 {
+    const NowPlaying::Batch batch(context_.now);
     // A song being opened is the current one: Next moves on from it.
     opener_.CancelPendingSong();
     TakeNext();
@@ -27,9 +28,10 @@ void SongMoves::OnNextSong()
 void SongMoves::TakeNext()
 {
     NowPlaying& now = context_.now;
+    const NowPlaying::Batch batch(now);
     // The background comes back only when nothing follows (below).
     opener_.StopCurrent(AfterPicture::kAsItIs, ApplauseStop::kEnds);
-    now.SetPhase(PlayPhase::kStopped);
+    now.Stop();
     if (context_.settings.ReservedListEnable == 0)
         PlayNextInList();
     else if (reservations)
@@ -43,11 +45,12 @@ void SongMoves::TakeNext()
 
 void SongMoves::OnPrevious()
 {
-    const NowPlaying& now = context_.now;
+    NowPlaying& now = context_.now;
+    const NowPlaying::Batch batch(now);
     if (now.kind() == kMediaApplause)
         transport_.StopApplause();
     else if (now.kind() == kMediaAudio)
-        opener_.StopAudio();
+        opener_.StopHeard();
     bool moved = false;
     if (context_.settings.ReservedListEnable == 0) {
         moved = PlayPreviousInList();
@@ -66,6 +69,7 @@ void SongMoves::OnPrevious()
 void SongMoves::OnPlayCurrent()
 {
     NowPlaying& now = context_.now;
+    const NowPlaying::Batch batch(now);
     // A song being opened starts again from its start; it shows its own title
     // once it is out.
     if (now.opening()) {
@@ -80,7 +84,7 @@ void SongMoves::OnPlayCurrent()
     const QString title = now.title();
     opener_.PlayFile(path);
     // A song that could not start leaves nothing of itself on the screen.
-    if (!now.sounding())
+    if (now.phase() == PlayPhase::kStopped)
         return;
     if (context_.screen)
         context_.screen->SetSongTitle(title);
@@ -89,10 +93,17 @@ void SongMoves::OnPlayCurrent()
 
 void SongMoves::PlayOrPause()
 {
-    switch (context_.now.heard()) {
+    const NowPlaying& now = context_.now;
+    // The singer's last word decides, answered or not, so two presses in
+    // quick succession pause and resume.
+    switch (now.phase()) {
+    case PlayPhase::kStarting:
     case PlayPhase::kPlaying:
     case PlayPhase::kScore:
-        transport_.PausePlayback();
+        if (now.pauseAsked())
+            transport_.ResumePlayback();
+        else
+            transport_.PausePlayback();
         break;
     case PlayPhase::kPaused:
         transport_.ResumePlayback();

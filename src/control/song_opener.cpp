@@ -3,6 +3,7 @@
 #include "control/song_opener.h"
 
 #include "control/display_timers.h"
+#include "control/engine_answers.h"
 #include "control/lyric_feed.h"
 #include "control/media_adapters.h"
 #include "control/playback_context.h"
@@ -24,7 +25,8 @@ SongOpener::SongOpener(PlaybackContext& context, SoundRouting& sound, LyricFeed&
       timers_(timers),
       dialogs_(dialogs),
       profile_(profile),
-      media_(std::make_unique<MediaAdapters>(context, timers, *this))
+      media_(std::make_unique<MediaAdapters>(context, timers, *this)),
+      answers_(std::make_unique<EngineAnswers>(context, *this))
 {
     context_.media = media_.get();
 }
@@ -42,13 +44,14 @@ void SongOpener::SetMediaFiles(const QString& applause, const QString& defaultBa
 
 int SongOpener::PlayFile(const QString& path)
 {
+    NowPlaying& now = context_.now;
+    const NowPlaying::Batch batch(now);
     ++startCount_;
     // A song the singer chose starts a new run of tries.
     if (!movingOn_)
         failedStartsInRow_ = 0;
     if (songStarting)
         songStarting(path);
-    NowPlaying& now = context_.now;
     if (SongScreen* screen = context_.screen) {
         songCodePageChoice_ = DetectLyricLanguage(path);
         ApplyCodePage(songCodePageChoice_);
@@ -56,6 +59,9 @@ int SongOpener::PlayFile(const QString& path)
     }
     now.SetTempo(1.0f);
     now.SetKeyShift(0);
+    // The song is current from now on; what plays goes on until its engine
+    // start begins, and it plays once its engine answers.
+    now.BeginSong(path);
 
     // The song's kind chooses its way in, once; a zip song is taken out first
     // and comes back through StartAs.
@@ -69,35 +75,33 @@ int SongOpener::PlayFile(const QString& path)
         else
             SongFailed(kStatusCannotPlay);
     }
-    // A start still on its way ends the run when it plays (SongStarted).
-    if (now.sounding() && !StartStillPending())
-        failedStartsInRow_ = 0;
     return 1;
 }
 
 void SongOpener::StartAs(MediaKind kind, const QString& path)
 {
+    const NowPlaying::Batch batch(context_.now);
     media_->ForKind(kind).Start(path);
 }
 
 bool SongOpener::StartSongVideo()
 {
-    EngineStarting();
+    context_.now.EngineStarting(context_.now.token());
     videoIsBackground_ = false;
     return StartVideo(false);
 }
 
-bool SongOpener::StartStillPending() const
+bool SongOpener::OnEngineAnswer(const EngineEvent& event)
 {
-    const Players& players = context_.players;
-    switch (context_.now.kind()) {
-    case kMediaVideo:
-        return players.video && players.video->StartPending();
-    case kMediaAudio:
-        return players.audio && players.audio->StartPending();
-    default:
-        return false;
-    }
+    return answers_->OnEvent(event);
+}
+
+void SongOpener::Started(std::uint64_t token, bool paused)
+{
+    NowPlaying& now = context_.now;
+    const bool song = now.kind() != kMediaApplause;
+    if (now.Started(token, paused) && song)
+        failedStartsInRow_ = 0;
 }
 
 MediaAdapter& SongOpener::Current()
@@ -105,9 +109,21 @@ MediaAdapter& SongOpener::Current()
     return media_->Current();
 }
 
+bool SongOpener::StopHeard()
+{
+    // The adapter of what is heard: its kind is the current one until the
+    // next song's way in sets its own, right after this.
+    MediaAdapter& heard = Current();
+    if (!context_.now.ReleaseHeard())
+        return false;
+    heard.Stop();
+    return true;
+}
+
 void SongOpener::StopCurrent(AfterPicture picture, ApplauseStop applause)
 {
     NowPlaying& now = context_.now;
+    const NowPlaying::Batch batch(now);
     feed_.DropPendingLyrics();
     // Silenced, the applause stops as the audio player's song would.
     if (now.kind() == kMediaApplause && applause == ApplauseStop::kEnds) {
@@ -115,10 +131,7 @@ void SongOpener::StopCurrent(AfterPicture picture, ApplauseStop applause)
         return;
     }
     MediaAdapter& current = Current();
-    if (!currentStopped_) {
-        current.Stop();
-        currentStopped_ = true;
-    }
+    StopHeard();
     if (picture == AfterPicture::kNoVideo) {
         StopVideo();
     } else if (picture == AfterPicture::kBackground && current.Offers().ownPicture) {
@@ -134,7 +147,9 @@ void SongOpener::StopCurrent(AfterPicture picture, ApplauseStop applause)
 
 void SongOpener::EndApplause()
 {
-    StopAudio();
+    const NowPlaying::Batch batch(context_.now);
+    // The applause stops on the audio player, once.
+    StopHeard();
     context_.now.SetKind(kMediaAudio);
     if (context_.screen)
         context_.screen->SetScoreScreen(0);
@@ -142,9 +157,13 @@ void SongOpener::EndApplause()
 
 void SongOpener::LeaveSong()
 {
-    context_.now.SetSeekable(false);
+    NowPlaying& now = context_.now;
+    const NowPlaying::Batch batch(now);
+    now.SetSeekable(false);
     context_.table.count = 0;
-    context_.now.SetPhase(PlayPhase::kStopped);
+    // A song being opened stays current: only the singer's stop ends it.
+    if (!now.opening())
+        now.Stop();
     // Video and Flash songs give way to the background video, the applause
     // ends with its score, a CD+G song takes its picture along.
     StopCurrent(AfterPicture::kBackground, ApplauseStop::kEnds);
@@ -153,7 +172,7 @@ void SongOpener::LeaveSong()
 bool SongOpener::PlayAudioFile(const QString& path)
 {
     ++startCount_;
-    StopAudio();
+    // What played before was taken down on the way in (StopHeard).
     LoadSongLyrics(path);
     EnsureAudioPlayer();
     context_.players.audio->SetMediaPath(ToFsPath(path));
@@ -167,15 +186,15 @@ bool SongOpener::PlayAudioFile(const QString& path)
 
 bool SongOpener::PlayApplause(const QString& path)
 {
-    // A CD+G song takes its picture along, as on Stop: the score shows over
-    // the background, not under the song's last picture.
-    if (&Current() == &media_->cdg)
-        media_->cdg.Stop();
-    else
-        StopAudio();
+    NowPlaying& now = context_.now;
+    const NowPlaying::Batch batch(now);
+    // The song that ended stops once; a CD+G song takes its picture along,
+    // so the score shows over the background, not under its last picture.
+    StopHeard();
     EnsureAudioPlayer();
     context_.players.audio->SetMediaPath(ToFsPath(path));
-    context_.now.SetKind(kMediaApplause);
+    now.SetKind(kMediaApplause);
+    now.BeginSong(QString());
     return StartAudio();
 }
 
@@ -193,19 +212,23 @@ bool SongOpener::PlayMidiFile(const QString& path)
         SongFailed(kStatusCannotPlay);
         return false;
     }
-    now.SetPhase(PlayPhase::kPlaying);
-    EngineStarting();
+    const std::uint64_t token = now.token();
+    now.EngineStarting(token);
     midi->SetNotifyWindow(context_.eventTarget);
     // The song starts at the tempo, key and volume the program shows for it;
     // the synthesiser keeps them from the song before otherwise.
     midi->SetTempo(now.tempo());
     midi->SetTranspose(now.keyShift());
     midi->SetVolume(sound_.CurrentLevel());
-    if (Failed(midi->Play())) {
+    // A pause asked while it was asked for: it stands loaded, and the next
+    // Play starts it.
+    const bool paused = now.pauseAsked();
+    if (!paused && Failed(midi->Play())) {
         SongFailed(kStatusCannotPlay);
         return false;
     }
     now.SetPath(path);
+    Started(token, paused);
     KeepTimersForSong();
     return true;
 }
@@ -235,10 +258,11 @@ void SongOpener::ApplyCodePage(int choice)
 void SongOpener::SongFailed(const char16_t* text)
 {
     PlayState& state = context_.state;
+    const NowPlaying::Batch batch(context_.now);
     // Back to what a stopped song of this kind leaves: no lyrics, the
     // background video behind.
     StopCurrent(AfterPicture::kBackground, ApplauseStop::kSilenced);
-    context_.now.SetPhase(PlayPhase::kStopped);
+    context_.now.Stop();
     context_.table.count = 0;
     state.lyricDisplayMode = kLyricsNone;
     if (SongScreen* screen = context_.screen) {

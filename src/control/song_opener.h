@@ -11,6 +11,8 @@
 
 class Dialogs;
 class DisplayTimers;
+class EngineAnswers;
+class EngineEvent;
 class LyricFeed;
 class MediaAdapter;
 class MediaAdapters;
@@ -56,9 +58,11 @@ enum class ApplauseStop {
 // Plays a song of any kind on the engine of its kind: stops what played
 // before, loads the lyrics, starts the engine and the display timers, and
 // tells the player window what can be controlled. Also runs the background
-// video behind audio and MIDI songs and plays the applause. A song that
-// cannot start is reported on the screen and the program moves on to the
-// next song, posted so that a list of bad files never recurses.
+// video behind audio and MIDI songs and plays the applause. A song asked for
+// is current at once (NowPlaying::BeginSong); it plays once its engine
+// answers (Started). A song that cannot start is reported on the screen and
+// the program moves on to the next song, posted so that a list of bad files
+// never recurses.
 class SongOpener {
 public:
     SongOpener(PlaybackContext& context, SoundRouting& sound, LyricFeed& feed,
@@ -78,10 +82,13 @@ public:
     // Starts the video player on a song's video (its path set); false when
     // it cannot open or run.
     bool StartSongVideo();
-    // A song (or the applause) is about to start on its engine: the next
-    // StopCurrent stops it. Until then what StopCurrent stopped is not
-    // stopped again, so a Next stops the song it leaves once.
-    void EngineStarting() { currentStopped_ = false; }
+    // The engine of the start `token` plays (`paused`: it stands paused, as
+    // asked while it started): the current song's phase moves, and a song
+    // that started ends the run of failed starts.
+    void Started(std::uint64_t token, bool paused);
+    // A player's answer to a start, pause or resume (EngineAnswers): true
+    // when `event` was one and is done with.
+    bool OnEngineAnswer(const EngineEvent& event);
     // Kind 1 and kind 2 starts; false when the song could not start.
     bool PlayAudioFile(const QString& path);
     bool PlayMidiFile(const QString& path);
@@ -95,6 +102,10 @@ public:
     bool StartVideo();
     // The adapter of the song now current (its media kind).
     MediaAdapter& Current();
+    // The one teardown of what is heard: its adapter stops, once for each
+    // start on an engine, whichever way the song is left. False when
+    // nothing was heard.
+    bool StopHeard();
     // Stops what plays, whatever its kind; `picture` and `applause` say
     // what a video or Flash song and the applause leave behind.
     void StopCurrent(AfterPicture picture, ApplauseStop applause);
@@ -143,12 +154,6 @@ public:
     void CancelMoveOn();
     // Failed starts since a song last started or the singer chose one.
     int failedStartsInRow() const { return failedStartsInRow_; }
-    // A song started after PlayFile returned (a zip song's, once taken out):
-    // the run of failed starts ends.
-    void SongStarted() { failedStartsInRow_ = 0; }
-    // Whether the audio or video song just asked for still starts: its
-    // player reports the outcome as an event (SongEnd).
-    bool StartStillPending() const;
 
     // A zip song (the zip songs' opener fills it); unset: the song cannot play.
     std::function<void(const QString& path)> playZip;
@@ -177,12 +182,11 @@ private:
     Dialogs& dialogs_;
     Profile& profile_;
     std::unique_ptr<MediaAdapters> media_;
+    std::unique_ptr<EngineAnswers> answers_;
     QString applauseFile_;
     QString defaultBackgroundVideo_;
     int songCodePageChoice_ = 0;
     bool videoIsBackground_ = true;
-    // StopCurrent stopped the current song's engine already.
-    bool currentStopped_ = false;
     // Counts song starts: a posted move-on is dropped once another song started.
     std::uint64_t startCount_ = 0;
     int failedStartsInRow_ = 0;

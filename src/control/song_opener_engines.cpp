@@ -31,23 +31,24 @@ bool SongOpener::StartAudio()
     NowPlaying& now = context_.now;
     const PlayState& state = context_.state;
     AudioEngine* audio = context_.players.audio.get();
-    EngineStarting();
-    now.SetPhase(now.kind() == kMediaApplause ? PlayPhase::kScore : PlayPhase::kPlaying);
-    if (!audio || !audio->CreateGraph()) {
-        now.SetPhase(PlayPhase::kStopped);
+    // What played before is gone: this start is what is heard from now on.
+    const std::uint64_t token = now.token();
+    now.EngineStarting(token);
+    if (!audio || !audio->CreateGraph())
         return false;
-    }
     sound_.ApplyAndShowAudioChannel();
     if (Failed(audio->Open(context_.eventTarget))) {
         audio->Close();
-        now.SetPhase(PlayPhase::kStopped);
         return false;
     }
     // Opening resets the engine's volume: set it before a sound is heard.
     audio->SetVolume(sound_.CurrentLevel());
-    if (!audio->Pause() || !audio->Run()) {
+    if (now.kind() != kMediaApplause)
+        media_->audio.GiveChosenKeyAndTempo();
+    // A pause asked meanwhile: it prerolls and stands paused.
+    const bool paused = now.pauseAsked();
+    if (!audio->Pause() || (!paused && !audio->Run())) {
         audio->Close();
-        now.SetPhase(PlayPhase::kStopped);
         return false;
     }
     if (PlayerWindow* window = context_.playerWindow) {
@@ -56,6 +57,9 @@ bool SongOpener::StartAudio()
         sound_.SetVolume(state.volume);
     }
     timers_.Start();
+    // The GStreamer player answers later (SongEnd); another at once.
+    if (!audio->AnswersByEvent())
+        Started(token, paused);
     return true;
 }
 
@@ -66,6 +70,7 @@ bool SongOpener::StartVideo()
 
 bool SongOpener::StartVideo(bool background)
 {
+    NowPlaying& now = context_.now;
     PlayState& state = context_.state;
     VideoEngine* video = context_.players.video.get();
     if (!video || !video->CreateGraph())
@@ -84,22 +89,24 @@ bool SongOpener::StartVideo(bool background)
         video->Close();
         return false;
     }
-    if (!background)
+    if (!background) {
         video->SetVolume(sound_.CurrentLevel());
+        media_->video.GiveChosenKeyAndTempo();
+    }
+    // The karaoke or music track is asked for before the start, so the
+    // player chooses it as the streams come, before a sound of the other
+    // is heard.
+    sound_.ApplyAudioTrack();
+    // A song's pause asked meanwhile: it prerolls and stands paused.
+    const std::uint64_t token = now.token();
+    const bool paused = !background && now.pauseAsked();
     if (!video->Pause()) {
         video->Close();
         return false;
     }
     state.videoStarted = 1;
-    // The karaoke or music track is chosen before a sound of the other is
-    // heard: the player makes the choice part of the start (at its preroll)
-    // while the streams are not known yet; known already, what the other
-    // left queued while pausing is flushed. Pause and Run only ask: a start
-    // that fails comes back as an event (SongEnd).
-    sound_.ApplyAudioTrack();
-    if (!background && video->GetAudioStreamCount() > 1)
-        video->Seek(0);
-    if (!video->Run()) {
+    // Pause and Run only ask: a start that fails comes back as an event (SongEnd).
+    if (!paused && !video->Run()) {
         video->Close();
         return false;
     }
@@ -115,6 +122,8 @@ bool SongOpener::StartVideo(bool background)
     else
         sound_.SetVolume(state.volume);
     timers_.Start();
+    if (!background && !video->AnswersByEvent())
+        Started(token, paused);
     return true;
 }
 
@@ -218,6 +227,6 @@ bool SongOpener::RewindBackground()
 void SongOpener::KeepTimersForSong()
 {
     const NowPlaying& now = context_.now;
-    if (now.sounding() && (now.kind() == kMediaAudio || now.kind() == kMediaMidi))
+    if (now.phase() != PlayPhase::kStopped && (now.kind() == kMediaAudio || now.kind() == kMediaMidi))
         timers_.Start();
 }

@@ -31,30 +31,42 @@ QString AudioTrackText(int number)
 
 void TransportCommands::ResumePlayback()
 {
+    NowPlaying& now = context_.now;
+    const NowPlaying::Batch batch(now);
     MediaAdapter& media = opener_.Current();
     // Without a MIDI output a MIDI song never started: there is nothing to resume.
     if (!media.Resumable())
         return;
-    NowPlaying& now = context_.now;
-    now.SetPhase(now.kind() == kMediaApplause ? PlayPhase::kScore : PlayPhase::kPlaying);
-    media.Resume();
+    // Only what stands paused, or was asked to pause, goes on.
+    if (!now.pauseAsked() && now.heard() != PlayPhase::kPaused)
+        return;
+    now.AskResume();
+    // A song still being opened plays once started; what is heard of the one
+    // before it, or of its own start, goes on now.
+    if (now.heardToken() != 0)
+        media.Resume();
 }
 
 void TransportCommands::PausePlayback()
 {
     NowPlaying& now = context_.now;
-    // The applause pauses as a song does.
-    if (!now.sounding())
+    const NowPlaying::Batch batch(now);
+    // A start is kept paused; what sounds (the applause too) pauses on the
+    // engine's answer.
+    if (now.phase() != PlayPhase::kStarting && !now.sounding())
         return;
-    now.SetPhase(PlayPhase::kPaused);
-    opener_.Current().Pause();
+    now.AskPause();
+    if (now.heardToken() != 0)
+        opener_.Current().Pause();
 }
 
 void TransportCommands::OnStop()
 {
+    const NowPlaying::Batch batch(context_.now);
     opener_.CancelPendingSong();
     // A song that could not start moves on to the next: not after a stop.
     opener_.CancelMoveOn();
+    context_.now.Stop();
     opener_.LeaveSong();
 }
 
@@ -108,10 +120,20 @@ void TransportCommands::OnTempoDown()
 
 void TransportCommands::StepTempo(bool faster)
 {
-    MediaAdapter& media = opener_.Current();
-    if (!media.Offers().rate)
-        return;
-    const double rate = media.StepRate(faster);
+    NowPlaying& now = context_.now;
+    const NowPlaying::Batch batch(now);
+    double rate = 0.0;
+    if (now.opening()) {
+        // The song being opened takes it as it starts; the one still heard
+        // is leaving.
+        now.SetTempo(static_cast<float>(::StepRate(now.tempo(), faster)));
+        rate = now.tempo();
+    } else {
+        MediaAdapter& media = opener_.Current();
+        if (!media.Offers().rate)
+            return;
+        rate = media.StepRate(faster);
+    }
     if (rate > 0 && context_.playerWindow)
         context_.playerWindow->SetSpeedText(rate);
 }
@@ -128,10 +150,15 @@ void TransportCommands::OnKeyShiftDown()
 
 void TransportCommands::ShiftKey(int delta)
 {
+    NowPlaying& now = context_.now;
+    // The song being opened takes the key as it starts.
+    if (now.opening()) {
+        now.SetKeyShift(ClampCommandKeyShift(now.keyShift() + delta));
+        return;
+    }
     MediaAdapter& media = opener_.Current();
     if (!media.Offers().pitch)
         return;
-    NowPlaying& now = context_.now;
     now.SetKeyShift(ClampCommandKeyShift(now.keyShift() + delta));
     media.SetPitch(now.keyShift());
 }

@@ -72,8 +72,10 @@ void ZipSongs::PlayZipSong(const QString& path)
 {
     Cancel();
     RemoveExtracted();
-    // The song is current from now on, though the one before still sounds.
-    context_.now.BeginOpening(path);
+    // The song is current from now on (PlayFile asked for it), though the one
+    // before still sounds until its item starts.
+    NowPlaying& now = context_.now;
+    token_ = now.opening() && now.openingPath() == path ? now.token() : now.BeginSong(path);
     const std::string password = password_ ? password_() : std::string();
     const fs::path folder = temporaryFolder_ ? temporaryFolder_() : fs::path();
     extractedBase_ = folder;
@@ -106,7 +108,6 @@ void ZipSongs::PlayZipSong(const QString& path)
 void ZipSongs::Cancel()
 {
     CancelJob();
-    context_.now.EndOpening();
 }
 
 void ZipSongs::CancelJob()
@@ -128,7 +129,7 @@ void ZipSongs::Finished(const std::shared_ptr<Job>& job, ZipExtraction result)
     if (job != pending_)
         return;
     pending_.reset();
-    context_.now.EndOpening();
+    const NowPlaying::Batch batch(context_.now);
     itemCount_ = result.count;
     extracted_ = std::move(result.extracted);
     if (result.failed) {
@@ -142,9 +143,6 @@ void ZipSongs::Finished(const std::shared_ptr<Job>& job, ZipExtraction result)
     // The way in of its kind, as for any song: what plays stops on its own
     // engine, the background video coming back behind a video or Flash song.
     opener_.StartAs(result.midi ? kMediaMidi : kMediaAudio, FromFsPath(result.song));
-    // A start still on its way ends the run once it plays (SongEnd).
-    if (context_.now.sounding() && !opener_.StartStillPending())
-        opener_.SongStarted();
 }
 
 void ZipSongs::SongStarting(const QString& path)
@@ -169,6 +167,7 @@ void ZipSongs::NothingToPlay(const char16_t* text)
         opener_.SongFailed(text);
         return;
     }
+    context_.now.GiveUpOpening(token_);
     if (context_.screen)
         context_.screen->ShowStatusText(QString::fromUtf16(text));
 }

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QString>
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -91,6 +92,8 @@ private:
     std::vector<std::filesystem::path> extracted_;
     int itemCount_ = 0;
     std::shared_ptr<Job> pending_;
+    // The start of the song being taken out (NowPlaying's token).
+    std::uint64_t token_ = 0;
     // The latest worker; each worker first waits for the one before it, so
     // two extractions never write into the folder at once.
     std::thread worker_;

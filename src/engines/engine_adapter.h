@@ -19,11 +19,13 @@ public:
     int Pause() override { return player_.Pause(); }
     int Stop() override { return player_.Stop(); }
     void Close() override { player_.Close(); }
+    bool AnswersByEvent() const override { return player_.AnswersByEvent(); }
     long GetPosition() override { return player_.GetPosition(); }
     long GetDuration() override { return player_.GetDuration(); }
     void Seek(std::int64_t position) override { player_.Seek(position); }
     void SetVolume(long level) override { player_.SetVolume(level); }
     double ChangeRate(bool faster) override { return player_.ChangeRate(faster); }
+    void SetRate(double rate) override { player_.SetRate(rate); }
     void SetPitch(int semitones) override { player_.SetPitch(semitones); }
     void SetStereo() override { player_.SetStereo(); }
     void SetLeftChannel() override { player_.SetLeftChannel(); }

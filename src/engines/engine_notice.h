@@ -12,6 +12,8 @@ inline constexpr long EC_ERRORABORT = 0x03;  // playback stopped on an error; pa
 inline constexpr long EC_STARTED = 0x40;       // the start asked for plays
 inline constexpr long EC_START_FAILED = 0x41;  // the start asked for never played; param1 the result
 inline constexpr long EC_AUDIO_STREAM = 0x42;  // param1: the 1-based audio stream heard, param2: the count
+inline constexpr long EC_PAUSED = 0x43;        // it stands paused as last asked (a start asked to pause too)
+inline constexpr long EC_RESUMED = 0x44;       // it plays again as last asked, after it stood paused
 
 // What an engine's notification means for the song it plays.
 enum class EngineNotice {

@@ -27,6 +27,10 @@ public:
     // Whether the start asked for has neither played nor failed yet: its
     // outcome comes later as an event. Engines that start at once say false.
     virtual bool StartPending() const { return false; }
+    // Whether what comes of a start, a pause and a resume is told later by an
+    // event (EC_STARTED, EC_START_FAILED, EC_PAUSED, EC_RESUMED) rather than
+    // by the call's own result.
+    virtual bool AnswersByEvent() const { return false; }
 
     // Position and length in milliseconds; 0 when nothing is open or unknown.
     virtual long GetPosition() = 0;
@@ -40,6 +44,9 @@ public:
     // One tempo step faster or slower, 0.05 between 0.5 and 2.0; the rate
     // now in effect, 0.0 when nothing is open.
     virtual double ChangeRate(bool faster) = 0;
+    // The tempo, 0.5..2.0, for the media now open; applied as a ChangeRate
+    // step is.
+    virtual void SetRate(double rate) = 0;
     // Key shift in semitones relative to the file, positive up.
     virtual void SetPitch(int semitones) = 0;
 

@@ -271,7 +271,15 @@ double PlaybinTransport::ChangeRate(bool faster)
     if (state == kPlayerClosed || !session_)
         return 0.0;
     // Stepped from the rate kept here: a pipeline cannot be asked for it reliably.
-    rate_ = StepRate(rate_, faster);
+    SetRate(StepRate(rate_, faster));
+    return rate_;
+}
+
+void PlaybinTransport::SetRate(double rate)
+{
+    if (state == kPlayerClosed || !session_)
+        return;
+    rate_ = std::clamp(rate, kMinRate, kMaxRate);
     // With the element the stream keeps rate 1 and the element stretches it
     // without a flush, so the sound goes on without a gap. Without it the
     // worker seeks at the new rate from where playback stands once the
@@ -279,7 +287,6 @@ double PlaybinTransport::ChangeRate(bool faster)
     if (pitch_)
         SetKeyShiftTempo(pitch_, rate_);
     session_->RequestRate(rate_);
-    return rate_;
 }
 
 void PlaybinTransport::SetStereo()

@@ -74,6 +74,7 @@ public:
     // at the new rate. The rate asked for; 0.0 when closed. Steps in a row
     // supersede one another while the worker is busy: the last one is made.
     double ChangeRate(bool faster) override;
+    void SetRate(double rate) override;
 
     // Channel mode 0, 1, 2, 3; effective from the next samples, also while
     // playing, and kept for the next pipeline.
@@ -89,7 +90,9 @@ public:
     bool GetEvent(const EngineEvent& event, long* code, long* param1, long* param2) const;
 
     // Whether the start asked for has neither played nor failed yet.
-    bool StartPending() const;
+    bool StartPending() const override;
+    // The worker tells what comes of each request.
+    bool AnswersByEvent() const override { return true; }
     // Waits at most `limit` until the worker has made every request asked
     // so far and every pipeline closed before is down. For tests: the
     // program never waits on it.

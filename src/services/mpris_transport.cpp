@@ -85,10 +85,12 @@ void MprisPlayerAdaptor::Stop()
 void MprisPlayerAdaptor::PlayPause()
 {
     const MprisTransport& transport = service_->handlers().transport;
-    const QString status = Current().status;
-    if (status == QStringLiteral("Playing"))
+    const MprisPlayerState now = Current();
+    // A song still starting is paused as one that plays: asked twice in a
+    // row, the second press must not start it over.
+    if (now.status == QStringLiteral("Playing") || (now.starting && now.status != QStringLiteral("Paused")))
         Pause();
-    else if (status == QStringLiteral("Paused"))
+    else if (now.status == QStringLiteral("Paused"))
         Play();
     else if (transport.play)
         transport.play();
@@ -99,11 +101,11 @@ void MprisPlayerAdaptor::PlayPause()
 void MprisPlayerAdaptor::Play()
 {
     const MprisTransport& transport = service_->handlers().transport;
-    const QString status = Current().status;
-    if (status == QStringLiteral("Paused")) {
+    const MprisPlayerState now = Current();
+    if (now.status == QStringLiteral("Paused") || now.starting) {
         if (transport.resume)
             transport.resume();
-    } else if (status == QStringLiteral("Stopped")) {
+    } else if (now.status == QStringLiteral("Stopped")) {
         if (transport.play)
             transport.play();
     }
@@ -112,7 +114,8 @@ void MprisPlayerAdaptor::Play()
 void MprisPlayerAdaptor::Pause()
 {
     const MprisTransport& transport = service_->handlers().transport;
-    if (Current().status == QStringLiteral("Playing") && transport.pause)
+    const MprisPlayerState now = Current();
+    if ((now.status == QStringLiteral("Playing") || now.starting) && transport.pause)
         transport.pause();
 }
 

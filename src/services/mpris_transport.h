@@ -18,6 +18,9 @@ struct MprisPlayerState {
     long long lengthUs = 0;
     long long positionUs = 0;
     double volume = 1.0;                        // 0.0 to 1.0
+    // A song is asked for and its start not yet answered: nothing of it is
+    // heard, so Stopped (or Paused, once a pause was asked for it).
+    bool starting = false;
 
     bool operator==(const MprisPlayerState&) const = default;
 };
@@ -27,8 +30,8 @@ struct MprisPlayerState {
 // methods do nothing.
 struct MprisTransport {
     std::function<MprisPlayerState()> state;
-    std::function<void()> pause;   // pauses a song that plays
-    std::function<void()> resume;  // resumes a paused song
+    std::function<void()> pause;   // pauses a song that plays or starts
+    std::function<void()> resume;  // resumes a paused song, or lets a start play
     // Nothing paused: the current song again, or the play list's selected
     // row when there is no current song.
     std::function<void()> play;

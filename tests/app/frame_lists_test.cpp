@@ -1,6 +1,7 @@
 // The list windows and the reserved-song queue wired into the real main
 // frame, over the real playback side (songs play into a fake sink).
 
+#include "now_playing_steps.h"
 #include "app/frame_lists.h"
 #include "app/frame_numbers.h"
 #include "app/frame_playback.h"
@@ -12,6 +13,7 @@
 #include "lists/reserved_list_dlg.h"
 #include "lists/skin_list_ctrl.h"
 #include "screen/karaoke_screen.h"
+#include "support/media_test_support.h"
 #include "support/media_writer.h"
 
 #include <QLineEdit>
@@ -162,7 +164,8 @@ TEST_F(FrameListsTest, ThePlayListPlaysOrQueuesThroughTheProgram)
     Start();
     FillPlayList();
     playList()->OnDblClkList(1);
-    EXPECT_EQ(frame->play().playing, 1);
+    // It plays once its engine answers.
+    EXPECT_TRUE(PumpUntil([&] { return frame->play().playing == 1; }, std::chrono::seconds(10)));
     EXPECT_EQ(frame->play().currentSongPath, Songs::Get().Path("Hà Nội Mùa Thu.mp3"));
     EXPECT_EQ(screen().SongTitle(), QStringLiteral(" Hà Nội Mùa Thu"));  // the row's title, its blank kept
     EXPECT_EQ(playList()->mainList().currentItem(), 1);
@@ -182,7 +185,7 @@ TEST_F(FrameListsTest, ThePlayListPlaysOrQueuesThroughTheProgram)
     EXPECT_EQ(frame->play().currentSongPath, Songs::Get().Path("Hà Nội Mùa Thu.mp3"));
 
     // The song ends: the head of the queue plays next, under its row's title.
-    frame->playback()->context().now.SetPhase(PlayPhase::kStopped);
+    PretendStopped(frame->playback()->context().now);
     lists()->reservations().PlayNextReserved();
     EXPECT_EQ(frame->play().currentSongPath, Songs::Get().Path("Đôi Mắt.mp3"));
     EXPECT_EQ(screen().SongTitle(), QStringLiteral(" Đôi Mắt"));

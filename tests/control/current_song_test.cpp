@@ -108,7 +108,7 @@ struct CurrentSongRig : TransportRig {
     {
         if (state.playing == 1)
             return "Playing";
-        if (!state.currentSongPath.isEmpty() && opener.Current().Paused())
+        if (context.now.heard() == PlayPhase::kPaused)
             return "Paused";
         return "Stopped";
     }

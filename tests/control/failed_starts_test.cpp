@@ -110,8 +110,9 @@ TEST(FailedStarts, AStartAnsweredLaterActsAsOneAnsweredAtOnce)
             rig.playList.Append(QStringLiteral("/late/s%1.mp3").arg(i));
         rig.playList.SetCurrent(0);
         rig.playList.PlayRow(0);
-        for (int i = 0; i < 3 * kMaxFailedStartsInRow && rig.state.playing; ++i) {
+        for (int i = 0; i < 3 * kMaxFailedStartsInRow && rig.context.now.phase() == PlayPhase::kStarting; ++i) {
             EXPECT_EQ(rig.state.mediaKind, kMediaAudio);
+            EXPECT_EQ(rig.state.playing, 0) << "nothing is heard before its engine answers";
             rig.Notify(WM_AUDIO_GRAPH_EVENT, EC_START_FAILED);
             EXPECT_EQ(rig.state.playing, 0);
             Pump(3);

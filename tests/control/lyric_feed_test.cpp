@@ -1,3 +1,4 @@
+#include "now_playing_steps.h"
 #include "controller_rig.h"
 
 #include "control/file_worker.h"
@@ -113,7 +114,7 @@ TEST(LyricFeed, SideFilesReadLateLoadIntoTheSongThatStillPlays)
         HeldWorker held;
         rig.feed.ReadSideFilesOn(&held.worker);
         // The song plays: the player window names it.
-        rig.context.now.SetPhase(PlayPhase::kPlaying);
+        PretendPlaying(rig.context.now);
         rig.state.currentSongPath = song;
         rig.feed.LoadLyricsForSong(song, 2);
         // Meanwhile the song is a song without side files.

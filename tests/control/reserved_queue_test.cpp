@@ -1,3 +1,4 @@
+#include "now_playing_steps.h"
 #include "controller_rig.h"
 
 #include "control/reserved_queue.h"
@@ -126,7 +127,7 @@ protected:
     // The song ended as the next-song command leaves it: stopped, not playing.
     void EndSong()
     {
-        rig.context.now.SetPhase(PlayPhase::kStopped);
+        PretendStopped(rig.context.now);
         rig.window.calls.clear();
         rig.Take();
         screen.calls.clear();

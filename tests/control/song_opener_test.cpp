@@ -31,8 +31,8 @@ Calls BackgroundStart(bool audioExists = false, bool afterVideoSong = false)
                    "video.CreateGraph"};
     if (audioExists)
         calls.push_back("audio.Channel(0)");
-    for (const char* call : {"video.Channel(0)", "video.Open", "video.Pause",
-                             "video.SelectDefaultAudioTrack(0)", "video.Run"})
+    for (const char* call : {"video.Channel(0)", "video.Open", "video.SelectDefaultAudioTrack(0)",
+                             "video.Pause", "video.Run"})
         calls.push_back(call);
     if (afterVideoSong)
         calls.push_back("video.SetVolume(0)");
@@ -63,8 +63,8 @@ Calls VideoSongStart(const std::string& file)
             "video.Channel(0)",
             "video.Open",
             "video.SetVolume(0)",
-            "video.Pause",
             "video.SelectDefaultAudioTrack(0)",
+            "video.Pause",
             "video.Run",
             "video.SetVolume(0)"};
 }
@@ -99,14 +99,15 @@ TEST(SongOpener, SwitchingKindsStopsWhatPlayedAndStartsTheNextEngineInOrder)
          Concat({kAudioStop, AudioStart("applause.mp3")}), kMediaApplause},
         {"applause to MIDI", [&] { rig.opener.PlayFile("/s/e.mid"); },
          Concat({kAudioStop, MidiStart("e.mid")}), kMediaMidi},
+        // The song that ended goes through its one stop.
         {"MIDI to applause", [&] { rig.opener.PlayApplause(rig.opener.ApplauseFile()); },
-         AudioStart("applause.mp3"), kMediaApplause},
+         Concat({kMidiStop, AudioStart("applause.mp3")}), kMediaApplause},
         {"applause to video", [&] { rig.opener.PlayFile("/s/f.avi"); },
          Concat({kAudioStop, kVideoStop, VideoSongStart("f.avi")}), kMediaVideo},
         {"video to MIDI", [&] { rig.opener.PlayFile("/s/g.kar"); },
          Concat({kVideoStop, BackgroundStart(true, true), MidiStart("g.kar")}), kMediaMidi},
         {"MIDI to applause again", [&] { rig.opener.PlayApplause(rig.opener.ApplauseFile()); },
-         AudioStart("applause.mp3"), kMediaApplause},
+         Concat({kMidiStop, AudioStart("applause.mp3")}), kMediaApplause},
         {"applause to audio", [&] { rig.opener.PlayFile("/s/h.mp3"); },
          Concat({kAudioStop, AudioStart("h.mp3")}), kMediaAudio},
     };
@@ -131,10 +132,11 @@ TEST(SongOpener, AVideoWithSeveralTracksStartsOnTheChosenOneWithNothingOfTheOthe
     const auto at = [&](const std::string& call) {
         return std::find(calls.begin(), calls.end(), call) - calls.begin();
     };
-    // Chosen while paused, the paused sound flushed, then run.
-    EXPECT_LT(at("video.Pause"), at("video.SelectDefaultAudioTrack(1)"));
-    EXPECT_LT(at("video.SelectDefaultAudioTrack(1)"), at("video.Seek(0)"));
-    EXPECT_LT(at("video.Seek(0)"), at("video.Run"));
+    // Asked for before the start: the player takes it as the streams come,
+    // so nothing needs flushing.
+    EXPECT_LT(at("video.SelectDefaultAudioTrack(1)"), at("video.Pause"));
+    EXPECT_LT(at("video.Pause"), at("video.Run"));
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "video.Seek(0)"), 0);
     EXPECT_EQ(rig.factory.video->currentStream, 2);
     EXPECT_EQ(rig.window.track, 1);
 }

@@ -1,5 +1,6 @@
 // Zip songs and song information files.
 
+#include "now_playing_steps.h"
 #include "controller_rig.h"
 
 #include "control/song_path.h"
@@ -160,7 +161,7 @@ TEST(ZipSongs, WhileASongPlaysAnArchiveWithoutASongLeavesItPlaying)
 {
     ZipRig z;
     z.rig.context.now.SetKind(kMediaMidi);
-    z.rig.context.now.SetPhase(PlayPhase::kPlaying);
+    PretendPlaying(z.rig.context.now);
     z.rig.midi.state = 3;
     z.rig.Take();
     EXPECT_EQ(z.Play(z.Archive({ZipEntry("a.txt", "t")})), 1);
@@ -191,7 +192,7 @@ TEST(ZipSongs, TheSongThatPlaysStopsOnItsOwnEngine)
     for (const Case& c : cases) {
         ZipRig z;
         z.rig.context.now.SetKind(static_cast<MediaKind>(c.kindBefore));
-        z.rig.context.now.SetPhase(PlayPhase::kPlaying);
+        PretendPlaying(z.rig.context.now);
         z.rig.factory.audio->state = 3;
         z.rig.midi.state = 3;
         z.rig.Take();

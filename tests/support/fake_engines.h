@@ -12,6 +12,7 @@
 #include <QRect>
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -29,6 +30,8 @@ public:
 
     int GetState() const override { return state; }
     bool StartPending() const override { return startPending; }
+    // A fake whose start is pending answers its pause and resume by event too.
+    bool AnswersByEvent() const override { return startPending; }
     int Run() override
     {
         Note("Run");
@@ -76,6 +79,13 @@ public:
         Note(faster ? "Faster" : "Slower");
         return state == 0 ? 0.0 : 1.0;
     }
+    void SetRate(double to) override
+    {
+        char text[16];
+        std::snprintf(text, sizeof text, "%.2f", to);
+        Note(std::string("Rate(") + text + ")");
+        rate = to;
+    }
     void SetPitch(int semitones) override { Note("SetPitch(" + std::to_string(semitones) + ")"); }
     void SetStereo() override { SetChannel(0); }
     void SetLeftChannel() override { SetChannel(1); }
@@ -89,13 +99,15 @@ public:
     HRESULT openResult = S_OK;
     bool pauseFails = false;
     bool runFails = false;
-    // The start is asked for and its outcome comes later as an event.
+    // The start is asked for and its outcome comes later as an event, as do
+    // its pauses' and resumes'.
     bool startPending = false;
 
     // What the controller did.
     int state = 0;
     bool graph = false;
     long volume = 1;  // 1: never set
+    double rate = 1.0;
     int channel = -1;
     int effectFilter = 0;
 
