@@ -414,9 +414,16 @@ TrackChange VideoMedia::NextTrack()
     VideoEngine* video = context_.players.video.get();
     if (!video)
         return {};
+    AppSettings& settings = context_.settings;
+    // Still starting, its streams are not known: the other track becomes the
+    // start's choice, taken as the streams come (and shown then).
+    if (context_.now.phase() == PlayPhase::kStarting) {
+        settings.appliedAudioTrack = settings.appliedAudioTrack == 0 ? 1 : 0;
+        video->SelectDefaultAudioTrack(settings.appliedAudioTrack);
+        return {};
+    }
     if (video->GetAudioStreamCount() < 2)
         return {TrackChange::kChannel, 0};
-    AppSettings& settings = context_.settings;
     settings.appliedAudioTrack = settings.appliedAudioTrack == 0 ? 1 : 0;
     video->SelectDefaultAudioTrack(settings.appliedAudioTrack);
     // Each track is whole in both channels.
