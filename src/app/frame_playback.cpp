@@ -39,6 +39,7 @@ FramePlayback::FramePlayback(CMainFrame& frame, Dialogs& dialogs, std::string au
     feed_.wakeIn = [this](int ms) { timers_.WakeIn(ms); };
     sideFiles_ = std::make_unique<FileWorker>();
     feed_.ReadSideFilesOn(sideFiles_.get());
+    opener_.ReadFilesOn(sideFiles_.get());
     opener_.nextSong = [this] { frame_.commands().Run(kCmdNextSong); };
     InstallHooks();
 }

@@ -4,6 +4,7 @@
 #include <QThread>
 
 #include <mutex>
+#include <thread>
 
 namespace {
 
@@ -55,4 +56,14 @@ void FileWorker::Run(Work work)
                 QMetaObject::invokeMethod(owner->worker, std::move(answer), Qt::QueuedConnection);
         },
         Qt::QueuedConnection);
+}
+
+void FileWorker::RunAlone(Work work)
+{
+    std::thread([owner = owner_, work = std::move(work)] {
+        std::function<void()> answer = work();
+        std::lock_guard lock(owner->lock);
+        if (owner->worker && answer)
+            QMetaObject::invokeMethod(owner->worker, std::move(answer), Qt::QueuedConnection);
+    }).detach();
 }

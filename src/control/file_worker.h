@@ -24,6 +24,9 @@ public:
     // Runs `work` on the worker; its answer runs on this object's thread once
     // it is done, never before Run returns: the caller never waits on a disk.
     void Run(Work work);
+    // The same on a thread of its own: a read that hangs on a dead share
+    // holds only itself, never the pieces asked for after it.
+    void RunAlone(Work work);
 
 private:
     QThread* thread_;

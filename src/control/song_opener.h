@@ -8,9 +8,12 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 
 class Dialogs;
 class DisplayTimers;
+class FileWorker;
 class EngineAnswers;
 class EngineEvent;
 class LyricFeed;
@@ -73,6 +76,8 @@ public:
 
     // The program's own applause file and default background video.
     void SetMediaFiles(const QString& applause, const QString& defaultBackgroundVideo);
+    // Song and background files are read on `worker` (null: on the calling thread).
+    void ReadFilesOn(FileWorker* worker) { files_ = worker; }
     const QString& ApplauseFile() const { return applauseFile_; }
 
     // Plays `path` by its type; always 1 (the request was taken).
@@ -173,7 +178,9 @@ public:
 private:
     bool StartVideo(bool background);
     void KeepTimersForSong();
-    QString BackgroundVideoPath();
+    // The background video's file; nothing while it is looked for.
+    std::optional<QString> BackgroundVideoPath();
+    void BackgroundVideoFound(const QString& setting, const std::optional<QString>& found);
 
     PlaybackContext& context_;
     SoundRouting& sound_;
@@ -185,6 +192,11 @@ private:
     std::unique_ptr<EngineAnswers> answers_;
     QString applauseFile_;
     QString defaultBackgroundVideo_;
+    FileWorker* files_ = nullptr;
+    // The configured background video's file as found for its setting.
+    std::optional<std::pair<QString, QString>> backgroundFound_;
+    QString backgroundLookedFor_;   // the setting being looked for on the worker
+    bool backgroundWaits_ = false;  // a background start waits for it
     int songCodePageChoice_ = 0;
     bool videoIsBackground_ = true;
     // Counts song starts: a posted move-on is dropped once another song started.

@@ -3,6 +3,7 @@
 #include "control/song_opener.h"
 
 #include "control/display_timers.h"
+#include "control/file_worker.h"
 #include "control/engine_factory.h"
 #include "control/media_adapters.h"
 #include "control/playback_context.h"
@@ -14,6 +15,8 @@
 #include "platform/profile.h"
 #include "screen/player_window.h"
 #include "screen/video_area.h"
+
+#include <utility>
 
 namespace {
 
@@ -139,6 +142,7 @@ void SongOpener::StopMidi()
 
 void SongOpener::StopVideo()
 {
+    backgroundWaits_ = false;
     media_->video.Stop();
 }
 
@@ -177,17 +181,57 @@ void SongOpener::EnsureBackgroundVideo()
         StartBackgroundVideo();
 }
 
-QString SongOpener::BackgroundVideoPath()
+std::optional<QString> SongOpener::BackgroundVideoPath()
 {
-    AppSettings& settings = context_.settings;
+    const AppSettings& settings = context_.settings;
     if (settings.Background >= 2 || settings.BackgroundVideo.size() < kShortestBackgroundPath)
         return defaultBackgroundVideo_;
-    if (const auto found = ResolvePathIgnoringCase(ToFsPath(settings.BackgroundVideo)))
-        return FromFsPath(*found);
-    dialogs_.Message(nullptr, QString::fromUtf16(kMissingBackgroundVideo), Dialogs::Icon::None);
-    settings.BackgroundVideo.clear();
-    profile_.WriteString(QStringLiteral("Setup"), QStringLiteral("BackgroundVideo"), QString());
-    return defaultBackgroundVideo_;
+    const QString setting = settings.BackgroundVideo;
+    // Found once for the setting, and kept until it changes: going back to
+    // the background reads nothing.
+    if (backgroundFound_ && backgroundFound_->first == setting)
+        return backgroundFound_->second;
+    auto look = [setting]() -> std::optional<QString> {
+        if (const auto found = ResolvePathIgnoringCase(ToFsPath(setting)))
+            return FromFsPath(*found);
+        return std::nullopt;
+    };
+    if (!files_) {
+        BackgroundVideoFound(setting, look());
+        return BackgroundVideoPath();
+    }
+    // Its folder may lie on a slow share: it is looked for on a worker, and
+    // the background starts once it is known.
+    if (backgroundLookedFor_ != setting) {
+        backgroundLookedFor_ = setting;
+        files_->RunAlone([this, setting, look]() -> std::function<void()> {
+            auto found = look();
+            return [this, setting, found] { BackgroundVideoFound(setting, found); };
+        });
+    }
+    return std::nullopt;
+}
+
+void SongOpener::BackgroundVideoFound(const QString& setting, const std::optional<QString>& found)
+{
+    if (backgroundLookedFor_ == setting)
+        backgroundLookedFor_.clear();
+    AppSettings& settings = context_.settings;
+    // The setting changed since: the new one is looked for on its own.
+    if (settings.BackgroundVideo != setting)
+        return;
+    if (found) {
+        backgroundFound_ = {setting, *found};
+    } else {
+        dialogs_.Message(nullptr, QString::fromUtf16(kMissingBackgroundVideo), Dialogs::Icon::None);
+        settings.BackgroundVideo.clear();
+        profile_.WriteString(QStringLiteral("Setup"), QStringLiteral("BackgroundVideo"), QString());
+    }
+    // A background that waited for it starts, unless a song's own picture
+    // took its place meanwhile.
+    const MediaKind kind = context_.now.kind();
+    if (std::exchange(backgroundWaits_, false) && kind != kMediaVideo && kind != kMediaFlash)
+        StartBackgroundVideo();
 }
 
 void SongOpener::StartBackgroundVideo()
@@ -198,11 +242,15 @@ void SongOpener::StartBackgroundVideo()
     const AppSettings& settings = context_.settings;
     video->SetStretch(settings.Aspect == 0 ? 1 : 0);
     video->SetBackgroundSource(settings.Background);
-    video->SetMediaPath(ToFsPath(BackgroundVideoPath()), 1);
-    videoIsBackground_ = true;
-    StartVideo(true);
-    // A song that plays over a background that would not start still needs
-    // its lyrics fed and its end noticed.
+    const std::optional<QString> path = BackgroundVideoPath();
+    backgroundWaits_ = !path;
+    if (path) {
+        video->SetMediaPath(ToFsPath(*path), 1);
+        videoIsBackground_ = true;
+        StartVideo(true);
+    }
+    // A song that plays over a background that would not start (or is not
+    // there yet) still needs its lyrics fed and its end noticed.
     KeepTimersForSong();
 }
 

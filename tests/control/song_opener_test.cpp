@@ -1,6 +1,10 @@
 #include "controller_rig.h"
 
+#include "control/file_worker.h"
+#include "control/song_path.h"
+
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 
 #include <algorithm>
 #include <functional>
@@ -210,6 +214,53 @@ TEST(SongOpener, TheBackgroundRestartsOnlyBehindAudioAndMidiSongs)
             expected.push_back("midi.SetVolume(0)");
         EXPECT_EQ(rig.Take(), expected) << "kind " << kind;
     }
+}
+
+// The configured background video is looked for off the user-interface
+// thread (its folder may lie on a slow share): the background starts once it
+// is found, and coming back to it later reads nothing.
+TEST(SongOpener, TheBackgroundFileIsFoundOnAWorkerOnceForItsSetting)
+{
+    TempDir media;
+    media.Write("Own.MPG", "x");
+    media.Write("Other.mpg", "x");
+    ControllerRig rig;
+    FileWorker worker;
+    rig.opener.ReadFilesOn(&worker);
+    const auto until = [](const auto& done) {
+        QDeadlineTimer deadline(10000);
+        while (!done() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        return done();
+    };
+    const auto opened = [&] {
+        return static_cast<std::size_t>(std::count(rig.journal.begin(), rig.journal.end(), "video.Open"));
+    };
+    rig.settings.BackgroundVideo = FromFsPath(media.path() / "own.mpg");
+    rig.opener.EnsureBackgroundVideo();
+    // Nothing is opened before the file is known; the song's timers run meanwhile.
+    EXPECT_EQ(opened(), 0u);
+    ASSERT_TRUE(until([&] { return opened() == 1; }));
+    EXPECT_EQ(rig.factory.video->mediaPath.filename().string(), "Own.MPG");
+
+    // Back to the background: at once, from what was found.
+    rig.opener.RestartBackground();
+    EXPECT_EQ(opened(), 2u);
+    EXPECT_EQ(rig.factory.video->mediaPath.filename().string(), "Own.MPG");
+
+    // Another setting is looked for anew; a missing one says so once and
+    // the program's own video takes its place.
+    rig.settings.BackgroundVideo = FromFsPath(media.path() / "other.MPG");
+    rig.opener.RestartBackground();
+    EXPECT_EQ(opened(), 2u);
+    ASSERT_TRUE(until([&] { return opened() == 3; }));
+    EXPECT_EQ(rig.factory.video->mediaPath.filename().string(), "Other.mpg");
+    rig.settings.BackgroundVideo = FromFsPath(media.path() / "gone.mpg");
+    rig.opener.RestartBackground();
+    ASSERT_TRUE(until([&] { return opened() == 4; }));
+    EXPECT_EQ(rig.factory.video->mediaPath.filename().string(), "video.mpg");
+    EXPECT_EQ(rig.dialogs.Of(ScriptedDialogs::Call::kMessage).size(), 1u);
+    EXPECT_TRUE(rig.settings.BackgroundVideo.isEmpty());
 }
 
 TEST(SongOpener, BackgroundFileStretchAndSource)
