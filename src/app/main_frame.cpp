@@ -77,8 +77,10 @@ CMainFrame::~CMainFrame()
 bool CMainFrame::Create(std::function<void()> whenCreated)
 {
     whenCreated_ = std::move(whenCreated);
-    // The MIDI output's SoundFont loads meanwhile; step 27 takes it up.
-    midiInit_.Begin(midiPlayer_.get());
+    // Step 27 runs from the start on a worker (the SoundFont's load, the
+    // port's choice and selection); a MIDI song asked for meanwhile waits.
+    players_.midiOpening = midiPlayer_ != nullptr;
+    midiInit_.Begin(midiPlayer_.get(), this, [this](const MidiOutputOpened& opened) { TakeMidiOutput(opened); });
     // Steps 1 to 3: the frame itself, its empty client view and its title.
     childView_ = new QWidget(this);
     setWindowTitle(QStringLiteral("Sonadri"));
@@ -246,15 +248,24 @@ void CMainFrame::FinishCreation()
         splash_->close();
         splash_.reset();
     }
+    created_ = true;
+    if (whenCreated_)
+        whenCreated_();
+}
+
+void CMainFrame::TakeMidiOutput(const MidiOutputOpened& opened)
+{
+    if (destroyed_)
+        return;
     // Step 27: without an output the MIDI player is gone for this run.
-    FinishMidiOutput(midiPlayer_, midiInit_.Wait(), midiPorts_);
+    KeepMidiOutput(midiPlayer_, opened, midiPorts_);
     if (midiPlayer_) {
         midiEngine_ = std::make_unique<FluidMidiEngine>(*midiPlayer_);
         players_.midi = midiEngine_.get();
     }
-    created_ = true;
-    if (whenCreated_)
-        whenCreated_();
+    players_.midiOpening = false;
+    if (playback_)
+        playback_->opener().MidiOutputKnown();
 }
 
 bool CMainFrame::Fail(int step)

@@ -147,6 +147,8 @@ private:
     void StartKeys();
     void FindMidiDvdIndex();
     void FinishCreation();
+    // The MIDI output opened (or not) on its worker.
+    void TakeMidiOutput(const MidiOutputOpened& opened);
     bool Fail(int step);
 
     FrameEnvironment environment_;

@@ -1,5 +1,8 @@
 #include "app/midi_output.h"
 
+#include <QMetaObject>
+#include <QObject>
+
 int ChooseMidiPort(const MidiPortEnumerator& enumerate,
                    std::array<MidiPortInfo, kMidiPortSlots>& ports)
 {
@@ -25,31 +28,39 @@ void Drop(std::unique_ptr<CDirectMusicPlayer>& player)
 
 }  // namespace
 
-bool OpenMidiOutput(std::unique_ptr<CDirectMusicPlayer>& player,
-                    std::array<MidiPortInfo, kMidiPortSlots>& ports)
+MidiOutputOpened OpenMidiOutputOf(CDirectMusicPlayer& player)
 {
-    return FinishMidiOutput(player, player ? player->Init(0) : E_FAIL, ports);
+    MidiOutputOpened opened;
+    opened.init = player.Init(0);
+    if (Failed(opened.init))
+        return opened;
+    const int chosen = ChooseMidiPort(
+        [&player](std::uint32_t index, MidiPortInfo* out) { return player.GetPortInfo(index, out); },
+        opened.ports);
+    // Without a selected port nothing would sound: no port is no MIDI output.
+    opened.selected = chosen >= 0 && Succeeded(player.SelectPort(&opened.ports[static_cast<std::size_t>(chosen)]));
+    return opened;
 }
 
-bool FinishMidiOutput(std::unique_ptr<CDirectMusicPlayer>& player, HRESULT initResult,
-                      std::array<MidiPortInfo, kMidiPortSlots>& ports)
+bool KeepMidiOutput(std::unique_ptr<CDirectMusicPlayer>& player, const MidiOutputOpened& opened,
+                    std::array<MidiPortInfo, kMidiPortSlots>& ports)
 {
     if (!player)
         return false;
-    if (Failed(initResult)) {
-        Drop(player);
-        return false;
-    }
-    CDirectMusicPlayer& midi = *player;
-    const int chosen = ChooseMidiPort(
-        [&midi](std::uint32_t index, MidiPortInfo* out) { return midi.GetPortInfo(index, out); },
-        ports);
-    // Without a selected port nothing would sound: no port is no MIDI output.
-    if (chosen < 0 || Failed(midi.SelectPort(&ports[static_cast<std::size_t>(chosen)]))) {
+    ports = opened.ports;
+    if (!opened.selected) {
         Drop(player);
         return false;
     }
     return true;
+}
+
+bool OpenMidiOutput(std::unique_ptr<CDirectMusicPlayer>& player,
+                    std::array<MidiPortInfo, kMidiPortSlots>& ports)
+{
+    if (!player)
+        return false;
+    return KeepMidiOutput(player, OpenMidiOutputOf(*player), ports);
 }
 
 MidiInitInBackground::~MidiInitInBackground()
@@ -57,16 +68,22 @@ MidiInitInBackground::~MidiInitInBackground()
     Wait();
 }
 
-void MidiInitInBackground::Begin(CDirectMusicPlayer* player)
+void MidiInitInBackground::Begin(CDirectMusicPlayer* player, QObject* receiver,
+                                 std::function<void(const MidiOutputOpened&)> done)
 {
     Wait();
-    if (player)
-        init_ = std::async(std::launch::async, [player] { return player->Init(0); });
+    if (!player)
+        return;
+    init_ = std::async(std::launch::async, [player, receiver, done = std::move(done)] {
+        MidiOutputOpened opened = OpenMidiOutputOf(*player);
+        // Posted: the receiver's thread takes it up from its event loop. The
+        // receiver waits for this worker before it goes (Wait).
+        QMetaObject::invokeMethod(receiver, [done, opened] { done(opened); }, Qt::QueuedConnection);
+    });
 }
 
-HRESULT MidiInitInBackground::Wait()
+void MidiInitInBackground::Wait()
 {
-    if (!init_.valid())
-        return E_FAIL;
-    return init_.get();
+    if (init_.valid())
+        init_.get();
 }

@@ -248,6 +248,12 @@ MediaOffers MidiMedia::Offers() const
 
 void MidiMedia::Start(const QString& path)
 {
+    // The output opens while the program starts: the song waits for it,
+    // the song before it playing on.
+    if (!context_.players.midi && context_.players.midiOpening) {
+        opener_.WaitForMidiOutput(path);
+        return;
+    }
     context_.now.SetSeekable(false);
     opener_.StopCurrent(AfterPicture::kBackground, ApplauseStop::kSilenced);
     context_.now.SetKind(kMediaMidi);

@@ -12,4 +12,6 @@ struct Players {
     std::unique_ptr<AudioEngine> audio;
     std::unique_ptr<VideoEngine> video;
     MidiEngine* midi = nullptr;
+    // The MIDI output is still being opened: a MIDI song waits for it.
+    bool midiOpening = false;
 };

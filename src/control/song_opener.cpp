@@ -233,6 +233,22 @@ bool SongOpener::PlayMidiFile(const QString& path)
     return true;
 }
 
+void SongOpener::WaitForMidiOutput(const QString& path)
+{
+    midiWaits_ = {context_.now.token(), path};
+}
+
+void SongOpener::MidiOutputKnown()
+{
+    if (!midiWaits_)
+        return;
+    const auto [token, path] = *std::exchange(midiWaits_, std::nullopt);
+    if (!context_.now.IsCurrent(token) || !context_.now.opening())
+        return;
+    const NowPlaying::Batch batch(context_.now);
+    media_->midi.Start(path);
+}
+
 void SongOpener::LoadSongLyrics(const QString& path)
 {
     // The song's own code page, also when a background video started since

@@ -99,6 +99,12 @@ public:
     bool PlayMidiFile(const QString& path);
     // The applause after a song, as kind 4; false when it could not start.
     bool PlayApplause(const QString& path);
+    // A MIDI song asked for while the MIDI output is still being opened
+    // waits for it (MidiOutputKnown).
+    void WaitForMidiOutput(const QString& path);
+    // The MIDI output opened, or turned out not to: a MIDI song that waited
+    // for it starts, or fails as one without an output does.
+    void MidiOutputKnown();
 
     // Starts the audio player on its path; false when it cannot open or run.
     bool StartAudio();
@@ -197,6 +203,8 @@ private:
     std::optional<std::pair<QString, QString>> backgroundFound_;
     QString backgroundLookedFor_;   // the setting being looked for on the worker
     bool backgroundWaits_ = false;  // a background start waits for it
+    // The MIDI song waiting for the MIDI output: its start and path.
+    std::optional<std::pair<std::uint64_t, QString>> midiWaits_;
     int songCodePageChoice_ = 0;
     bool videoIsBackground_ = true;
     // Counts song starts: a posted move-on is dropped once another song started.

@@ -3,6 +3,7 @@
 #include "engines/midi_player.h"
 #include "frame_test_support.h"
 #include "songs/lyric_table.h"
+#include "support/media_test_support.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -290,6 +291,8 @@ TEST(MainFrameCreation, NoMidiOutputDropsTheMidiPlayer)
     CMainFrame frame(system.Environment());
     EXPECT_NE(frame.midiPlayer(), nullptr);
     ASSERT_TRUE(frame.Create());
+    // The output is opened on a worker; the frame takes up what came of it.
+    EXPECT_TRUE(PumpUntil([&] { return !frame.players().midiOpening; }, std::chrono::seconds(20)));
     EXPECT_EQ(frame.midiPlayer(), nullptr);
 }
 
@@ -306,6 +309,7 @@ TEST(MainFrameCreation, TheMidiOutputOpensAtTheEnd)
     FillCreationSteps(frame, log);
     ASSERT_TRUE(frame.Create());
     system.RunWaits();
+    ASSERT_TRUE(PumpUntil([&] { return !frame.players().midiOpening; }, std::chrono::seconds(20)));
     ASSERT_NE(frame.midiPlayer(), nullptr);
     EXPECT_NE(frame.midiPlayer()->synth(), nullptr);
     EXPECT_STREQ(frame.midiPorts()[0].port, "pulseaudio");

@@ -263,6 +263,39 @@ TEST(SongOpener, TheBackgroundFileIsFoundOnAWorkerOnceForItsSetting)
     EXPECT_TRUE(rig.settings.BackgroundVideo.isEmpty());
 }
 
+// The MIDI output opens on a worker while the program starts: a MIDI song
+// asked for meanwhile waits for it (the song before it playing on), then
+// starts, or fails as a song without an output does.
+TEST(SongOpener, AMidiSongAskedForBeforeTheOutputOpenedStartsWhenItDid)
+{
+    for (const bool opens : {true, false}) {
+        ControllerRig rig;
+        rig.opener.EnsureBackgroundVideo();
+        rig.opener.PlayFile("/s/before.mp3");
+        rig.players.midi = nullptr;
+        rig.players.midiOpening = true;
+        rig.Take();
+        rig.opener.PlayFile("/s/song.kar");
+        EXPECT_EQ(rig.context.now.phase(), PlayPhase::kStarting) << opens;
+        EXPECT_TRUE(rig.context.now.opening()) << opens;
+        EXPECT_EQ(rig.factory.audio->state, kPlayerPlaying) << "the song before plays on";
+        EXPECT_TRUE(rig.Take().empty()) << opens;
+
+        rig.players.midiOpening = false;
+        if (opens)
+            rig.players.midi = &rig.midi;
+        rig.opener.MidiOutputKnown();
+        EXPECT_EQ(rig.factory.audio->state, kPlayerClosed) << opens;
+        if (opens) {
+            EXPECT_EQ(rig.midi.loadedPath, std::filesystem::path("/s/song.kar"));
+            EXPECT_EQ(rig.context.now.phase(), PlayPhase::kPlaying);
+        } else {
+            EXPECT_EQ(rig.screen.status, QString::fromUtf16(kStatusNoMidiOutput));
+            EXPECT_EQ(rig.context.now.phase(), PlayPhase::kStopped);
+        }
+    }
+}
+
 TEST(SongOpener, BackgroundFileStretchAndSource)
 {
     TempDir media;
