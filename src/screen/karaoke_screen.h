@@ -246,7 +246,8 @@ private:
     // Split mode (karaoke_screen_split.cpp).
     void DrawSplitParts(QImage& layer, bool upper, bool lower);
     void DrawCdgFrame(QImage& layer);
-    void DrawUpperSplit(QImage& layer);
+    // `stripCleared`: the strip was just filled with the key colour.
+    void DrawUpperSplit(QImage& layer, bool stripCleared);
     void DrawLowerStep(QImage& layer);
     void DrawLowerSplit(QImage& layer);
     void DrawTopStrip(ScreenCanvas& canvas);

@@ -39,15 +39,20 @@ void CKaraokeScreen::DrawSplitParts(QImage& layer, bool upper, bool lower)
     }
     if (cdgOnLayer_) {
         // The CD+G picture covered the gaps between the parts too, which no
-        // part paints: they go back to the key colour once.
-        ScreenCanvas canvas(layer, logical_, textCache_, keyed_);
-        canvas.FillRect(QRect(QPoint(0, 0), logical_), kScreenKeyColor);
+        // part paints: they go back to the key colour once, and every part
+        // is drawn again, the strip too, which the score would leave cleared.
+        {
+            // One painter at a time on the layer: this one ends before the parts'.
+            ScreenCanvas canvas(layer, logical_, textCache_, keyed_);
+            canvas.FillRect(QRect(QPoint(0, 0), logical_), kScreenKeyColor);
+        }
         cdgOnLayer_ = false;
-        upper = true;
-        lower = true;
+        DrawUpperSplit(layer, true);
+        DrawLowerStep(layer);
+        return;
     }
     if (upper)
-        DrawUpperSplit(layer);
+        DrawUpperSplit(layer, false);
     if (lower)
         DrawLowerStep(layer);
 }
@@ -63,7 +68,7 @@ void CKaraokeScreen::DrawCdgFrame(QImage& layer)
     DrawInfoOverlay(canvas);
 }
 
-void CKaraokeScreen::DrawUpperSplit(QImage& layer)
+void CKaraokeScreen::DrawUpperSplit(QImage& layer, bool stripCleared)
 {
     ScreenCanvas canvas(layer, logical_, textCache_, keyed_);
     const int w = logical_.width();
@@ -72,13 +77,14 @@ void CKaraokeScreen::DrawUpperSplit(QImage& layer)
         // Before the panel has ever been drawn there is nothing to put the score on.
         if (!panelMade_)
             return;
+        // The score leaves the strip as the song left it, unless it was just cleared.
+        if (stripCleared)
+            DrawTopStrip(canvas);
         canvas.SetSurface(QPoint(0, kPanelY), QSize(w, kPanelHeight));
         canvas.FillRect(QRect(0, 0, w, kPanelHeight), background);
         DrawScoreSplit(canvas);
         return;
     }
-    canvas.SetSurface(QPoint(0, kTopStripY), QSize(w, kTopStripHeight));
-    canvas.FillRect(QRect(0, 0, w, kTopStripHeight), background);
     DrawTopStrip(canvas);
 
     panelMade_ = true;
@@ -115,6 +121,9 @@ void CKaraokeScreen::DrawLowerSplit(QImage& layer)
 
 void CKaraokeScreen::DrawTopStrip(ScreenCanvas& canvas)
 {
+    const int w = logical_.width();
+    canvas.SetSurface(QPoint(0, kTopStripY), QSize(w, kTopStripHeight));
+    canvas.FillRect(QRect(0, 0, w, kTopStripHeight), BackgroundColor());
     DrawStatusText(canvas, 10, 42);
     const bool typed = NumberTyped();
     numberEntryShown_ = typed ? 1 : 0;

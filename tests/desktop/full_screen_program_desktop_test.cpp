@@ -153,7 +153,8 @@ public:
         const fs::path songs = program.FolderPath("data") / "songs";
         fs::create_directories(folder);
         fs::create_directories(songs);
-        fs::copy_file(SONADRI_PROGRAM, folder / "sonadri");
+        // The build's program, or the one SONADRI_TEST_PROGRAM names.
+        fs::copy_file(program.ProgramPath().toStdString(), folder / "sonadri");
         fs::copy_file(fs::path(SONADRI_PROGRAM_DIR) / "applause.mp3", folder / "applause.mp3");
         ready = WriteMediaFile("matroskamux name=mux ! filesink name=out  videotestsrc num-buffers=250 "
                                "pattern=solid-color foreground-color=" +
@@ -305,11 +306,16 @@ TEST(FullScreenProgramDesktop, ACdgSongEndsInItsScoreAloneOrInAZip)
     // The first plays, the zip song is queued behind it.
     ASSERT_TRUE(Keys({"1", "0", "0", "0", "0", "3", "Return", "1", "0", "0", "0", "0", "4", "Return"}));
     const auto cdgColour = [](QRgb p) { return IsCdgRed(p) || IsCdgYellow(p); };
+    const QRect strip(0, 0, 1920, 100);
     for (const char* song : {"alone", "zip"}) {
         QImage shot = WaitForScreen([](const QImage& s) { return ExtentOf(s, kMonitor, IsCdgYellow).count > 100000; },
                                     30000);
         Screen(QStringLiteral("full_screen_cdg_picture_%1").arg(QLatin1String(song)));
         ASSERT_GT(ExtentOf(shot, kMonitor, IsCdgYellow).count, 100000) << song << ": no CD+G picture";
+        // Something queued behind the zip song too, for the strip to show.
+        if (std::string(song) == "zip") {
+            ASSERT_TRUE(Keys({"1", "0", "0", "0", "0", "1", "Return"}));
+        }
         // The song's end: the score's digits on the panel over the video, and
         // nothing left of the picture.
         shot = WaitForScreen([](const QImage& s) { return ExtentOf(s, kPanel, IsScoreOrange).count > 1500; },
@@ -321,6 +327,12 @@ TEST(FullScreenProgramDesktop, ACdgSongEndsInItsScoreAloneOrInAZip)
         EXPECT_NEAR((digits.left + digits.right) / 2, 960, 40) << song;
         EXPECT_EQ(ExtentOf(shot, kMonitor, cdgColour).count, 0) << song << ": the CD+G picture stays";
         EXPECT_TRUE(Near(shot.pixel(960, 700), kVideoColour, 12)) << song << ": the video does not show";
+        // The top strip keeps the queue line for the whole score.
+        EXPECT_GT(ExtentOf(shot, strip, IsQueueBlue).count, 50) << song << ": no queue line in the strip";
+        WaitUntil([] { return false; }, 1500);
+        shot = Screen(QStringLiteral("full_screen_cdg_score_later_%1").arg(QLatin1String(song)));
+        ASSERT_GT(ExtentOf(shot, kPanel, IsScoreOrange).count, 1500) << song << ": the score ended too soon";
+        EXPECT_GT(ExtentOf(shot, strip, IsQueueBlue).count, 50) << song << ": the queue line went from the strip";
     }
 
     EXPECT_TRUE(run.program.EndsCleanlyAfter(SIGTERM)) << run.program.errors().toStdString();

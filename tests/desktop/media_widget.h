@@ -68,6 +68,17 @@ public:
             return {};
         return reply.arguments().front().value<QDBusVariant>().variant();
     }
+    // Every property of the player at once, as one answer.
+    QVariantMap Properties()
+    {
+        QDBusMessage get = QDBusMessage::createMethodCall(service_, kMprisPath, QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                          QStringLiteral("GetAll"));
+        get.setArguments({kMprisPlayer});
+        const QDBusMessage reply = bus_.call(get, QDBus::Block, 20000);
+        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+            return {};
+        return qdbus_cast<QVariantMap>(reply.arguments().front());
+    }
     QString Status() { return Property("PlaybackStatus").toString(); }
     QVariantMap Metadata() { return qdbus_cast<QVariantMap>(Property("Metadata")); }
     QString Title() { return Metadata().value(QStringLiteral("xesam:title")).toString(); }

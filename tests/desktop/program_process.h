@@ -84,6 +84,7 @@ public:
     // Starts the program at `path` instead of the build's (a copy beside media
     // of the test's own, which it finds beside itself).
     void SetProgramPath(const QString& path) { programPath_ = path; }
+    const QString& ProgramPath() const { return programPath_; }
 
     // Starts the program and returns at once; false when it could not start.
     bool Start()

@@ -200,14 +200,11 @@ TEST(KaraokeScreenSplit, CdgFrameOnTheLowerTimerOnly)
     EXPECT_TRUE(split.Painted(split.layer.rect())) << "the picture covers the monitor";
 }
 
-// After a CD+G song the next song's split screen starts from the key
-// colour everywhere: nothing of the picture stays in the gaps between the
-// parts, which are never painted.
-TEST(KaraokeScreenSplit, NoPieceOfTheCdgPictureStaysAfterItsSong)
+// Draws a CD+G song's picture, red over the whole monitor, as its frames do
+// on the 30 ms tick.
+void ShowCdgPicture(SplitScreen& split, const TempDir& dir)
 {
-    SplitScreen split;
     CKaraokeScreen& screen = *split.screen;
-    TempDir dir;
     screen.SetUseVideoMP3G(false);
     const cdg::Packet colours = cdg::Colours(cdg::kColoursLow, {{{0, 0, 0}, {0, 0, 0}, {15, 0, 0}, {0, 0, 0},
                                                                   {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}}});
@@ -216,6 +213,22 @@ TEST(KaraokeScreenSplit, NoPieceOfTheCdgPictureStaysAfterItsSong)
     screen.CdgPlayer().Update(10);
     screen.SetDisplayMode(kLyricsCdg);
     screen.DrawSplit(split.layer, 1);
+}
+
+bool IsCdgRed(QRgb p)
+{
+    return p == 0xFFFF0000u;
+}
+
+// After a CD+G song the next song's split screen starts from the key
+// colour everywhere: nothing of the picture stays in the gaps between the
+// parts, which are never painted.
+TEST(KaraokeScreenSplit, NoPieceOfTheCdgPictureStaysAfterItsSong)
+{
+    SplitScreen split;
+    CKaraokeScreen& screen = *split.screen;
+    TempDir dir;
+    ShowCdgPicture(split, dir);
     ASSERT_TRUE(split.Painted(split.layer.rect()));
     ASSERT_EQ(split.layer.pixel(960, 600), 0xFFFF0000u);
     const QRgb picture = split.layer.pixel(960, 600);
@@ -236,6 +249,41 @@ TEST(KaraokeScreenSplit, NoPieceOfTheCdgPictureStaysAfterItsSong)
     screen.DrawSplit(split.layer, 0);
     screen.DrawSplit(split.layer, 1);
     EXPECT_TRUE(split.Untouched(Rows(466, 1080 - 282)));
+}
+
+// The score after a CD+G song: the picture's clearing takes the strip too,
+// and the score, which leaves the strip as the song left it, must not leave
+// it cleared: the queue stays in view whichever tick comes first.
+TEST(KaraokeScreenSplit, TheScoreAfterACdgSongKeepsTheStrip)
+{
+    for (const int firstPart : {0, 1}) {
+        SCOPED_TRACE(testing::Message() << "first tick: part " << firstPart);
+        SplitScreen split;
+        CKaraokeScreen& screen = *split.screen;
+        TempDir dir;
+        screen.SetQueueCount(1);
+        screen.SetQueuedNumbers(QStringLiteral("  100004"));
+        screen.DrawSplit(split.layer, 0);
+        ShowCdgPicture(split, dir);
+        ASSERT_GT(CountPixels(split.layer, Rows(8, 94), IsCdgRed), 1000);
+
+        // The song ends: its picture goes and the score comes.
+        screen.SetDisplayMode(kLyricsNone);
+        screen.SetScoreDigits(QStringLiteral("92"));
+        screen.SetScoreComment(QStringLiteral("Wow, sao bạn không làm ca sĩ?"));
+        screen.SetScoreScreen(1);
+        screen.DrawSplit(split.layer, firstPart);
+        SaveFrame(split.layer, QStringLiteral("split-score-after-cdg-%1").arg(firstPart));
+        EXPECT_EQ(CountPixels(split.layer, split.layer.rect(), IsCdgRed), 0);
+        EXPECT_GT(CountPixels(split.layer, QRect(0, 8, 600, 50), Near(0xAC0008, 0)), 200) << "queue in the strip";
+        EXPECT_GT(CountPixels(split.layer, QRect(0, 136 + 82, 1920, 126), Near(0x148AFF, 0)), 1000) << "digits";
+
+        // Later ticks of the score leave the strip alone, as after any song.
+        split.Clear();
+        screen.DrawSplit(split.layer, 0);
+        screen.DrawSplit(split.layer, 1);
+        EXPECT_TRUE(split.Untouched(Rows(0, 136)));
+    }
 }
 
 TEST(KaraokeScreenSplit, TitlesInThePanel)
