@@ -144,7 +144,7 @@ void LyricFeed::SetDisplayMode(int mode)
         context_.screen->SetDisplayMode(mode);
 }
 
-void LyricFeed::LoadLyricsForSong(const QString& path, int lyricType)
+void LyricFeed::LoadLyricsForSong(const QString& path, int lyricType, const LyricTable* read)
 {
     // The whole feed starts again: a line left pending by the last song would
     // push this song's second line over its first.
@@ -158,14 +158,20 @@ void LyricFeed::LoadLyricsForSong(const QString& path, int lyricType)
 
     switch (lyricType) {
     case 1:
-        table.LoadMidiLyrics(ToFsPath(path));
+        if (read)
+            table = *read;
+        else
+            table.LoadMidiLyrics(ToFsPath(path));
         if (screen) {
             SetDisplayMode(1);
             screen->SetSmoothWipe(0);
         }
         break;
     case 3:
-        table.LoadKym(ToFsPath(path));
+        if (read)
+            table = *read;
+        else
+            table.LoadKym(ToFsPath(path));
         if (screen)
             SetDisplayMode(1);
         break;

@@ -9,6 +9,7 @@
 
 class FileWorker;
 struct PlaybackContext;
+struct LyricTable;
 struct SideFileLyrics;
 class SongScreen;
 
@@ -42,8 +43,9 @@ public:
     // title state. With a file worker, side files are found and read on it
     // and load once read, while the song still plays: the song starts with
     // the titles of a song without them, and a slow folder or a large file
-    // never holds the caller.
-    void LoadLyricsForSong(const QString& path, int lyricType);
+    // never holds the caller. A MIDI or KYM song's table read already (off
+    // this thread, `read`) is taken as it is; else it is read here.
+    void LoadLyricsForSong(const QString& path, int lyricType, const LyricTable* read = nullptr);
     // Side files are read on `worker` (null: on the calling thread).
     void ReadSideFilesOn(FileWorker* worker) { worker_ = worker; }
     // Side files still being read belong to no song any more (it stopped).

@@ -157,10 +157,18 @@ MediaOffers AudioMedia::Offers() const
 
 void AudioMedia::Start(const QString& path)
 {
-    context_.now.SetSeekable(false);
-    opener_.StopCurrent(AfterPicture::kBackground, ApplauseStop::kSilenced);
-    context_.now.SetKind(kMediaAudio);
-    opener_.PlayAudioFile(path);
+    auto start = [this, path](const SongRead& read) {
+        context_.now.SetSeekable(false);
+        opener_.StopCurrent(AfterPicture::kBackground, ApplauseStop::kSilenced);
+        context_.now.SetKind(kMediaAudio);
+        opener_.PlayAudioFile(path, read);
+    };
+    // A KYM song's lyrics lie in its own file: read first, the song before
+    // playing on meanwhile.
+    if (LyricTypeForPath(path) == kLyricTypeKym)
+        opener_.ReadSongThen(path, kLyricTypeKym, start);
+    else
+        start({});
 }
 
 void AudioMedia::Stop()
@@ -254,10 +262,14 @@ void MidiMedia::Start(const QString& path)
         opener_.WaitForMidiOutput(path);
         return;
     }
-    context_.now.SetSeekable(false);
-    opener_.StopCurrent(AfterPicture::kBackground, ApplauseStop::kSilenced);
-    context_.now.SetKind(kMediaMidi);
-    opener_.PlayMidiFile(path);
+    // Its file is read and parsed once, off the user-interface thread, the
+    // song before playing on meanwhile.
+    opener_.ReadSongThen(path, kLyricTypeMidi, [this, path](SongRead read) {
+        context_.now.SetSeekable(false);
+        opener_.StopCurrent(AfterPicture::kBackground, ApplauseStop::kSilenced);
+        context_.now.SetKind(kMediaMidi);
+        opener_.PlayMidiFile(path, std::move(read));
+    });
 }
 
 void MidiMedia::Stop()

@@ -4,12 +4,14 @@
 
 #include "control/display_timers.h"
 #include "control/engine_answers.h"
+#include "control/file_worker.h"
 #include "control/lyric_feed.h"
 #include "control/media_adapters.h"
 #include "control/playback_context.h"
 #include "control/song_path.h"
 #include "control/song_screen.h"
 #include "control/sound_routing.h"
+#include "engines/midi_song_file.h"
 #include "screen/player_window.h"
 #include "screen/video_area.h"
 #include "songs/lyric_table.h"
@@ -169,11 +171,39 @@ void SongOpener::LeaveSong()
     StopCurrent(AfterPicture::kBackground, ApplauseStop::kEnds);
 }
 
-bool SongOpener::PlayAudioFile(const QString& path)
+void SongOpener::ReadSongThen(const QString& path, int lyricType, std::function<void(SongRead read)> then)
+{
+    // The song's text is read through the code page chosen for it.
+    auto blank = std::make_shared<LyricTable>();
+    blank->Init();
+    blank->codePage = context_.table.codePage;
+    blank->encodingChoice = context_.table.encodingChoice;
+    ApplyCodePageChoice(*blank, EffectiveCodePageChoice(songCodePageChoice_, context_.settings.CodePage));
+    const std::filesystem::path file = ToFsPath(path);
+    if (!files_) {
+        then(ReadSongFiles(file, lyricType, *blank));
+        return;
+    }
+    // On a thread of its own: a read that hangs on a dead share holds only
+    // this song, never the next one.
+    const std::uint64_t token = context_.now.token();
+    files_->RunAlone([this, file, lyricType, blank, token, then = std::move(then)]() -> std::function<void()> {
+        auto read = std::make_shared<SongRead>(ReadSongFiles(file, lyricType, *blank));
+        return [this, token, then, read] {
+            NowPlaying& now = context_.now;
+            if (!now.IsCurrent(token) || !now.opening())
+                return;
+            const NowPlaying::Batch batch(now);
+            then(std::move(*read));
+        };
+    });
+}
+
+bool SongOpener::PlayAudioFile(const QString& path, const SongRead& read)
 {
     ++startCount_;
     // What played before was taken down on the way in (StopHeard).
-    LoadSongLyrics(path);
+    LoadSongLyrics(path, read);
     EnsureAudioPlayer();
     context_.players.audio->SetMediaPath(ToFsPath(path));
     context_.now.SetPath(path);
@@ -198,17 +228,20 @@ bool SongOpener::PlayApplause(const QString& path)
     return StartAudio();
 }
 
-bool SongOpener::PlayMidiFile(const QString& path)
+bool SongOpener::PlayMidiFile(const QString& path, SongRead read)
 {
     ++startCount_;
     NowPlaying& now = context_.now;
-    LoadSongLyrics(path);
+    LoadSongLyrics(path, read);
     MidiEngine* midi = context_.players.midi;
     if (!midi) {
         SongFailed(kStatusNoMidiOutput);
         return false;
     }
-    if (Failed(midi->LoadMidiFile(ToFsPath(path)))) {
+    // The file read once for the lyrics goes to the player as it is.
+    if (!read.midi)
+        read.midi = MidiSongFile::Read(ToFsPath(path));
+    if (Failed(midi->LoadSong(std::move(read.midi)))) {
         SongFailed(kStatusCannotPlay);
         return false;
     }
@@ -249,13 +282,13 @@ void SongOpener::MidiOutputKnown()
     media_->midi.Start(path);
 }
 
-void SongOpener::LoadSongLyrics(const QString& path)
+void SongOpener::LoadSongLyrics(const QString& path, const SongRead& read)
 {
     // The song's own code page, also when a background video started since
     // PlayFile chose it and put the default back.
     ApplyCodePage(songCodePageChoice_);
     // The feed also shows the song's title on the player window.
-    feed_.LoadLyricsForSong(path, LyricTypeForPath(path));
+    feed_.LoadLyricsForSong(path, LyricTypeForPath(path), read.lyrics.get());
 }
 
 int SongOpener::DetectLyricLanguage(const QString& path) const

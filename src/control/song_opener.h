@@ -1,5 +1,6 @@
 #pragma once
 
+#include "control/song_reads.h"
 #include "screen/program_state.h"
 
 #include <QObject>
@@ -94,9 +95,16 @@ public:
     // A player's answer to a start, pause or resume (EngineAnswers): true
     // when `event` was one and is done with.
     bool OnEngineAnswer(const EngineEvent& event);
-    // Kind 1 and kind 2 starts; false when the song could not start.
-    bool PlayAudioFile(const QString& path);
-    bool PlayMidiFile(const QString& path);
+    // Reads what the song at `path` needs of its own file before its engine
+    // starts (`lyricType`: a MIDI song's file, a KYM song's lyrics) on a
+    // worker, then runs `then` with it, unless another song was asked for or
+    // the singer stopped meanwhile. The song before plays on while it is
+    // read. Without a worker, at once.
+    void ReadSongThen(const QString& path, int lyricType, std::function<void(SongRead read)> then);
+    // Kind 1 and kind 2 starts over what was read of the song (none: nothing
+    // to read, or read here); false when the song could not start.
+    bool PlayAudioFile(const QString& path, const SongRead& read = {});
+    bool PlayMidiFile(const QString& path, SongRead read);
     // The applause after a song, as kind 4; false when it could not start.
     bool PlayApplause(const QString& path);
     // A MIDI song asked for while the MIDI output is still being opened
@@ -145,8 +153,9 @@ public:
     // background loops from its start. False when a video song ended.
     bool RewindBackground();
 
-    // The song's lyrics by the type its path names, and its title on the player window.
-    void LoadSongLyrics(const QString& path);
+    // The song's lyrics by the type its path names (as read already, when
+    // `read` holds them), and its title on the player window.
+    void LoadSongLyrics(const QString& path, const SongRead& read = {});
     // The code-page choice the path suggests (see DetectLyricLanguage in song_path.h).
     int DetectLyricLanguage(const QString& path) const;
     // Applies a code-page choice (the "CodePage" setting wins when above 0)

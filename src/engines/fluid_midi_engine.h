@@ -16,6 +16,10 @@ public:
     {
         return player_.LoadMidiFile(path);
     }
+    HRESULT LoadSong(std::shared_ptr<const MidiSongFile> song) override
+    {
+        return player_.LoadSong(std::move(song));
+    }
     HRESULT Play() override { return player_.Play(); }
     HRESULT Pause() override { return player_.Pause(); }
     int Stop() override { return player_.Stop(); }

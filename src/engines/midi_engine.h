@@ -4,8 +4,10 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 
 class QObject;
+struct MidiSongFile;
 
 // The MIDI player as the playback controller drives it; MIDI keeps its own
 // operations (loading, tempo factor, transpose, channel levels) and does not
@@ -23,6 +25,9 @@ public:
     virtual void SetNotifyWindow(QObject* target) = 0;
     // Loads a song file in place of the current one.
     virtual HRESULT LoadMidiFile(const std::filesystem::path& path) = 0;
+    // The same for a song read and parsed off the user-interface thread
+    // (MidiSongFile::Read): its read's or parse's failure, or S_OK.
+    virtual HRESULT LoadSong(std::shared_ptr<const MidiSongFile> song) = 0;
     // Plays from the kept start point (the beginning after a load or Stop).
     virtual HRESULT Play() = 0;
     // Stops, keeping the position as the start point.

@@ -10,7 +10,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 
 std::array<int, 16> MidiChannelLevels = {0, 100, 100, 100, 100, 0, 100, 100,
                                          100, 100, 100, 100, 100, 100, 100, 100};
@@ -21,30 +20,9 @@ namespace {
 // lyrics to stay in step, long enough not to wake the sound server too often.
 constexpr int kPeriodFrames = 512;
 
-// No MIDI file comes near this; anything larger is not a song.
-constexpr std::uintmax_t kMaxSongBytes = 64u << 20;
-
 HRESULT FromFluid(int result)
 {
     return result == FLUID_OK ? S_OK : E_FAIL;
-}
-
-HRESULT ReadSongFile(const std::filesystem::path& path, std::string& bytes)
-{
-    std::error_code error;
-    const std::uintmax_t size = std::filesystem::file_size(path, error);
-    if (error)
-        return ResultFromErrno(error.value());
-    if (size > kMaxSongBytes)
-        return E_INVALID_FILE_FORMAT;
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return ResultFromErrno(errno != 0 ? errno : EIO);
-    bytes.resize(static_cast<std::size_t>(size));
-    in.read(bytes.data(), static_cast<std::streamsize>(size));
-    if (in.gcount() != static_cast<std::streamsize>(size))
-        return E_FAIL;
-    return S_OK;
 }
 
 }  // namespace
@@ -144,20 +122,18 @@ HRESULT CDirectMusicPlayer::Init(int audioPathFlag)
 
 HRESULT CDirectMusicPlayer::LoadMidiFile(const std::filesystem::path& path)
 {
-    UnloadSegment();
+    return LoadSong(MidiSongFile::Read(path));
+}
 
-    std::string bytes;
-    HRESULT result = ReadSongFile(path, bytes);
-    if (Failed(result))
-        return result;
-    song_ = std::move(bytes);
-    auto reader = std::make_unique<MemoryKaraokeFile<char>>(song_, result);
-    if (Failed(result)) {
-        song_.clear();
-        return result;
-    }
-    tempoMap_ = std::move(reader);
-    lengthTicks_ = tempoMap_->GetLastTempoTick();
+HRESULT CDirectMusicPlayer::LoadSong(std::shared_ptr<const MidiSongFile> song)
+{
+    UnloadSegment();
+    if (!song)
+        return E_FAIL;
+    if (Failed(song->result) || !song->parsed)
+        return Failed(song->result) ? song->result : E_FAIL;
+    song_ = std::move(song);
+    lengthTicks_ = song_->parsed->GetLastTempoTick();
     loaded_ = true;
     generation_ = NextEngineGeneration();
     return S_OK;
@@ -176,7 +152,7 @@ HRESULT CDirectMusicPlayer::Play()
         if (!player)
             return E_OUTOFMEMORY;
         fluid_player_set_playback_callback(player, SongEventCallback, this);
-        if (fluid_player_add_mem(player, song_.data(), song_.size()) != FLUID_OK ||
+        if (fluid_player_add_mem(player, song_->bytes.data(), song_->bytes.size()) != FLUID_OK ||
             fluid_player_set_tempo(player, FLUID_PLAYER_TEMPO_INTERNAL, tempo_) != FLUID_OK ||
             (startTick_ > 0 && fluid_player_seek(player, static_cast<int>(startTick_)) != FLUID_OK)) {
             delete_fluid_player(player);
@@ -195,7 +171,7 @@ HRESULT CDirectMusicPlayer::Play()
         playStartTick_ = startTick_;
     }
 
-    lengthMs_ = static_cast<int>(tempoMap_->TickToMs(lengthTicks_) - tempoMap_->TickToMs(0));
+    lengthMs_ = static_cast<int>(song_->parsed->TickToMs(lengthTicks_) - song_->parsed->TickToMs(0));
     state_ = 3;
     return S_OK;
 }
@@ -257,7 +233,7 @@ long CDirectMusicPlayer::GetPosition()
         PostEngineEvent(notifyTarget_, WM_MIDI_SONG_END, generation_);
         return lengthMs_;
     }
-    return static_cast<long>(tempoMap_->TickToMs(tick) - tempoMap_->TickToMs(0));
+    return static_cast<long>(song_->parsed->TickToMs(tick) - song_->parsed->TickToMs(0));
 }
 
 HRESULT CDirectMusicPlayer::GetSegmentLength(std::int32_t* out) const
@@ -369,8 +345,7 @@ void CDirectMusicPlayer::UnloadSegment()
         }
     }
     StopAudioDriver();
-    tempoMap_.reset();
-    song_.clear();
+    song_.reset();
     loaded_ = false;
     lengthTicks_ = 0;
     lengthMs_ = 0;

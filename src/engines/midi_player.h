@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engines/midi_song_file.h"
+
 #include "engines/midi_key_shift.h"
 #include "platform/result.h"
 
@@ -92,6 +94,9 @@ public:
     HRESULT SelectPort(const MidiPortInfo* info);
     // Loads a song file in place of the current one; its start point is its beginning.
     HRESULT LoadMidiFile(const std::filesystem::path& path);
+    // The same for a song already read and parsed (MidiSongFile::Read, done
+    // off the user-interface thread): its result, or S_OK.
+    HRESULT LoadSong(std::shared_ptr<const MidiSongFile> song);
     // Plays from the start point, opening the output; S_OK, or a failure with
     // the state unchanged (also when the output does not open).
     HRESULT Play();
@@ -173,8 +178,8 @@ private:
     std::vector<std::string> outputs_;
     std::string selectedOutput_;  // the port's driver; empty until SelectPort
 
-    std::string song_;                                       // the loaded file's bytes
-    std::unique_ptr<BasicKaraokeFile<char>> tempoMap_;       // its reader, for TickToMs
+    // The loaded file: its bytes, and its reader for TickToMs.
+    std::shared_ptr<const MidiSongFile> song_;
     bool loaded_ = false;
     std::uint32_t lengthTicks_ = 0;
     int lengthMs_ = 0;

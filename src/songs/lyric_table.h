@@ -31,6 +31,9 @@ struct LyricEntry {
 
 // The one in-memory form of a song's lyrics, whatever file they came from.
 // A fixed block: loading and the lyric feed never allocate.
+template <typename Unit>
+class BasicKaraokeFile;
+
 struct LyricTable {
     std::uint32_t codePage;       // code page the 8-bit loaders widen through; 0 = system ANSI
     std::int32_t encodingChoice;  // last code-page choice applied; 4 TCVN3, 5 VNI
@@ -60,6 +63,10 @@ struct LyricTable {
     void LoadMidiLyricsAnsi(const std::filesystem::path& path);
     // The same as LoadMidiLyrics for a file's bytes held in memory.
     void LoadMidiLyricsFromBytes(std::string_view bytes);
+    // The same for a file already read (`bytes`) and parsed as 8-bit text
+    // (`parsed`, null when it did not parse): the 8-bit parse is used as it
+    // stands, and only a file that declares UTF-16 text is parsed again.
+    void LoadMidiLyricsFrom(const BasicKaraokeFile<char>* parsed, std::string_view bytes);
     // 8-bit LRC file, widened through codePage (UTF-8 when it starts with the UTF-8 mark).
     void LoadLrcAnsi(const std::filesystem::path& path);
     // UTF-16 little-endian LRC file.

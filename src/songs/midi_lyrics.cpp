@@ -218,6 +218,25 @@ bool DeclaresUnicode(const KaraokeFile& file)
     return joined.size() > 13 && joined.find(u"@CODE=UNICODE") != std::u16string::npos;
 }
 
+// What DeclaresUnicode would find in the 16-bit reading of the file an 8-bit
+// reading was made of: the header tags whose first unit is "@", widened as
+// UTF-16 little-endian units (an odd last byte a unit of its own).
+bool DeclaresUnicode(const AnsiKaraokeFile& file)
+{
+    std::u16string joined;
+    for (const auto& tag : file.headerTags()) {
+        const std::string& bytes = tag.text;
+        if (bytes.size() > 1 && bytes[1] != '\0')
+            continue;
+        std::u16string units((bytes.size() + 1) / 2, u'\0');
+        for (std::size_t i = 0; i < bytes.size(); ++i)
+            units[i / 2] |= static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) << ((i % 2) * 8));
+        joined += std::u16string_view(units.c_str());
+        joined += u' ';
+    }
+    return joined.size() > 13 && joined.find(u"@CODE=UNICODE") != std::u16string::npos;
+}
+
 } // namespace
 
 void LyricTable::LoadMidiLyrics(const std::filesystem::path& path)
@@ -237,6 +256,20 @@ void LyricTable::LoadMidiLyricsAnsi(const std::filesystem::path& path)
     HRESULT ignored = S_OK;
     const MyAnsiKaraokeFile file(path, ignored);
     FillFromAnsiFile(*this, file);
+}
+
+void LyricTable::LoadMidiLyricsFrom(const AnsiKaraokeFile* parsed, std::string_view bytes)
+{
+    Clear();
+    if (!parsed)
+        return;
+    if (DeclaresUnicode(*parsed)) {
+        HRESULT ignored = S_OK;
+        const MemoryKaraokeFile<char16_t> file(bytes, ignored);
+        FillFromUnicodeFile(*this, file);
+        return;
+    }
+    FillFromAnsiFile(*this, *parsed);
 }
 
 void LyricTable::LoadMidiLyricsFromBytes(std::string_view bytes)

@@ -1,4 +1,5 @@
 #include "platform/text_widening.h"
+#include "songs/karaoke_file.h"
 #include "songs/lyric_table.h"
 #include "support/smf_builder.h"
 #include "support/temp_dir.h"
@@ -273,6 +274,41 @@ TEST(MidiLyrics, NeverPassesTheTableBound)
         unicodeEvents.emplace_back(i, i % 3 == 0 ? u"/" : i % 3 == 1 ? u"\n" : u"x");
     table->LoadMidiLyricsFromBytes(UnicodeSong(unicodeEvents));
     EXPECT_EQ(table->count, 3200);
+}
+
+// A song read once for the player and the lyrics: the 8-bit reading made for
+// the player gives the same table as the file's own loader.
+TEST(MidiLyrics, FromTheReadingMadeForThePlayer)
+{
+    SmfTrack broken;
+    broken.Text(0, "@TBroken").Text(10, "a").Raw(std::string("\x00\xF5", 2));
+    const struct {
+        const char* what;
+        std::string bytes;
+        int encodingChoice;
+    } cases[] = {
+        {"8-bit", AnsiSong({{1, "Hel"}, {2, "lo"}, {3, "/next"}}, {"@TSong", "@TSinger"}), 0},
+        {"UTF-16 when declared", UnicodeSong({{1, u"Tình"}, {2, u"/yêu"}}, {u"@CODE=UNICODE", u"@TTình ca"}), 0},
+        {"the declaration as 8-bit text", AnsiSong({{1, "ab"}}, {"@CODE=UNICODE"}), 0},
+        {"TCVN3", AnsiSong({{1, "Vi\xD6t"}}, {"@T\xA7\xA9u"}), 4},
+        {"cut short", BuildSmf(0, 96, {broken}), 0},
+        {"no MIDI file", std::string("not a song"), 0},
+    };
+    for (const auto& c : cases) {
+        auto expected = NewTable(c.encodingChoice);
+        expected->LoadMidiLyricsFromBytes(c.bytes);
+        HRESULT ignored = S_OK;
+        const MemoryKaraokeFile<char> parsed(c.bytes, ignored);
+        auto table = NewTable(c.encodingChoice);
+        table->LoadMidiLyricsFrom(&parsed, c.bytes);
+        EXPECT_EQ(Pieces(*table), Pieces(*expected)) << c.what;
+        EXPECT_EQ(std::u16string(table->title), std::u16string(expected->title)) << c.what;
+        EXPECT_EQ(std::u16string(table->artist), std::u16string(expected->artist)) << c.what;
+    }
+    // Nothing read: nothing loads.
+    auto table = NewTable();
+    table->LoadMidiLyricsFrom(nullptr, {});
+    EXPECT_EQ(table->count, 0);
 }
 
 TEST(MidiLyrics, FromDiskAndUnreadableFiles)

@@ -6,6 +6,7 @@
 
 #include "engines/audio_engine.h"
 #include "engines/midi_engine.h"
+#include "engines/midi_song_file.h"
 #include "engines/video_engine.h"
 #include "engines/video_picture_sink.h"
 
@@ -267,6 +268,13 @@ public:
         ++generation;
         return S_OK;
     }
+    // What was read of the file does not matter to the fake: it loads as
+    // LoadMidiFile would.
+    HRESULT LoadSong(std::shared_ptr<const MidiSongFile> song) override
+    {
+        ++songsHandedOver;
+        return LoadMidiFile(song ? song->path : std::filesystem::path());
+    }
     HRESULT Play() override
     {
         Note("Play");
@@ -311,6 +319,7 @@ public:
 
     HRESULT loadResult = S_OK;
     HRESULT playResult = S_OK;
+    int songsHandedOver = 0;
     long position = 0;
     int length = 0;
 
