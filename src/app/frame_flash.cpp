@@ -13,10 +13,14 @@
 
 namespace {
 
-// What the hooks share: the song, made with the video window.
+// What the hooks share: the song, made with the video window. The frame
+// owns it (AdoptPart), so the movie, its view and its web runtime go at the
+// start of the shut-down, before the video window.
 struct FrameFlash {
     std::unique_ptr<FlashSong> song;
     QPointer<CVideoDlg> window;
+
+    ~FrameFlash() { Close(); }
 
     void Close()
     {
@@ -32,7 +36,7 @@ struct FrameFlash {
 void InstallFlash(CMainFrame& frame, FramePlayback& playbackSide)
 {
     FramePlayback* playback = &playbackSide;
-    auto flash = std::make_shared<FrameFlash>();
+    FrameFlash* flash = &frame.AdoptPart(std::make_unique<FrameFlash>());
     FrameHooks& hooks = frame.hooks();
 
     // The program folder (the runtime lies in its "ruffle") is known from
@@ -52,12 +56,5 @@ void InstallFlash(CMainFrame& frame, FramePlayback& playbackSide)
         }
         if (startBackground)
             startBackground();
-    };
-
-    auto stopVideoAndTimers = std::move(hooks.stopVideoAndTimers);
-    hooks.stopVideoAndTimers = [flash, stopVideoAndTimers] {
-        flash->Close();
-        if (stopVideoAndTimers)
-            stopVideoAndTimers();
     };
 }

@@ -8,7 +8,7 @@ class FramePlayback;
 // Flash slot, with the runtime found in "ruffle" in the program folder; it
 // sends their end to the frame and follows the window's picture. The frame
 // hands on the end of the movie now open only (the transport's end of song
-// takes it). At shut-down the movie, its view and its web runtime go first,
-// before the video window. It wraps the background-video and shut-down hooks
-// `playback` filled.
+// takes it). The frame owns what it installs (AdoptPart): at shut-down the
+// movie, its view and its web runtime go first, before the video window. It
+// wraps the background-video hook `playback` filled.
 void InstallFlash(CMainFrame& frame, FramePlayback& playback);

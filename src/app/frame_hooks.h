@@ -20,7 +20,7 @@ using FramePart = std::shared_ptr<void>;
 // go. Each member is filled by the code that builds that window or concern
 // (see frame_parts.cpp); an empty one is skipped, and its window is simply
 // not there. Commands are not here: they go through the frame's
-// CommandTable.
+// CommandTable. The shut-down takes the hooks out of the frame first.
 struct FrameHooks {
     // Creation steps, in the frame's order. A window maker returns the window
     // it made, not yet shown; the frame owns it, places and shows it. Null
@@ -58,6 +58,8 @@ struct FrameHooks {
     // posted: the end of a song decodes them and drops the stale ones.
     std::function<void(const EngineEvent& event)> OnEngineEvent;
 
-    // Shut-down, first of all: stops the video player and the display timers.
+    // Shut-down, once the parts the frame adopted are gone: stops the video
+    // player and the display timers, and drops what the playback side still
+    // waits for.
     std::function<void()> stopVideoAndTimers;
 };

@@ -14,6 +14,7 @@
 
 FrameNumbers::FrameNumbers(CMainFrame& frame, Dialogs& dialogs, FramePlayback* playback, FrameLists* lists)
     : frame_(frame),
+      playback_(playback),
       field_([playback]() -> CKaraokeScreen* { return playback ? playback->screen() : nullptr; }),
       dvd_(frame.midiDvdReader()),
       entry_(frame.settings(), frame.play(), field_, dvd_, frame.lyricTable(), dialogs)
@@ -37,6 +38,11 @@ FrameNumbers::FrameNumbers(CMainFrame& frame, Dialogs& dialogs, FramePlayback* p
         zip_ = std::make_unique<ZipSongs>(
             playback->context(), playback->opener(), [&frame] { return frame.temporaryFolder(); },
             [&frame] { return frame.zipPassword(); });
+        SongOpener& opener = playback->opener();
+        ZipSongs* zip = zip_.get();
+        opener.playZip = [zip](const QString& path) { zip->PlayZipSong(path); };
+        opener.songStarting = [zip](const QString& path) { zip->SongStarting(path); };
+        opener.cancelPending = [zip] { zip->Cancel(); };
     }
 
     filter_ = new NumberKeyFilter([this](const QWidget* widget) { return ReachesEntry(widget); }, entry_,
@@ -46,6 +52,13 @@ FrameNumbers::FrameNumbers(CMainFrame& frame, Dialogs& dialogs, FramePlayback* p
 
 FrameNumbers::~FrameNumbers()
 {
+    if (playback_) {
+        playback_->feed().submitTypedNumber = nullptr;
+        SongOpener& opener = playback_->opener();
+        opener.playZip = nullptr;
+        opener.songStarting = nullptr;
+        opener.cancelPending = nullptr;
+    }
     if (filter_) {
         qApp->removeEventFilter(filter_);
         delete filter_;
@@ -59,16 +72,9 @@ bool FrameNumbers::ReachesEntry(const QWidget* widget) const
                                     frame_.lyricsWindow(), frame_.videoWindow()});
 }
 
-std::shared_ptr<FrameNumbers> InstallNumberEntry(CMainFrame& frame, Dialogs& dialogs, FramePlayback* playback,
-                                                 FrameLists* lists)
+FrameNumbers& InstallNumberEntry(CMainFrame& frame, Dialogs& dialogs, FramePlayback* playback, FrameLists* lists)
 {
-    auto numbers = std::make_shared<FrameNumbers>(frame, dialogs, playback, lists);
-    frame.commands().Register(kCmdReserveNumberFirst, [numbers] { numbers->entry().OnReserveNumberFirst(); });
-    if (ZipSongs* zip = numbers->zipSongs()) {
-        SongOpener& opener = playback->opener();
-        opener.playZip = [numbers, zip](const QString& path) { zip->PlayZipSong(path); };
-        opener.songStarting = [numbers, zip](const QString& path) { zip->SongStarting(path); };
-        opener.cancelPending = [numbers, zip] { zip->Cancel(); };
-    }
+    FrameNumbers& numbers = frame.AdoptPart(std::make_unique<FrameNumbers>(frame, dialogs, playback, lists));
+    frame.commands().Register(kCmdReserveNumberFirst, [&numbers] { numbers.entry().OnReserveNumberFirst(); });
     return numbers;
 }

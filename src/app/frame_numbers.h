@@ -27,8 +27,11 @@ class FrameNumbers {
 public:
     // The playback side (null: none) gives the karaoke screen, the song
     // opener and the lyric feed; the list side (null: none) the play list,
-    // the reserved queue and the queue songs found go to.
+    // the reserved queue and the queue songs found go to. Both outlive it.
     FrameNumbers(CMainFrame& frame, Dialogs& dialogs, FramePlayback* playback, FrameLists* lists);
+    // Takes back what it handed the opener and the feed; the key filter,
+    // the zip songs' worker, the folder index and the title reader go, and
+    // their answers with them.
     ~FrameNumbers();
     FrameNumbers(const FrameNumbers&) = delete;
     FrameNumbers& operator=(const FrameNumbers&) = delete;
@@ -43,6 +46,7 @@ public:
 
 private:
     CMainFrame& frame_;
+    FramePlayback* playback_;
     ScreenNumberField field_;
     MidiDvdSongs dvd_;
     NumberEntry entry_;
@@ -54,7 +58,6 @@ private:
 };
 
 // Makes the frame's number entry and zip songs over `playback` and `lists`
-// (each may be null), registers Ctrl+F10's command and hands the song opener
-// the zip songs.
-std::shared_ptr<FrameNumbers> InstallNumberEntry(CMainFrame& frame, Dialogs& dialogs, FramePlayback* playback,
-                                                 FrameLists* lists);
+// (each may be null) and registers Ctrl+F10's command. The frame owns it
+// (AdoptPart): it goes at the start of the shut-down.
+FrameNumbers& InstallNumberEntry(CMainFrame& frame, Dialogs& dialogs, FramePlayback* playback, FrameLists* lists);

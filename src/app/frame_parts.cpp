@@ -16,7 +16,10 @@
 // transport (commands and end of song), the number entry and its zip songs,
 // the setup command, the splash. Commands go into the frame's command table,
 // so their order does not matter; what a part builds on is handed to it. The
-// Flash songs wrap the playback side's background-video and shut-down hooks.
+// Flash songs wrap the playback side's background-video hook. The parts over
+// the playback side that made no window (Flash songs, the transport, the
+// number entry, the setup command) are the frame's (AdoptPart), released in
+// the reverse of this order at the start of the shut-down.
 void InstallFrameParts(CMainFrame& frame, Dialogs& dialogs)
 {
     InstallPlayerWindow(frame, dialogs);

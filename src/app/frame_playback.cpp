@@ -190,10 +190,15 @@ void FramePlayback::LayOut(const VideoLayout& layout)
     }
 }
 
+// Nothing of the playback side runs after this: the timers stop, and side
+// files still being read and a posted move-on are dropped when they arrive
+// (the windows and the screen they would reach go next).
 void FramePlayback::Shutdown()
 {
     opener_.StopVideo();
     timers_.Stop();
+    feed_.DropPendingLyrics();
+    opener_.CancelMoveOn();
 }
 
 FramePlayback& InstallPlayback(CMainFrame& frame, Dialogs& dialogs)

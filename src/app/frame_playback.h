@@ -23,8 +23,9 @@ struct VideoLayout;
 // and settings, the video window with its lyrics layer, and the karaoke
 // screen. It fills the frame's hooks of the creation steps 10 (video window),
 // 12 and 13 (karaoke screen), 20 (background video) and 21 (layout), and the
-// shut-down's first step. Other concerns reach the opener, the feed and the
-// sound routing through it.
+// shut-down's first step, which stops its timers and drops what its workers
+// and the opener still have on the way. Other concerns reach the opener, the
+// feed and the sound routing through it; those the frame adopts go before it.
 class FramePlayback {
 public:
     FramePlayback(CMainFrame& frame, Dialogs& dialogs, std::string audioSink = {});

@@ -21,13 +21,13 @@ FrameTransport::FrameTransport(FramePlayback& playback, FrameLists* lists)
     }
 }
 
-void FrameTransport::RegisterCommands(const std::shared_ptr<FrameTransport>& transport, CommandTable& table)
+void FrameTransport::RegisterCommands(FrameTransport& transport, CommandTable& table)
 {
-    auto command = [transport](void (TransportCommands::*operation)()) {
-        return [transport, operation] { (transport->commands.*operation)(); };
+    auto command = [&transport](void (TransportCommands::*operation)()) {
+        return [&transport, operation] { (transport.commands.*operation)(); };
     };
-    auto move = [transport](void (SongMoves::*operation)()) {
-        return [transport, operation] { (transport->moves.*operation)(); };
+    auto move = [&transport](void (SongMoves::*operation)()) {
+        return [&transport, operation] { (transport.moves.*operation)(); };
     };
     table.Register(kCmdStop, command(&TransportCommands::OnStop));
     table.Register(kCmdTempoUp, command(&TransportCommands::OnTempoUp));
@@ -41,18 +41,19 @@ void FrameTransport::RegisterCommands(const std::shared_ptr<FrameTransport>& tra
     table.Register(kCmdPause, command(&TransportCommands::PausePlayback));
     table.Register(kCmdResume, command(&TransportCommands::ResumePlayback));
     table.Register(kCmdToggleMelody, command(&TransportCommands::ToggleMelody));
-    table.RegisterWithValue(kCmdSeekVideo, [transport](int ms) { transport->commands.SeekVideo(ms); });
+    table.RegisterWithValue(kCmdSeekVideo, [&transport](int ms) { transport.commands.SeekVideo(ms); });
     table.Register(kCmdNextSong, move(&SongMoves::OnNextSong));
     table.Register(kCmdPreviousSong, move(&SongMoves::OnPrevious));
     table.Register(kCmdPlayCurrent, move(&SongMoves::OnPlayCurrent));
     table.Register(kCmdPlayOrPause, move(&SongMoves::PlayOrPause));
 }
 
-void InstallTransport(CMainFrame& frame, FramePlayback& playback, FrameLists* lists)
+FrameTransport& InstallTransport(CMainFrame& frame, FramePlayback& playback, FrameLists* lists)
 {
-    auto transport = std::make_shared<FrameTransport>(playback, lists);
+    FrameTransport& transport = frame.AdoptPart(std::make_unique<FrameTransport>(playback, lists));
     FrameTransport::RegisterCommands(transport, frame.commands());
-    frame.hooks().OnEngineEvent = [transport](const EngineEvent& event) {
-        transport->songEnd.OnEngineEvent(event);
+    frame.hooks().OnEngineEvent = [&transport](const EngineEvent& event) {
+        transport.songEnd.OnEngineEvent(event);
     };
+    return transport;
 }

@@ -21,9 +21,9 @@ struct FrameTransport {
 
     // Registers the transport's commands (next, previous, stop, replay,
     // tempo, volume, key, audio track, background, and the player window's
-    // pause, resume, melody and seek) in `commands`, each handler keeping
-    // `transport` alive.
-    static void RegisterCommands(const std::shared_ptr<FrameTransport>& transport, CommandTable& commands);
+    // pause, resume, melody and seek) in `commands`, which must let go of
+    // them before `transport` goes.
+    static void RegisterCommands(FrameTransport& transport, CommandTable& commands);
 
     TransportCommands commands;
     SongMoves moves;
@@ -35,5 +35,6 @@ struct FrameTransport {
 // Makes the frame's transport over its playback side and `lists` (null:
 // none), registers its commands and fills the frame's engine-notification
 // hooks (audio graph events, the MIDI and Flash ends, the video's end and
-// abort); the commands and the hooks keep it alive.
-void InstallTransport(CMainFrame& frame, FramePlayback& playback, FrameLists* lists);
+// abort). The frame owns it (AdoptPart): it goes, its end watch with it, at
+// the start of the shut-down.
+FrameTransport& InstallTransport(CMainFrame& frame, FramePlayback& playback, FrameLists* lists);

@@ -21,6 +21,7 @@
 #include <QFile>
 
 #include <system_error>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -324,14 +325,26 @@ void CMainFrame::Destroy()
     if (destroyed_)
         return;
     destroyed_ = true;
+    // From here on nothing reaches the parts: no key, no media key, no
+    // command, no hook, no engine notification.
     delete acceleratorFilter_;
     acceleratorFilter_ = nullptr;
     delete mpris_;
     mpris_ = nullptr;
+    commands_.Clear();
+    // Kept to the end: the player window's commands live in its hook.
+    const FrameHooks hooks = std::exchange(hooks_, {});
 
-    // The video player goes first: its renderer paints into the video window.
-    if (hooks_.stopVideoAndTimers)
-        hooks_.stopVideoAndTimers();
+    // The parts over the playback side go first, the last installed first,
+    // and their timers, receivers and workers with them.
+    setup_ = nullptr;
+    parts_.ReleaseAll();
+
+    // The playback side stops its video player and timers and drops what it
+    // still waits for; the video player goes first, its renderer paints into
+    // the video window.
+    if (hooks.stopVideoAndTimers)
+        hooks.stopVideoAndTimers();
     if (players_.video)
         players_.video->Close();
     if (splash_) {
@@ -354,7 +367,7 @@ void CMainFrame::Destroy()
     CloseAndDelete(playerWindow_);
     CloseAndDelete(playListWindow_);
     CloseAndDelete(reservedListWindow_);
-    setup_.reset();
+    // The sides that made windows go after them.
     lists_.reset();
     playback_.reset();
 }
@@ -371,5 +384,5 @@ void CMainFrame::SetLists(std::unique_ptr<FrameLists> lists)
 
 void CMainFrame::SetSetup(std::unique_ptr<FrameSetup> setup)
 {
-    setup_ = std::move(setup);
+    setup_ = setup ? &AdoptPart(std::move(setup)) : nullptr;
 }

@@ -2,6 +2,7 @@
 
 #include "app/frame_environment.h"
 #include "app/frame_hooks.h"
+#include "app/installed_parts.h"
 #include "app/midi_output.h"
 #include "app/setup_settings.h"
 #include "app/splash_minimum.h"
@@ -63,9 +64,11 @@ public:
     // then the shut-down runs, then `whenClosed`.
     void RequestClose();
     void SetWhenClosed(std::function<void()> whenClosed) { whenClosed_ = std::move(whenClosed); }
-    // The shut-down: the video player stops and closes, then the windows and
-    // the engines go in their order, each window closed first so that it
-    // saves what it keeps. Runs once; later calls do nothing.
+    // The shut-down: the command table and the hooks let go of their
+    // handlers, the adopted parts go, the video player stops and closes,
+    // then the windows and the engines go in their order, each window closed
+    // first so that it saves what it keeps, then the list and playback
+    // sides. Runs once; later calls do nothing.
     void Destroy();
 
     // Plays a song of any kind (the play list, the queue and the open dialog
@@ -111,9 +114,20 @@ public:
     // list); null until it is installed.
     FrameLists* lists() const { return lists_.get(); }
     void SetLists(std::unique_ptr<FrameLists> lists);
-    // The setup command over the running program; null until it is installed.
-    FrameSetup* setup() const { return setup_.get(); }
+    // The setup command over the running program; null until it is
+    // installed and from the start of the shut-down on.
+    FrameSetup* setup() const { return setup_; }
     void SetSetup(std::unique_ptr<FrameSetup> setup);
+    // Takes over a part installed over the playback side that made no window
+    // (the transport, the number entry, Flash songs, the setup command): the
+    // shut-down releases these first, the last installed first, before the
+    // windows, the engines and the playback side they act on. What a part
+    // registers (commands, hooks) must not own it.
+    template <typename Part>
+    Part& AdoptPart(std::unique_ptr<Part> part)
+    {
+        return parts_.Add(std::move(part));
+    }
     const std::array<MidiPortInfo, kMidiPortSlots>& midiPorts() const { return midiPorts_; }
 
     QWidget* playerWindow() const { return playerWindow_.get(); }
@@ -177,7 +191,8 @@ private:
     std::unique_ptr<FluidMidiEngine> midiEngine_;
     std::unique_ptr<FramePlayback> playback_;
     std::unique_ptr<FrameLists> lists_;
-    std::unique_ptr<FrameSetup> setup_;
+    InstalledParts parts_;
+    FrameSetup* setup_ = nullptr;   // one of parts_
     MidiInitInBackground midiInit_;
     std::array<MidiPortInfo, kMidiPortSlots> midiPorts_{};
 

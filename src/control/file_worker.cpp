@@ -3,7 +3,6 @@
 #include <QDeadlineTimer>
 #include <QThread>
 
-#include <mutex>
 #include <thread>
 
 namespace {
@@ -13,15 +12,9 @@ constexpr int kExitWaitMs = 1000;
 
 }  // namespace
 
-struct FileWorker::Owner {
-    std::mutex lock;
-    FileWorker* worker;   // null once it is being destroyed
-};
-
 FileWorker::FileWorker(QObject* parent)
-    : QObject(parent), thread_(new QThread(this)), context_(new QObject), owner_(std::make_shared<Owner>())
+    : QObject(parent), thread_(new QThread(this)), context_(new QObject), answers_(this)
 {
-    owner_->worker = this;
     thread_->setObjectName(QStringLiteral("song files"));
     context_->moveToThread(thread_);
     connect(thread_, &QThread::finished, context_, &QObject::deleteLater);
@@ -32,10 +25,7 @@ FileWorker::~FileWorker()
 {
     // Work under way may finish (its answer goes nowhere); work that hangs on
     // a dead share is left to the process's end rather than holding the exit.
-    {
-        std::lock_guard lock(owner_->lock);
-        owner_->worker = nullptr;
-    }
+    answers_.Close();
     thread_->quit();
     if (!thread_->wait(QDeadlineTimer(kExitWaitMs))) {
         thread_->setParent(nullptr);
@@ -49,21 +39,17 @@ void FileWorker::Run(Work work)
     // dropped with it, and none is posted after.
     QMetaObject::invokeMethod(
         context_,
-        [owner = owner_, work = std::move(work)] {
-            std::function<void()> answer = work();
-            std::lock_guard lock(owner->lock);
-            if (owner->worker && answer)
-                QMetaObject::invokeMethod(owner->worker, std::move(answer), Qt::QueuedConnection);
+        [answers = answers_, work = std::move(work)] {
+            if (std::function<void()> answer = work())
+                answers.Post(std::move(answer));
         },
         Qt::QueuedConnection);
 }
 
 void FileWorker::RunAlone(Work work)
 {
-    std::thread([owner = owner_, work = std::move(work)] {
-        std::function<void()> answer = work();
-        std::lock_guard lock(owner->lock);
-        if (owner->worker && answer)
-            QMetaObject::invokeMethod(owner->worker, std::move(answer), Qt::QueuedConnection);
+    std::thread([answers = answers_, work = std::move(work)] {
+        if (std::function<void()> answer = work())
+            answers.Post(std::move(answer));
     }).detach();
 }

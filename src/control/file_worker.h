@@ -1,9 +1,10 @@
 #pragma once
 
+#include "control/answer_target.h"
+
 #include <QObject>
 
 #include <functional>
-#include <memory>
 
 class QThread;
 
@@ -31,6 +32,5 @@ public:
 private:
     QThread* thread_;
     QObject* context_;   // lives on thread_
-    struct Owner;
-    std::shared_ptr<Owner> owner_;   // whether answers may still be posted here
+    AnswerTarget answers_;   // this object, until its end
 };

@@ -14,7 +14,6 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <atomic>
 
 namespace {
 
@@ -58,8 +57,8 @@ FolderListing ListSongFolder(const QString& folder)
 // Lists folders and watches them, on the index's own thread.
 class FolderWorker : public QObject {
 public:
-    FolderWorker(FolderLister lister, SongFolderIndex* index)
-        : lister_(std::move(lister)), index_(index), watcher_(this)
+    FolderWorker(FolderLister lister, SongFolderIndex* index, AnswerTarget answers)
+        : lister_(std::move(lister)), index_(index), answers_(std::move(answers)), watcher_(this)
     {
         settle_.setSingleShot(true);
         settle_.setInterval(kSettleMs);
@@ -77,29 +76,27 @@ public:
     void List(const QString& folder)
     {
         FolderListing listing = lister_(folder);
-        if (abandoned_)
-            return;
         if (listing.exists && !watcher_.directories().contains(folder))
             watcher_.addPath(folder);
-        QMetaObject::invokeMethod(
-            index_, [index = index_, folder, listing = std::move(listing)]() mutable {
-                index->Listed(folder, std::move(listing));
-            },
-            Qt::QueuedConnection);
+        answers_.Post([index = index_, folder, listing = std::move(listing)]() mutable {
+            index->Listed(folder, std::move(listing));
+        });
     }
 
 private:
-    friend class SongFolderIndex;
     FolderLister lister_;
     SongFolderIndex* index_;
+    AnswerTarget answers_;   // the index's
     QFileSystemWatcher watcher_;
     QTimer settle_{this};
     QSet<QString> dirty_;
-    std::atomic<bool> abandoned_{false};   // the index is gone: nothing more is posted to it
 };
 
 SongFolderIndex::SongFolderIndex(FolderLister lister, QObject* parent)
-    : QObject(parent), thread_(new QThread(this)), worker_(new FolderWorker(std::move(lister), this))
+    : QObject(parent),
+      answers_(this),
+      thread_(new QThread(this)),
+      worker_(new FolderWorker(std::move(lister), this, answers_))
 {
     thread_->setObjectName(QStringLiteral("song folders"));
     worker_->moveToThread(thread_);
@@ -112,7 +109,7 @@ SongFolderIndex::~SongFolderIndex()
     // A listing under way may finish (its answer is dropped with this
     // object); one that hangs on a dead share is left to the process's end
     // rather than holding the exit.
-    worker_->abandoned_ = true;
+    answers_.Close();
     thread_->quit();
     if (!thread_->wait(QDeadlineTimer(kExitWaitMs))) {
         thread_->setParent(nullptr);

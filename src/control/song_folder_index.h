@@ -1,5 +1,6 @@
 #pragma once
 
+#include "control/answer_target.h"
 #include "control/song_folders.h"
 #include "control/zip_songs.h"
 
@@ -69,6 +70,8 @@ private:
     std::array<QString, 3> folders_;
     std::map<QString, FolderListing> listings_;
     QSet<QString> listed_;   // folders whose list has arrived
+    // This index until its end: a listing that outlives it posts nothing.
+    AnswerTarget answers_;
     QThread* thread_;
     FolderWorker* worker_;
 };

@@ -253,13 +253,13 @@ TEST_F(FrameListsTest, KeysOnTheReservedListGoToTheNumberEntry)
     system.WriteInt("ReservedListEnable", 1);
     Start();
     FillPlayList();
-    const auto numbers = InstallNumberEntry(*frame, dialogs, frame->playback(), lists());
+    FrameNumbers& numbers = InstallNumberEntry(*frame, dialogs, frame->playback(), lists());
     // A play-list row's number shows its title under the field.
     QTest::keyClick(reservedList(), Qt::Key_2);
     EXPECT_EQ(screen().GetNumberText(), QStringLiteral("000002"));
     EXPECT_EQ(screen().LookupText(), QStringLiteral(" Hà Nội Mùa Thu"));
     QTest::keyClick(reservedList(), Qt::Key_Escape);
-    EXPECT_EQ(numbers->entry().escCount(), 0);
+    EXPECT_EQ(numbers.entry().escCount(), 0);
     EXPECT_EQ(screen().GetNumberText(), QStringLiteral("000000"));
     // Enter submits: nothing plays, so the song plays at once.
     QTest::keyClick(reservedList(), Qt::Key_3);
