@@ -36,11 +36,11 @@ void KaraokeScreenAdapter::SetSongTitle(const QString& title) { screen_.SetSongT
 void KaraokeScreenAdapter::SetDisplayMode(int mode) { screen_.SetDisplayMode(mode); }
 void KaraokeScreenAdapter::SetSmoothWipe(int on) { screen_.SetSmoothWipe(on); }
 
-bool KaraokeScreenAdapter::LoadCdg(const std::filesystem::path& path)
+bool KaraokeScreenAdapter::LoadCdg(const std::filesystem::path&, CdgStream stream)
 {
     CDGPlayer& player = screen_.CdgPlayer();
     player = CDGPlayer(settings_.UseVideoMP3G != 0);
-    player.LoadFile(path);
+    player.LoadStream(std::move(stream));
     return player.HasPackets();
 }
 

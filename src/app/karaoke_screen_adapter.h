@@ -30,7 +30,7 @@ public:
     void SetSmoothWipe(int on) override;
     // A fresh CD+G player for each song: a file that cannot be read must not
     // bring back the last song's picture.
-    bool LoadCdg(const std::filesystem::path& path) override;
+    bool LoadCdg(const std::filesystem::path& path, CdgStream stream) override;
     void UpdateCdg(unsigned centiseconds) override;
     void ApplyFontSettings(int codePageChoice) override;
     void ShowStatusText(const QString& text) override;

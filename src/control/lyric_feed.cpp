@@ -243,7 +243,7 @@ void LyricFeed::ApplySideFiles(SideFileLyrics& read)
         }
         break;
     case SideFileLyrics::Kind::kCdg:
-        if (screen && screen->LoadCdg(read.cdg))
+        if (screen && screen->LoadCdg(read.cdg, std::move(read.cdgStream)))
             SetDisplayMode(2);
         break;
     case SideFileLyrics::Kind::kNone:

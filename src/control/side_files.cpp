@@ -27,6 +27,7 @@ SideFileLyrics ReadSideFiles(const std::filesystem::path& song, const LyricTable
     } else if (auto cdg = FindSideFile(song, "cdg")) {
         read.kind = SideFileLyrics::Kind::kCdg;
         read.cdg = std::move(*cdg);
+        read.cdgStream = ReadCdgStream(read.cdg);
     }
     return read;
 }

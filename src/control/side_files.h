@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engines/cdg_player.h"
+
 #include <QString>
 
 #include <filesystem>
@@ -14,8 +16,9 @@ struct SideFileLyrics {
     Kind kind = Kind::kNone;
     // kXml, kLrc: the table the file was read into (it may hold no entry).
     std::unique_ptr<LyricTable> table;
-    // kCdg: the CD+G file.
+    // kCdg: the CD+G file and its packets, read with the rest.
     std::filesystem::path cdg;
+    CdgStream cdgStream;
 };
 
 // The side files of `song` as its start reads them: its XML lyrics, else its

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engines/cdg_player.h"
+
 #include "control/lyric_sink.h"
 
 #include <QString>
@@ -21,8 +23,9 @@ public:
     virtual void SetDisplayMode(int mode) = 0;
     // 1: the sung text is revealed by a timed wipe (LRC lyrics).
     virtual void SetSmoothWipe(int on) = 0;
-    // A fresh CD+G player reads `path`; true when it holds something to play.
-    virtual bool LoadCdg(const std::filesystem::path& path) = 0;
+    // A fresh CD+G player plays `stream`, read from `path`; true when it
+    // holds something to play.
+    virtual bool LoadCdg(const std::filesystem::path& path, CdgStream stream) = 0;
     // Decodes the CD+G picture up to `centiseconds` of the song.
     virtual void UpdateCdg(unsigned centiseconds) = 0;
     // Fonts for the code-page choice (0..17).

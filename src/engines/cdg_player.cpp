@@ -16,26 +16,36 @@ CDGPlayer::CDGPlayer(bool useVideoMP3G)
 {
 }
 
-void CDGPlayer::LoadFile(const std::filesystem::path& path)
+CdgStream ReadCdgStream(const std::filesystem::path& path)
 {
+    CdgStream stream;
     const RegularFile file = OpenRegularFile(path);
-    if (!file.opened)
-        return;
-
-    buffer_.reset();
-    size_ = 0;
-    cursor_ = 0;
-    packetsDone_ = 0;
-
+    stream.opened = file.opened;
     // A pipe, a device or a stream too long for any song is left unplayed.
     if (!file.valid() || file.size > kCDGMaxFileBytes)
-        return;
+        return stream;
     std::unique_ptr<std::uint8_t[]> buffer(new (std::nothrow) std::uint8_t[file.size]);
     if (!buffer)
-        return;
+        return stream;
     // A file that shrank or failed while being read keeps what was read.
-    size_ = ReadUpTo(file.fd.get(), buffer.get(), static_cast<std::size_t>(file.size));
-    buffer_ = std::move(buffer);
+    stream.size = ReadUpTo(file.fd.get(), buffer.get(), static_cast<std::size_t>(file.size));
+    stream.bytes = std::move(buffer);
+    return stream;
+}
+
+void CDGPlayer::LoadFile(const std::filesystem::path& path)
+{
+    LoadStream(ReadCdgStream(path));
+}
+
+void CDGPlayer::LoadStream(CdgStream stream)
+{
+    if (!stream.opened)
+        return;
+    buffer_ = std::move(stream.bytes);
+    size_ = buffer_ ? stream.size : 0;
+    cursor_ = 0;
+    packetsDone_ = 0;
 }
 
 void CDGPlayer::Update(unsigned t)

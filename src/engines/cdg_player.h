@@ -20,6 +20,19 @@ class QPainter;
 // at 300 packets of 24 bytes a second. Longer files are not read.
 inline constexpr std::uint64_t kCDGMaxFileBytes = kMaxWholeFileBytes;
 
+// A CD+G file's packets as read into memory, on any thread (a worker reads
+// a song's from a slow share); `opened` false: nothing could be opened under
+// the name, `bytes` null: it was refused (not a regular file, too long, no
+// memory for it).
+struct CdgStream {
+    bool opened = false;
+    std::unique_ptr<std::uint8_t[]> bytes;
+    std::size_t size = 0;
+};
+
+// Reads the CD+G file at `path` whole, as LoadFile does.
+CdgStream ReadCdgStream(const std::filesystem::path& path);
+
 class CDGPlayer {
 public:
     // `useVideoMP3G`: the screen's preset colour is drawn in the video key colour.
@@ -30,6 +43,8 @@ public:
     // regular file, a file above kCDGMaxFileBytes or one whose buffer cannot be had
     // leaves the player without a file.
     void LoadFile(const std::filesystem::path& path);
+    // The same for a file read already (ReadCdgStream).
+    void LoadStream(CdgStream stream);
     // Decodes the packets due at `t` hundredths of a second (3 each, one ahead)
     // and renders the picture; an earlier `t` than already decoded does nothing.
     void Update(unsigned t);

@@ -76,6 +76,10 @@ TEST(LyricFeed, SideFilesXmlBeforeLrcBeforeCdgWhateverTheirCase)
             EXPECT_EQ(rig.screen.smoothWipe, c.smoothWipe) << c.what << onWorker;
             EXPECT_EQ(rig.table->count, c.entries) << c.what << onWorker;
             EXPECT_EQ(rig.screen.cdgLoads, c.cdgLoads) << c.what << onWorker;
+            // The CD+G packets come read with the side files: the screen reads no disk.
+            if (c.mode == 2) {
+                EXPECT_EQ(rig.screen.cdgBytes, 96u) << c.what << onWorker;
+            }
             EXPECT_EQ(rig.screen.state, 1) << c.what << onWorker;
         }
 }

@@ -66,8 +66,9 @@ public:
     void SetSongTitle(const QString& songTitle) override { title = songTitle; }
     void SetDisplayMode(int mode) override { displayMode = mode; }
     void SetSmoothWipe(int on) override { smoothWipe = on; }
-    bool LoadCdg(const std::filesystem::path& path) override
+    bool LoadCdg(const std::filesystem::path& path, CdgStream stream) override
     {
+        cdgBytes = stream.size;
         cdgPath = path;
         ++cdgLoads;
         return cdgLoadSucceeds;
@@ -99,6 +100,7 @@ public:
     int selector = 1;
     QString lineA, lineB, sung, title, subtitle, status;
     std::vector<QString> statusTexts;
+    std::size_t cdgBytes = 0;  // of the last stream loaded
     int lineDuration = 0;
     int displayMode = 0;
     int smoothWipe = -1;
