@@ -17,22 +17,17 @@
 // where mpv plays them otherwise, its files and options. New cases add a row.
 
 #include "desktop_application.h"
+#include "process_share.h"
+#include "program_scenes.h"
 #include "real_program.h"
 
 #include "support/media_writer.h"
-#include "support/tone_bursts.h"
 #include "support/temp_dir.h"
 
-#include <QDir>
-#include <QImage>
-#include <QPixmap>
 #include <QProcess>
-#include <QScreen>
 #include <QStandardPaths>
 
 #include <benchmark/benchmark.h>
-
-#include <unistd.h>
 
 #include <algorithm>
 #include <climits>
@@ -40,11 +35,7 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
-#include <map>
-#include <set>
-#include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -71,26 +62,9 @@ struct BesideMpvCase {
 };
 
 constexpr const char* kSongNumber = "100001";
-constexpr int kLines = 15;       // one line every four seconds, a word a second
 constexpr int kWarmUpMs = 4000;  // from the song's start to the span measured
 constexpr int kSpanMs = 10000;
 constexpr int kRuns = 3;
-
-const char* const kWords[] = {"Một", "hai", "ba", "bốn"};
-
-// An LRC line every four seconds from 1 s, each word a second.
-std::string LrcLines()
-{
-    std::string lrc = "[ti:Bài Đo]\n[ar:Ca Sĩ]\n";
-    for (int line = 0; line < kLines; ++line) {
-        const int start = 1 + line * 4;
-        char text[160];
-        std::snprintf(text, sizeof text, "[00:%02d.00]%s <00:%02d.00>%s <00:%02d.00>%s <00:%02d.00>%s\n",
-                      start, kWords[0], start + 1, kWords[1], start + 2, kWords[2], start + 3, kWords[3]);
-        lrc += text;
-    }
-    return lrc;
-}
 
 std::string AssTime(int seconds)
 {
@@ -114,30 +88,17 @@ std::string AssLines()
         "Style: Lyric,Arial,80,&H00EE0000,&H00EEEEEE,&H00141414,&H00000000,-1,0,0,0,100,100,0,0,1,3,5,"
         "2,10,10,60,1\n\n"
         "[Events]\nFormat: Layer, Start, End, Style, Name, MarginL, MarginR, MarginV, Effect, Text\n";
-    for (int line = 0; line < kLines; ++line) {
+    for (int line = 0; line < kLyricLines; ++line) {
         const int start = 1 + line * 4;
         const int shown = std::max(start - 4, 0);
         const int margin = line % 2 == 0 ? 60 : 170;
         std::string text = "{\\k" + std::to_string((start - shown) * 100) + "}";
-        for (const char* word : kWords)
+        for (const char* word : kLyricWords)
             text += "{\\k100}" + std::string(word) + " ";
         ass += "Dialogue: 0," + AssTime(shown) + "," + AssTime(start + 4) + ",Lyric,,0,0," +
                std::to_string(margin) + ",," + text + "\n";
     }
     return ass;
-}
-
-// An MP3 of a tone burst every second, a minute long.
-bool WriteMinuteMp3(const fs::path& folder, const fs::path& mp3)
-{
-    std::vector<ToneBurst> bursts;
-    for (int second = 0; second < 60; ++second)
-        bursts.push_back({second * 1000, 400, 440.0 + 20 * (second % 8)});
-    const fs::path wav = folder / "tone.wav";
-    std::ofstream(wav, std::ios::binary) << ToneBurstWav(bursts, 62000, 44100);
-    const bool made = WriteMediaFile(WavToMp3Description(wav.string()), mp3);
-    fs::remove(wav);
-    return made;
 }
 
 bool MakeLyricFiles(const fs::path& folder, BesideMpvScene& scene)
@@ -149,23 +110,6 @@ bool MakeLyricFiles(const fs::path& folder, BesideMpvScene& scene)
     scene.ass = folder / "lines.ass";
     std::ofstream(scene.ass) << AssLines();
     return true;
-}
-
-// 1080p25 H.264 High as song videos come (about 6 Mbit/s), a test pattern
-// with a field of noise scrolling so that every frame changes, darkened so
-// that no pixel of it counts as lyric text; `sound` (launch line of an audio
-// branch ending in an encoder) is muxed in when given.
-std::string FullHdDescription(int seconds, const std::string& sound)
-{
-    std::string description =
-        "mp4mux name=mux ! filesink name=out  "
-        "videotestsrc pattern=smpte horizontal-speed=6 num-buffers=" + std::to_string(seconds * 25) +
-        " ! video/x-raw,format=I420,width=1920,height=1080,framerate=25/1 ! "
-        "videobalance brightness=-0.2 ! "
-        "x264enc speed-preset=veryfast bitrate=6000 key-int-max=50 ! video/x-h264,profile=high ! mux.";
-    if (!sound.empty())
-        description += "  " + sound + " ! mux.";
-    return description;
 }
 
 // The cases measured; add a row for another song or background.
@@ -209,130 +153,6 @@ const std::vector<BesideMpvCase>& BesideMpvCases()
          }},
     };
     return cases;
-}
-
-// --- measuring --------------------------------------------------------------
-
-struct ProcessStat {
-    pid_t parent = 0;
-    long long ticks = 0;  // user + system
-    std::string name;
-};
-
-std::map<pid_t, ProcessStat> AllProcesses()
-{
-    std::map<pid_t, ProcessStat> all;
-    for (const auto& entry : fs::directory_iterator("/proc")) {
-        const std::string base = entry.path().filename().string();
-        if (base.empty() || !std::all_of(base.begin(), base.end(), ::isdigit))
-            continue;
-        std::ifstream in(entry.path() / "stat");
-        std::string text((std::istreambuf_iterator<char>(in)), {});
-        const auto open = text.find('(');
-        const auto close = text.rfind(')');
-        if (open == std::string::npos || close == std::string::npos)
-            continue;
-        ProcessStat stat;
-        stat.name = text.substr(open + 1, close - open - 1);
-        std::istringstream fields(text.substr(close + 2));
-        std::string field;
-        std::vector<std::string> values;
-        while (fields >> field && values.size() < 15)
-            values.push_back(field);
-        if (values.size() < 15)
-            continue;
-        stat.parent = static_cast<pid_t>(std::stol(values[1]));
-        stat.ticks = std::stoll(values[11]) + std::stoll(values[12]);
-        all[static_cast<pid_t>(std::stol(base))] = stat;
-    }
-    return all;
-}
-
-// CPU ticks of `root` and everything it started.
-long long TreeTicks(pid_t root)
-{
-    const std::map<pid_t, ProcessStat> all = AllProcesses();
-    std::set<pid_t> tree{root};
-    bool grew = true;
-    while (grew) {
-        grew = false;
-        for (const auto& [pid, stat] : all) {
-            if (!tree.count(pid) && tree.count(stat.parent)) {
-                tree.insert(pid);
-                grew = true;
-            }
-        }
-    }
-    long long ticks = 0;
-    for (pid_t pid : tree) {
-        const auto it = all.find(pid);
-        if (it != all.end())
-            ticks += it->second.ticks;
-    }
-    return ticks;
-}
-
-// The test environment's X server: the Xvfb started by one of this
-// process's ancestors; 0 when there is none.
-pid_t OwnXServer()
-{
-    const std::map<pid_t, ProcessStat> all = AllProcesses();
-    std::set<pid_t> ancestors;
-    for (pid_t pid = getpid(); pid > 1;) {
-        ancestors.insert(pid);
-        const auto it = all.find(pid);
-        if (it == all.end())
-            break;
-        pid = it->second.parent;
-    }
-    for (const auto& [pid, stat] : all) {
-        if (stat.name == "Xvfb" && ancestors.count(stat.parent))
-            return pid;
-    }
-    return 0;
-}
-
-struct Share {
-    double player = 0;   // share of one core, process tree
-    double xServer = 0;  // the X server over the same span
-};
-
-Share Measure(pid_t player, pid_t xServer, int spanMs)
-{
-    const double tick = static_cast<double>(sysconf(_SC_CLK_TCK));
-    const long long player0 = TreeTicks(player);
-    const long long x0 = xServer ? TreeTicks(xServer) : 0;
-    const auto wall0 = std::chrono::steady_clock::now();
-    std::this_thread::sleep_for(std::chrono::milliseconds(spanMs));
-    const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - wall0;
-    Share share;
-    share.player = static_cast<double>(TreeTicks(player) - player0) / tick / wall.count();
-    share.xServer = xServer ? static_cast<double>(TreeTicks(xServer) - x0) / tick / wall.count() : 0;
-    return share;
-}
-
-// Light lyric pixels (the unsung fill 0xEEEEEE, or the sung blue) in the
-// bottom third of the screen now; the screen is also written to
-// screenshots/<name>.png beside the benchmark program.
-int TextPixels(const std::string& name)
-{
-    QGuiApplication::sync();
-    const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(
-        QImage::Format_RGB32);
-    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
-    QDir().mkpath(folder);
-    shot.save(folder + QLatin1Char('/') + QString::fromStdString(name) + QStringLiteral(".png"));
-    int count = 0;
-    for (int y = shot.height() * 2 / 3; y < shot.height(); ++y) {
-        const auto* row = reinterpret_cast<const QRgb*>(shot.constScanLine(y));
-        for (int x = 0; x < shot.width(); ++x) {
-            const QRgb p = row[x];
-            const bool light = qRed(p) > 225 && qGreen(p) > 225 && qBlue(p) > 225;
-            const bool blue = qRed(p) < 30 && qGreen(p) < 30 && qBlue(p) > 210;
-            count += light || blue;
-        }
-    }
-    return count;
 }
 
 // mpv drawing in software, as the program does on this display: full screen

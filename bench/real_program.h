@@ -44,12 +44,14 @@ inline bool Stop(QProcess& process)
     return process.state() == QProcess::NotRunning;
 }
 
-// The program copied into `home`/program beside `background` (as its
-// "video.mpg"), full screen, with `songs` as its song folder.
+// The program of `programFolder` (this build's by default) copied into
+// `home`/program beside `background` (as its "video.mpg"), full screen, with
+// `songs` as its song folder.
 class RealProgram {
 public:
     RealProgram(const std::filesystem::path& home, const std::filesystem::path& background,
-                const std::filesystem::path& songs)
+                const std::filesystem::path& songs,
+                const std::filesystem::path& programFolder = SONADRI_PROGRAM_DIR)
         : home_(home)
     {
         namespace fs = std::filesystem;
@@ -57,9 +59,8 @@ public:
         for (const char* folder : {"program", "config", "data", "runtime"})
             fs::create_directories(home / folder);
         fs::permissions(home / "runtime", fs::perms::owner_all, fs::perm_options::replace);
-        fs::copy_file(fs::path(SONADRI_PROGRAM_DIR) / "sonadri", program / "sonadri",
-                      fs::copy_options::overwrite_existing);
-        fs::copy_file(fs::path(SONADRI_PROGRAM_DIR) / "applause.mp3", program / "applause.mp3",
+        fs::copy_file(programFolder / "sonadri", program / "sonadri", fs::copy_options::overwrite_existing);
+        fs::copy_file(programFolder / "applause.mp3", program / "applause.mp3",
                       fs::copy_options::overwrite_existing);
         fs::copy_file(background, program / "video.mpg", fs::copy_options::overwrite_existing);
         const QString settingsFile =

@@ -7,6 +7,7 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusPendingCall>
 #include <QDBusObjectPath>
 #include <QDBusReply>
 #include <QDBusVariant>
@@ -71,13 +72,25 @@ public:
     // Every property of the player at once, as one answer.
     QVariantMap Properties()
     {
-        QDBusMessage get = QDBusMessage::createMethodCall(service_, kMprisPath, QStringLiteral("org.freedesktop.DBus.Properties"),
-                                                          QStringLiteral("GetAll"));
-        get.setArguments({kMprisPlayer});
-        const QDBusMessage reply = bus_.call(get, QDBus::Block, 20000);
+        QDBusPendingCall asked = AskPlayer();
+        asked.waitForFinished();
+        const QDBusMessage reply = asked.reply();
         if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
             return {};
         return qdbus_cast<QVariantMap>(reply.arguments().front());
+    }
+    // Asks for every property of the player at once; the answer comes later.
+    QDBusPendingCall AskPlayer()
+    {
+        QDBusMessage getAll = QDBusMessage::createMethodCall(
+            service_, kMprisPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("GetAll"));
+        getAll.setArguments({kMprisPlayer});
+        return bus_.asyncCall(getAll, 60000);
+    }
+    // Calls a method of the player without waiting for its answer.
+    void Send(const char* method)
+    {
+        bus_.send(QDBusMessage::createMethodCall(service_, kMprisPath, kMprisPlayer, QString::fromLatin1(method)));
     }
     QString Status() { return Property("PlaybackStatus").toString(); }
     QVariantMap Metadata() { return qdbus_cast<QVariantMap>(Property("Metadata")); }
