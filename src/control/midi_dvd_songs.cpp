@@ -2,7 +2,6 @@
 
 #include "control/song_path.h"
 #include "platform/file_lookup.h"
-#include "songs/midi_dvd.h"
 
 #include <sys/stat.h>
 
@@ -34,10 +33,16 @@ bool MidiDvdSongs::DataFileExists(const QString& dataFile)
 std::optional<QString> MidiDvdSongs::ReadTitle(long number, const QString& dataFile,
                                                unsigned codePage)
 {
+    return ReadTitleWith(reader_, number, dataFile, codePage);
+}
+
+std::optional<QString> MidiDvdSongs::ReadTitleWith(CMidiDVDReader reader, long number, const QString& dataFile,
+                                                   unsigned codePage)
+{
     if (!CanBeDvdSong(number) || !DataFileExists(dataFile))
         return std::nullopt;
     char16_t title[kMidiDvdTitleUnits] = {};
-    if (!Found(reader_.ReadSongTitle(static_cast<int>(number), ToFsPath(dataFile), title, codePage)))
+    if (!Found(reader.ReadSongTitle(static_cast<int>(number), ToFsPath(dataFile), title, codePage)))
         return std::nullopt;
     return TitleText(title);
 }
@@ -45,33 +50,59 @@ std::optional<QString> MidiDvdSongs::ReadTitle(long number, const QString& dataF
 std::optional<MidiDvdSongs::SongFile> MidiDvdSongs::TakeSong(long number, const QString& dataFile,
                                                              unsigned codePage, bool withTitle)
 {
-    const std::optional<DataFileStamp> stamp = StampOf(dataFile);
-    if (!CanBeDvdSong(number) || !stamp)
-        return std::nullopt;
-    const int song = static_cast<int>(number);
+    return Keep(number, Take(Ask(number, dataFile, codePage, withTitle)));
+}
+
+MidiDvdSongs::TakeRequest MidiDvdSongs::Ask(long number, const QString& dataFile, unsigned codePage,
+                                            bool withTitle) const
+{
+    TakeRequest request{reader_, number, dataFile, codePage, withTitle, std::nullopt};
+    if (const auto taken = takenFrom_.find(number); taken != takenFrom_.end())
+        request.takenFrom = taken->second;
+    return request;
+}
+
+MidiDvdSongs::TakeAnswer MidiDvdSongs::Take(const TakeRequest& request)
+{
+    TakeAnswer answer;
+    answer.stamp = StampOf(request.dataFile);
+    answer.dataFileFound = answer.stamp.has_value();
+    if (!CanBeDvdSong(request.number) || !answer.stamp)
+        return answer;
+    CMidiDVDReader reader = request.reader;
+    const int song = static_cast<int>(request.number);
     char16_t title[kMidiDvdTitleUnits] = {};
 
-    const auto taken = takenFrom_.find(number);
-    if (taken != takenFrom_.end() && taken->second == *stamp) {
-        if (const std::optional<QString> file = ExtractedFile(number)) {
+    if (request.takenFrom == answer.stamp) {
+        if (const std::optional<QString> file = ExtractedFile(reader, request.number)) {
+            answer.reused = true;
             SongFile result{*file, std::nullopt, true};
-            if (!withTitle)
-                return result;
-            if (Found(reader_.ReadSongTitle(song, ToFsPath(dataFile), title, codePage))) {
+            if (!request.withTitle) {
+                answer.song = result;
+            } else if (Found(reader.ReadSongTitle(song, ToFsPath(request.dataFile), title, request.codePage))) {
                 result.title = TitleText(title);
-                return result;
+                answer.song = result;
             }
-            return std::nullopt;
+            return answer;
         }
     }
+    if (!Found(reader.ExtractSong(song, ToFsPath(request.dataFile), title, request.codePage)))
+        return answer;
+    if (const std::optional<QString> file = ExtractedFile(reader, request.number))
+        answer.song = SongFile{*file, TitleText(title), false};
+    return answer;
+}
+
+std::optional<MidiDvdSongs::SongFile> MidiDvdSongs::Keep(long number, const TakeAnswer& answer)
+{
+    // A song taken out anew is remembered with its data file; one that
+    // could not be is forgotten.
+    if (answer.reused)
+        return answer.song;
     takenFrom_.erase(number);
-    if (!Found(reader_.ExtractSong(song, ToFsPath(dataFile), title, codePage)))
-        return std::nullopt;
-    const std::optional<QString> file = ExtractedFile(number);
-    if (!file)
-        return std::nullopt;
-    takenFrom_[number] = *stamp;
-    return SongFile{*file, TitleText(title), false};
+    if (answer.song && answer.stamp)
+        takenFrom_[number] = *answer.stamp;
+    return answer.song;
 }
 
 std::optional<MidiDvdSongs::DataFileStamp> MidiDvdSongs::StampOf(const QString& dataFile)
@@ -93,10 +124,10 @@ std::optional<MidiDvdSongs::DataFileStamp> MidiDvdSongs::StampOf(const QString& 
 }
 
 // The reader names its song files "<number>.kar" in lower case.
-std::optional<QString> MidiDvdSongs::ExtractedFile(long number) const
+std::optional<QString> MidiDvdSongs::ExtractedFile(const CMidiDVDReader& reader, long number)
 {
     const std::optional<std::filesystem::path> file =
-        FindFileIgnoringCase(reader_.temporaryFolder(), std::to_string(number) + ".kar");
+        FindFileIgnoringCase(reader.temporaryFolder(), std::to_string(number) + ".kar");
     if (!file)
         return std::nullopt;
     return FromFsPath(*file);

@@ -6,7 +6,7 @@
 #include <map>
 #include <optional>
 
-class CMidiDVDReader;
+#include "songs/midi_dvd.h"
 
 // The custom MIDI DVD's songs as the song-number entry reaches them: titles
 // for the preview, and song files taken out of the data file into the
@@ -16,6 +16,9 @@ class CMidiDVDReader;
 class MidiDvdSongs {
 public:
     explicit MidiDvdSongs(CMidiDVDReader& reader) : reader_(reader) {}
+
+    // The reader, to copy for a worker.
+    const CMidiDVDReader& reader() const { return reader_; }
 
     // Whether the data file exists as a file.
     static bool DataFileExists(const QString& dataFile);
@@ -27,6 +30,9 @@ public:
     // The title of song `number`, 8-bit titles widened through `codePage`;
     // nothing when the song is absent.
     std::optional<QString> ReadTitle(long number, const QString& dataFile, unsigned codePage);
+    // The same through a copy of the reader: file work only, for a worker.
+    static std::optional<QString> ReadTitleWith(CMidiDVDReader reader, long number, const QString& dataFile,
+                                                unsigned codePage);
 
     // A song file of the data file and its title.
     struct SongFile {
@@ -41,7 +47,6 @@ public:
     std::optional<SongFile> TakeSong(long number, const QString& dataFile, unsigned codePage,
                                      bool withTitle);
 
-private:
     // What identifies a data file's content.
     struct DataFileStamp {
         std::filesystem::path path;
@@ -51,8 +56,33 @@ private:
         long long modifiedNs = 0;
         bool operator==(const DataFileStamp&) const = default;
     };
+    // TakeSong in two halves, so the file work runs on a worker: what it
+    // asks (Ask, this thread), the work (Take, any thread), what it keeps of
+    // the answer (Keep, this thread).
+    struct TakeRequest {
+        CMidiDVDReader reader;
+        long number = 0;
+        QString dataFile;
+        unsigned codePage = 0;
+        bool withTitle = false;
+        // The data file this number's song was taken out of earlier in this run.
+        std::optional<DataFileStamp> takenFrom;
+    };
+    struct TakeAnswer {
+        bool dataFileFound = false;
+        std::optional<DataFileStamp> stamp;
+        // The song taken out earlier was found again (its title may still
+        // have failed); it stays remembered either way.
+        bool reused = false;
+        std::optional<SongFile> song;
+    };
+    TakeRequest Ask(long number, const QString& dataFile, unsigned codePage, bool withTitle) const;
+    static TakeAnswer Take(const TakeRequest& request);
+    std::optional<SongFile> Keep(long number, const TakeAnswer& answer);
+
+private:
     static std::optional<DataFileStamp> StampOf(const QString& dataFile);
-    std::optional<QString> ExtractedFile(long number) const;
+    static std::optional<QString> ExtractedFile(const CMidiDVDReader& reader, long number);
 
     CMidiDVDReader& reader_;
     // The data file each song number was taken out of in this run.

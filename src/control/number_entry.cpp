@@ -216,13 +216,35 @@ void NumberEntry::Preview(PreviewForm form)
         return;
     }
     state_.typedValue = static_cast<int>(number);
-    if (!MidiDvdSongs::DataFileExists(settings_.midiDvdIndexPath)) {
-        NotFound();
+    if (!worker_) {
+        if (!MidiDvdSongs::DataFileExists(settings_.midiDvdIndexPath)) {
+            NotFound();
+            return;
+        }
+        const std::optional<QString> title =
+            dvd_.ReadTitle(number, settings_.midiDvdIndexPath, table_.codePage);
+        field_.SetLookupText(title ? *title : QString::fromUtf16(kNumberNotFound));
         return;
     }
-    const std::optional<QString> title =
-        dvd_.ReadTitle(number, settings_.midiDvdIndexPath, table_.codePage);
-    field_.SetLookupText(title ? *title : QString::fromUtf16(kNumberNotFound));
+    // The data file may lie on a slow share: its title is read on the worker.
+    field_.SetLookupText(QString());
+    const std::uint64_t preview = previews_;
+    const QString digits = field_.GetNumberText();
+    worker_->Run([this, preview, digits, reader = dvd_.reader(), number,
+                  dataFile = settings_.midiDvdIndexPath, codePage = table_.codePage]() -> std::function<void()> {
+        const bool exists = MidiDvdSongs::DataFileExists(dataFile);
+        std::optional<QString> title;
+        if (exists)
+            title = MidiDvdSongs::ReadTitleWith(reader, number, dataFile, codePage);
+        return [this, preview, digits, exists, title] {
+            if (preview != previews_ || field_.GetNumberText() != digits)
+                return;
+            if (!exists)
+                NotFound();
+            else
+                field_.SetLookupText(title ? *title : QString::fromUtf16(kNumberNotFound));
+        };
+    });
 }
 
 // The title of the song file found: its LRC side file's title, or the MIDI
@@ -298,15 +320,27 @@ void NumberEntry::QueueNumber(long number, Submit how)
 
 void NumberEntry::QueueMidiDvdSong(long number, Submit how)
 {
-    const QString& dataFile = settings_.midiDvdIndexPath;
-    if (!MidiDvdSongs::DataFileExists(dataFile)) {
+    // Ctrl+F10 queues a song taken out before without reading its title.
+    const bool withTitle = how == Submit::kEnter;
+    const MidiDvdSongs::TakeRequest request = dvd_.Ask(number, settings_.midiDvdIndexPath, table_.codePage, withTitle);
+    if (!worker_) {
+        QueueTakenSong(number, how, MidiDvdSongs::Take(request));
+        return;
+    }
+    // Taken out of the data file on the worker: it may lie on a slow share.
+    worker_->Run([this, number, how, request]() -> std::function<void()> {
+        const MidiDvdSongs::TakeAnswer answer = MidiDvdSongs::Take(request);
+        return [this, number, how, answer] { QueueTakenSong(number, how, answer); };
+    });
+}
+
+void NumberEntry::QueueTakenSong(long number, Submit how, const MidiDvdSongs::TakeAnswer& answer)
+{
+    if (!answer.dataFileFound) {
         dialogs_.Message(nullptr, QString::fromUtf16(kNoCustomMidiDvd), Dialogs::Icon::Warning);
         return;
     }
-    // Ctrl+F10 queues a song taken out before without reading its title.
-    const bool withTitle = how == Submit::kEnter;
-    const std::optional<MidiDvdSongs::SongFile> song =
-        dvd_.TakeSong(number, dataFile, table_.codePage, withTitle);
+    const std::optional<MidiDvdSongs::SongFile> song = dvd_.Keep(number, answer);
     if (!song)
         return;
     if (how == Submit::kEnter)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "control/midi_dvd_songs.h"
 #include "control/number_key.h"
 
 #include <QString>
@@ -11,7 +12,6 @@
 class Dialogs;
 class FileWorker;
 class SongFolderIndex;
-class MidiDvdSongs;
 class NumberField;
 class SongListModel;
 class SongReservations;
@@ -89,6 +89,9 @@ private:
     bool PreviewSongInfo(const QString& infoPath);
     void QueueNumber(long number, Submit how);
     void QueueMidiDvdSong(long number, Submit how);
+    // What the data file gave for a MIDI DVD song asked for: queued, or the
+    // missing data file said.
+    void QueueTakenSong(long number, Submit how, const MidiDvdSongs::TakeAnswer& answer);
     SongFileMatch FindInFolders(long number);
     SongInfo InfoAt(const QString& infoPath) const;
     void NotFound();

@@ -1,8 +1,14 @@
 #pragma once
 
 #include "control/file_worker.h"
+#include "support/media_test_support.h"
 
+#include <gtest/gtest.h>
+
+#include <chrono>
 #include <condition_variable>
+#include <functional>
+#include <memory>
 #include <mutex>
 
 // A file worker held busy until released, so that what is asked of it next
@@ -37,3 +43,12 @@ private:
     std::condition_variable changed_;
     bool released_ = false;
 };
+
+// The worker answers in order: once a last piece's answer ran, every
+// earlier answer has run too.
+inline void AwaitAnswers(FileWorker& worker)
+{
+    auto done = std::make_shared<bool>(false);
+    worker.Run([done]() -> std::function<void()> { return [done] { *done = true; }; });
+    ASSERT_TRUE(PumpUntil([done] { return *done; }, std::chrono::seconds(5)));
+}

@@ -1,8 +1,8 @@
-#include "now_playing_steps.h"
 #include "controller_rig.h"
+#include "held_worker.h"
+#include "now_playing_steps.h"
 
 #include "control/file_worker.h"
-#include "held_worker.h"
 #include "control/song_path.h"
 #include "support/media_test_support.h"
 #include "support/smf_builder.h"
@@ -21,15 +21,6 @@ namespace {
 
 constexpr const char* kXml = R"(<data><l><w va="0:01:00">Xml </w><w va="0:01:50">line</w></l></data>)";
 constexpr const char* kLrc = "[ti:Lrc title]\n[ar:Lrc artist]\n[00:01.00]Lrc line\n";
-
-// The worker answers in order: once a last piece's answer ran, every
-// earlier answer has run too.
-void AwaitAnswers(FileWorker& worker)
-{
-    auto done = std::make_shared<bool>(false);
-    worker.Run([done]() -> std::function<void()> { return [done] { *done = true; }; });
-    ASSERT_TRUE(PumpUntil([done] { return *done; }, std::chrono::seconds(5)));
-}
 
 TEST(LyricFeed, SideFilesXmlBeforeLrcBeforeCdgWhateverTheirCase)
 {

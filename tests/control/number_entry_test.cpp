@@ -1,9 +1,12 @@
 // The song-number entry: typing, the preview under the digits, the submit
 // by Enter, by the countdown and by Ctrl+F10, and Esc.
 
+#include "held_worker.h"
 #include "number_entry_rig.h"
 
+#include "control/file_worker.h"
 #include "control/lyric_feed.h"
+#include "support/media_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -261,25 +264,35 @@ TEST(NumberEntry, SubmittingQueuesTheSongFound)
         {"Enter after NOT FOUND only clears the field", "42", [](NumberEntryRig&) {}, false, "",
          false},
     };
+    // At once, or with the files read on a worker whose answers the event
+    // loop takes in, as the program's are (a MIDI DVD on a slow share).
+    for (const bool onWorker : {false, true})
     for (const Case& c : cases) {
         NumberEntryRig r;
+        FileWorker worker;
+        if (onWorker)
+            r.entry.ReadTitlesOn(&worker);
         c.setup(r);
         r.Type(c.keys);
+        if (onWorker)
+            AwaitAnswers(worker);
         if (c.atTop)
             r.entry.OnReserveNumberFirst();
         else
             r.Enter();
+        if (onWorker)
+            AwaitAnswers(worker);
         QString expected = c.call;
         expected.replace("%songs1", r.Folder("songs1"))
             .replace("%temporary", FromFsPath(r.temporary()));
         if (expected.isEmpty())
             EXPECT_TRUE(r.queueCalls.calls.empty()) << c.what << ": " << r.queueCalls.calls[0].toStdString();
         else
-            EXPECT_EQ(r.queueCalls.calls, std::vector<QString>{expected}) << c.what;
-        EXPECT_EQ(r.screen.NumberAnimation(), c.revealed ? 1 : 0) << c.what;
-        EXPECT_EQ(r.screen.GetNumberText(), QString("000000")) << c.what;
-        EXPECT_EQ(r.screen.LookupText(), QString()) << c.what;
-        EXPECT_TRUE(r.rig.dialogs.calls.empty()) << c.what;
+            EXPECT_EQ(r.queueCalls.calls, std::vector<QString>{expected}) << c.what << onWorker;
+        EXPECT_EQ(r.screen.NumberAnimation(), c.revealed ? 1 : 0) << c.what << onWorker;
+        EXPECT_EQ(r.screen.GetNumberText(), QString("000000")) << c.what << onWorker;
+        EXPECT_EQ(r.screen.LookupText(), QString()) << c.what << onWorker;
+        EXPECT_TRUE(r.rig.dialogs.calls.empty()) << c.what << onWorker;
     }
     // Numbers up to 200000 leave nothing on disk, at submit either.
     NumberEntryRig r;

@@ -1,5 +1,5 @@
-#include "now_playing_steps.h"
 #include "controller_rig.h"
+#include "now_playing_steps.h"
 
 #include "control/reserved_queue.h"
 #include "lists/song_list_model.h"
