@@ -68,6 +68,8 @@ public:
             return {};
         return reply.arguments().front().value<QDBusVariant>().variant();
     }
+    // The bus name of the program's player, once found.
+    const QString& service() const { return service_; }
     QString Status() { return Property("PlaybackStatus").toString(); }
     QVariantMap Metadata() { return qdbus_cast<QVariantMap>(Property("Metadata")); }
     QString Title() { return Metadata().value(QStringLiteral("xesam:title")).toString(); }
