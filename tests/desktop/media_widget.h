@@ -92,6 +92,8 @@ public:
     {
         bus_.send(QDBusMessage::createMethodCall(service_, kMprisPath, kMprisPlayer, QString::fromLatin1(method)));
     }
+    // The bus name of the program's player, once found.
+    const QString& service() const { return service_; }
     QString Status() { return Property("PlaybackStatus").toString(); }
     QVariantMap Metadata() { return qdbus_cast<QVariantMap>(Property("Metadata")); }
     QString Title() { return Metadata().value(QStringLiteral("xesam:title")).toString(); }
