@@ -168,7 +168,7 @@ HRESULT CDirectMusicPlayer::Play()
         SendPinnedVolumesLocked();
         fluid_player_play(player);
         player_ = player;
-        playStartTick_ = startTick_;
+        playStartTick_ = lastTick_ = startTick_;
     }
 
     lengthMs_ = static_cast<int>(song_->parsed->TickToMs(lengthTicks_) - song_->parsed->TickToMs(0));
@@ -186,7 +186,7 @@ HRESULT CDirectMusicPlayer::Pause()
         fluid_player_stop(player_);
         fluid_synth_all_sounds_off(synth_, -1);
         keyShift_.Reset();
-        startTick_ = tick;
+        startTick_ = lastTick_ = tick;
         state_ = 2;
     }
     StopAudioDriver();
@@ -201,7 +201,7 @@ int CDirectMusicPlayer::Stop()
         if (synth_)
             fluid_synth_all_sounds_off(synth_, -1);
         keyShift_.Reset();
-        startTick_ = 0;
+        startTick_ = lastTick_ = 0;
     }
     StopAudioDriver();
     state_ = 1;
@@ -221,11 +221,13 @@ long CDirectMusicPlayer::GetPosition()
 {
     if (!loaded_)
         return 0;
-    std::uint32_t tick = 0;
+    // Never waits on the render thread: FluidSynth reads a whole song in
+    // the period it starts it (a large file takes a good part of a second),
+    // and the user-interface thread asks every tick.
+    std::uint32_t tick = lastTick_;
     bool finished = false;
-    {
-        std::lock_guard lock(renderLock_);
-        tick = CurrentTickLocked();
+    if (std::unique_lock lock(renderLock_, std::try_to_lock); lock.owns_lock()) {
+        tick = lastTick_ = CurrentTickLocked();
         finished = player_ && fluid_player_get_status(player_) == FLUID_PLAYER_DONE;
     }
     if (state_ == 3 && (tick >= lengthTicks_ || finished)) {
@@ -351,6 +353,7 @@ void CDirectMusicPlayer::UnloadSegment()
     lengthMs_ = 0;
     startTick_ = 0;
     playStartTick_ = 0;
+    lastTick_ = 0;
 }
 
 void CDirectMusicPlayer::Release()

@@ -185,6 +185,9 @@ private:
     int lengthMs_ = 0;
     std::uint32_t startTick_ = 0;     // where the next Play starts
     std::uint32_t playStartTick_ = 0; // where the current player started
+    // The tick GetPosition read last: what it gives while the render thread
+    // holds the lock long (FluidSynth parses a song in its first period).
+    std::uint32_t lastTick_ = 0;
 
     QPointer<QObject> notifyTarget_;
     std::uint64_t generation_ = 0;
