@@ -10,6 +10,9 @@
 
 #include <QApplication>
 
+#include <cstdio>
+#include <cstdlib>
+
 int main(int argc, char** argv)
 {
     const std::int64_t mainStarted = MonotonicMilliseconds();
@@ -32,5 +35,11 @@ int main(int argc, char** argv)
     });
     app.SetWhenCreated(
         [&app, mainStarted] { ReportCreation(app.mainFrame()->splashWaitMs(), mainStarted); });
-    return app.Run();
+    const int exitCode = app.Run();
+    // Everything the program keeps was written as its windows closed. The
+    // songs' pipelines may still be going down, each on a worker thread of
+    // its own: the program neither waits for them nor lets the process's
+    // destructors run under them.
+    std::fflush(nullptr);
+    std::_Exit(exitCode);
 }

@@ -52,7 +52,9 @@ MprisTransport FrameMprisTransport(CMainFrame& frame)
         now.volume = state.volume / 100.0;
         if (FramePlayback* playback = frame.playback())
             now.starting = playback->context().now.phase() == PlayPhase::kStarting;
-        const bool loaded = now.status != QStringLiteral("Stopped");
+        // A song still starting is the current track already (the applause
+        // starting after a song stays that song's).
+        const bool loaded = now.status != QStringLiteral("Stopped") || now.starting;
         if (loaded && (!tracks->loaded || tracks->path != state.currentSongPath)) {
             ++tracks->number;
             tracks->path = state.currentSongPath;

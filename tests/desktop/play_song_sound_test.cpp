@@ -77,8 +77,9 @@ TEST_F(PlaySongSound, AKarSongShowsItsLineWithTheSungSyllablesAndIsHeard)
     MonitorRecorder recorder(sink + ".monitor");
     ASSERT_TRUE(recorder.Start());
     program.frame().PlayFile(FromFsPath(song));
+    // Its file is read on a worker; it plays once read and started.
+    ASSERT_TRUE(program.RunUntil([&] { return program.frame().play().playing == 1; }));
     EXPECT_EQ(program.frame().play().mediaKind, kMediaMidi);
-    EXPECT_EQ(program.frame().play().playing, 1);
     CKaraokeScreen& screen = program.screen();
     EXPECT_EQ(screen.SongTitle(), QString::fromUtf8("Bài Hát Thử"));
 

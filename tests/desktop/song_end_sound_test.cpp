@@ -224,7 +224,9 @@ TEST(SongEndSound, ThreeSongsPlayToTheirEndsWithScoreAndApplauseBetweenThem)
     // plays at once, the others wait in the queue.
     for (int row = 0; row < 3; ++row)
         songList->OnDblClkList(row);
-    ASSERT_EQ(frame.play().mediaKind, kMediaMidi);
+    // The first is the current song from the first click (its file is read
+    // on a worker meanwhile).
+    ASSERT_EQ(program.playback().context().now.phase(), PlayPhase::kStarting);
     ASSERT_EQ(lists->reservedRows()->Count(), 2);
     EXPECT_EQ(screen.QueueCount(), 2);
 
