@@ -24,6 +24,7 @@ public:
     void Seek(std::int64_t position) override { player_.Seek(position); }
     void SetVolume(long level) override { player_.SetVolume(level); }
     double ChangeRate(bool faster) override { return player_.ChangeRate(faster); }
+    void SetRate(double rate) override { player_.SetRate(rate); }
     void SetPitch(int semitones) override { player_.SetPitch(semitones); }
     void SetStereo() override { player_.SetStereo(); }
     void SetLeftChannel() override { player_.SetLeftChannel(); }

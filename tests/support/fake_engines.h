@@ -12,6 +12,7 @@
 #include <QRect>
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -76,6 +77,13 @@ public:
         Note(faster ? "Faster" : "Slower");
         return state == 0 ? 0.0 : 1.0;
     }
+    void SetRate(double tempo) override
+    {
+        char text[32];
+        std::snprintf(text, sizeof text, "Rate(%.2f)", tempo);
+        Note(text);
+        rate = tempo;
+    }
     void SetPitch(int semitones) override { Note("SetPitch(" + std::to_string(semitones) + ")"); }
     void SetStereo() override { SetChannel(0); }
     void SetLeftChannel() override { SetChannel(1); }
@@ -96,6 +104,7 @@ public:
     int state = 0;
     bool graph = false;
     long volume = 1;  // 1: never set
+    double rate = 0.0;  // 0: never set
     int channel = -1;
     int effectFilter = 0;
 
