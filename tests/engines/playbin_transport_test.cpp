@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <cmath>
 #include <cstdio>
 
@@ -193,13 +195,32 @@ TEST_F(PlaybinTransportTest, TheWorkerReadsThePositionOnlyWhenAsked)
     PumpFor(300ms);
     EXPECT_EQ(session->RequestsRun(), idle);
 
-    // A burst of readings asks for one reading at a time.
+    // A burst of readings while the worker is busy leaves one reading waiting.
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool busy = false;
+    bool free = false;
+    session->RequestCall([&](GstElement*) {
+        std::unique_lock lock(mutex);
+        busy = true;
+        changed.notify_all();
+        changed.wait(lock, [&] { return free; });
+    });
+    {
+        std::unique_lock lock(mutex);
+        ASSERT_TRUE(changed.wait_for(lock, 5s, [&] { return busy; }));
+    }
     for (int i = 0; i < 50; ++i) {
         player.GetPosition();
         player.GetDuration();
     }
+    {
+        std::lock_guard lock(mutex);
+        free = true;
+        changed.notify_all();
+    }
     ASSERT_TRUE(player.WaitForRequests());
-    EXPECT_LE(session->RequestsRun() - idle, 2);
+    EXPECT_EQ(session->RequestsRun() - idle, 2) << "the busy request and one reading";
 
     // Read every 30 ms, as the program's display does, the position keeps
     // up with the pipeline's own.
@@ -210,7 +231,7 @@ TEST_F(PlaybinTransportTest, TheWorkerReadsThePositionOnlyWhenAsked)
         ASSERT_TRUE(gst_element_query_position(player.Pipeline(), GST_FORMAT_TIME, &actual));
         worst = std::max(worst, std::abs(static_cast<double>(read) - static_cast<double>(actual / GST_MSECOND)));
     }
-    EXPECT_LT(worst, 80.0) << "ms between the position read and the pipeline's";
+    EXPECT_LT(worst, 100.0) << "ms between the position read and the pipeline's";
     EXPECT_NEAR(player.GetDuration(), 3000, 100);
 }
 

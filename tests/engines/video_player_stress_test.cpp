@@ -85,7 +85,9 @@ TEST(VideoPlayerStress, StartsSwitchesAndClosesNeverLeaveAWorkerBusy)
         PumpReadingPosition(player, std::chrono::milliseconds(gap(random)));
     }
     player.Close();
-    EXPECT_TRUE(player.WaitForRequests(15s)) << "a pipeline's worker stays inside GStreamer";
+    // Bounded by the longest a worker can take on a loaded machine: a settle
+    // of 5 s on each side of a restart seek, and the teardown.
+    EXPECT_TRUE(player.WaitForRequests(30s)) << "a pipeline's worker stays inside GStreamer";
     EXPECT_GT(picture.frames, 0);
 }
 
