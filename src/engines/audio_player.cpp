@@ -1,6 +1,7 @@
 #include "engines/audio_player.h"
 
 #include "engines/audio_queue.h"
+#include "engines/audio_stream_gate.h"
 #include "engines/gst_helpers.h"
 #include "engines/pipeline_session.h"
 
@@ -42,24 +43,57 @@ HRESULT CDShowAudioPlayer::Open(QObject* window)
 
     // Tempo and stream choice belong to the file now opened.
     ResetTempo();
-    audioStreamIndex_ = 0;
+    steps_ = std::make_shared<StreamSteps>();
     trackToggle_ = 0;
 
-    SetupInterfaces(window);
+    SetupInterfaces(window, [steps = steps_](GstElement*, PipelineSession& session) {
+        // The switches asked while the start was on its way, now that the
+        // streams are counted.
+        int index = 0;
+        {
+            std::lock_guard lock(steps->mutex);
+            steps->counted = true;
+            steps->count = session.AudioStreamCount();
+            for (; steps->waiting > 0; --steps->waiting) {
+                const int next = NextAudioStreamIndex(steps->index, steps->count);
+                if (next < 0)
+                    break;
+                steps->index = next;
+            }
+            steps->waiting = 0;
+            index = steps->index;
+        }
+        if (index != 0 && session.Streams())
+            session.Streams()->Choose(index);
+    });
     return S_OK;
 }
 
 bool CDShowAudioPlayer::NextAudioStream()
 {
-    // The streams are counted once the pipeline prerolled; none before.
     PipelineSession* session = Session();
     if (!session)
         return false;
-    const int next = NextAudioStreamIndex(audioStreamIndex_, session->AudioStreamCount());
-    if (next < 0)
-        return false;
-    session->RequestAudioStream(next, false);
-    audioStreamIndex_ = next;
+    int next = -1;
+    {
+        std::lock_guard lock(steps_->mutex);
+        if (!steps_->counted) {
+            ++steps_->waiting;
+        } else {
+            next = NextAudioStreamIndex(steps_->index, steps_->count);
+            if (next < 0)
+                return false;
+            steps_->index = next;
+        }
+    }
+    if (next >= 0)
+        session->RequestAudioStream(next, false);
     trackToggle_ ^= 1;
     return true;
+}
+
+int CDShowAudioPlayer::GetTrackToggle() const
+{
+    std::lock_guard lock(steps_->mutex);
+    return steps_->counted && steps_->count < 2 ? 0 : trackToggle_;
 }

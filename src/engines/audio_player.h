@@ -4,6 +4,8 @@
 #include "platform/result.h"
 
 #include <filesystem>
+#include <memory>
+#include <mutex>
 
 class QObject;
 
@@ -29,15 +31,29 @@ public:
     // a file that will not play: Pause and Run then fail.
     HRESULT Open(QObject* window);
 
-    // Switches to the next audio stream of the file; true when one was switched.
+    // Switches to the next audio stream of the file (heard from the next
+    // sound on); true when one was switched. While the start is still on its
+    // way the streams are not counted yet: the switch is made once they are,
+    // at the preroll, and true comes back at once.
     bool NextAudioStream();
-    // Flips at each stream switch (0 or 1); shown as "Audio Track %d" with toggle + 1.
-    int GetTrackToggle() const { return trackToggle_; }
+    // Flips at each stream switch (0 or 1), at once; shown as "Audio Track %d"
+    // with toggle + 1. Back to 0 when switches asked before the streams were
+    // counted met a file with a single stream.
+    int GetTrackToggle() const;
 
     // Written by the caller before Open.
     std::filesystem::path mediaPath;
 
+    // The stream walk as the user-interface thread and the worker share it.
+    struct StreamSteps {
+        std::mutex mutex;  // guards what follows
+        bool counted = false;  // the worker counted the streams
+        int count = 0;
+        int index = 0;         // the stream enabled last
+        int waiting = 0;       // switches asked before the count
+    };
+
 private:
-    int audioStreamIndex_ = 0;
+    std::shared_ptr<StreamSteps> steps_ = std::make_shared<StreamSteps>();
     int trackToggle_ = 0;
 };

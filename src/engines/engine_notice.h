@@ -8,12 +8,12 @@
 inline constexpr long EC_COMPLETE = 0x01;    // the media played to its end
 inline constexpr long EC_USERABORT = 0x02;   // playback was stopped from outside
 inline constexpr long EC_ERRORABORT = 0x03;  // playback stopped on an error; param1 the result
-// What a GStreamer player's worker reports of a start (PipelineSession).
+// What a GStreamer player's worker answers to a request (PipelineSession).
 inline constexpr long EC_STARTED = 0x40;       // the start asked for plays
 inline constexpr long EC_START_FAILED = 0x41;  // the start asked for never played; param1 the result
 inline constexpr long EC_AUDIO_STREAM = 0x42;  // param1: the 1-based audio stream heard, param2: the count
-inline constexpr long EC_PAUSED = 0x43;        // it stands paused as last asked (a start asked to pause too)
-inline constexpr long EC_RESUMED = 0x44;       // it plays again as last asked, after it stood paused
+inline constexpr long EC_PAUSED = 0x43;        // the pipeline stands paused, as last asked
+inline constexpr long EC_RESUMED = 0x44;       // the pipeline plays again after it stood, as last asked
 
 // What an engine's notification means for the song it plays.
 enum class EngineNotice {

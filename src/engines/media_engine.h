@@ -45,7 +45,7 @@ public:
     // now in effect, 0.0 when nothing is open.
     virtual double ChangeRate(bool faster) = 0;
     // The tempo, 0.5..2.0, for the media now open; applied as a ChangeRate
-    // step is.
+    // step is. Nothing when nothing is open.
     virtual void SetRate(double rate) = 0;
     // Key shift in semitones relative to the file, positive up.
     virtual void SetPitch(int semitones) = 0;

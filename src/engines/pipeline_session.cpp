@@ -1,5 +1,6 @@
 #include "engines/pipeline_session.h"
 
+#include "engines/audio_stream_gate.h"
 #include "engines/bus_events.h"
 #include "engines/engine_notice.h"
 #include "engines/gst_helpers.h"
@@ -10,34 +11,27 @@
 
 namespace {
 
-// How often the worker reads the position while nothing is asked of it.
-constexpr std::chrono::milliseconds kPositionPoll{20};
 // How far the position read runs on from the last one seen while playing:
-// the poll's own gap, and a little more, never the time a wedged pipeline stands.
+// the gap between two readings the user-interface thread asks for (30 ms),
+// and a little more, never the time a wedged pipeline stands.
 constexpr std::chrono::milliseconds kLongestRunOn{60};
 
 }  // namespace
 
 std::shared_ptr<PipelineSession> PipelineSession::Begin(const Setup& setup)
 {
-    std::shared_ptr<PipelineSession> session(new PipelineSession(setup));
-    std::weak_ptr<PipelineSession> weak = session;
-    session->worker_.SetIdle(
-        [weak] {
-            if (const auto held = weak.lock())
-                held->Refresh();
-        },
-        kPositionPoll);
-    return session;
+    return std::shared_ptr<PipelineSession>(new PipelineSession(setup));
 }
 
 PipelineSession::PipelineSession(const Setup& setup)
     : pipeline_(setup.pipeline ? GST_ELEMENT(gst_object_ref(setup.pipeline)) : nullptr),
+      identity_(setup.pipeline),
       pitch_(setup.pitch ? GST_ELEMENT(gst_object_ref(setup.pitch)) : nullptr),
       target_(setup.target),
       type_(setup.type),
       generation_(setup.generation),
       gate_(setup.gate),
+      streams_(setup.streams),
       rate_(setup.rate)
 {
 }
@@ -74,7 +68,7 @@ void PipelineSession::RequestState(GstState wanted)
     std::uint64_t serial = 0;
     {
         std::lock_guard lock(mutex_);
-        askedPlaying_ = wanted == GST_STATE_PLAYING;
+        asked_ = wanted;
         if (wanted < GST_STATE_PAUSED) {
             // A stopped pipeline starts again from the start.
             position_ = 0;
@@ -163,13 +157,32 @@ void PipelineSession::Close(std::vector<std::function<void()>> afterNull)
 
 // Values kept.
 
+void PipelineSession::AskRead()
+{
+    {
+        std::lock_guard lock(mutex_);
+        if (closed_ || !prerolled_ || readAsked_)
+            return;
+        readAsked_ = true;
+    }
+    const auto self = shared_from_this();
+    worker_.Post(PipelineWorker::Kind::kRead, [self] {
+        {
+            std::lock_guard lock(self->mutex_);
+            self->readAsked_ = false;
+        }
+        self->Refresh();
+    });
+}
+
 std::int64_t PipelineSession::Position()
 {
+    AskRead();
     std::lock_guard lock(mutex_);
     std::int64_t position = position_;
-    if (!positionHeld_ && askedPlaying_ && reached_ == GST_STATE_PLAYING &&
+    if (!positionHeld_ && asked_ == GST_STATE_PLAYING && reached_ == GST_STATE_PLAYING &&
         seenAt_ != std::chrono::steady_clock::time_point{}) {
-        // Runs on between two polls, in media time.
+        // Runs on between two readings, in media time.
         const auto since = std::min<std::chrono::steady_clock::duration>(
             std::chrono::steady_clock::now() - seenAt_, kLongestRunOn);
         position += static_cast<std::int64_t>(
@@ -183,6 +196,7 @@ std::int64_t PipelineSession::Position()
 
 std::int64_t PipelineSession::Duration()
 {
+    AskRead();
     std::lock_guard lock(mutex_);
     return duration_ > 0 ? duration_ : 0;
 }
@@ -232,17 +246,24 @@ void PipelineSession::ChangeState(GstState wanted)
         Failed();
         return;
     }
-    bool started = false;
+    long answer = 0;
     {
         std::lock_guard lock(mutex_);
+        const GstState stood = reached_;
         reached_ = wanted;
         if (wanted < GST_STATE_PAUSED) {
             segmentRate_ = 1.0;
             position_ = 0;
             seenAt_ = {};
-        } else if (wanted == GST_STATE_PLAYING && !startReported_) {
-            startReported_ = true;
-            started = true;
+        } else if (wanted == GST_STATE_PLAYING) {
+            if (!startReported_) {
+                startReported_ = true;
+                answer = EC_STARTED;
+            } else if (asked_ == GST_STATE_PLAYING && stood < GST_STATE_PLAYING) {
+                answer = EC_RESUMED;
+            }
+        } else if (asked_ == GST_STATE_PAUSED) {
+            answer = EC_PAUSED;
         }
     }
     if (wanted >= GST_STATE_PAUSED) {
@@ -251,8 +272,8 @@ void PipelineSession::ChangeState(GstState wanted)
         ApplyRate();
         Refresh();
     }
-    if (started)
-        Post(EC_STARTED);
+    if (answer)
+        Post(answer);
 }
 
 void PipelineSession::Prerolled()
@@ -368,10 +389,13 @@ void PipelineSession::Seek(std::int64_t nanoseconds, std::uint64_t serial)
 
 void PipelineSession::SwitchAudioStream(int audioIndex, bool restart)
 {
+    // Switched from a settled pipeline only, never while a preroll or a
+    // seek is under way.
     Settle();
-    gint before = -1;
-    g_object_get(pipeline_, "current-audio", &before, nullptr);
-    g_object_set(pipeline_, "current-audio", audioIndex, nullptr);
+    if (!streams_)
+        return;
+    const int before = streams_->Current();
+    streams_->Choose(audioIndex);
     bool running = false;
     {
         std::lock_guard lock(mutex_);
@@ -384,7 +408,15 @@ void PipelineSession::SwitchAudioStream(int audioIndex, bool restart)
     // switched in the last seconds, the song would never end. A flushing
     // seek to where the song stands starts both streams over from there,
     // so the end comes from the stream now heard (and its sound at once).
+    // The gate switches at a buffer of the stream it leaves, before or after
+    // the flush, so the flush never meets a stream switched away while held.
     SeekKeepingTempo(CurrentPosition());
+}
+
+void PipelineSession::RestartAt(std::int64_t nanoseconds)
+{
+    if (!Closed())
+        SeekKeepingTempo(nanoseconds);
 }
 
 std::int64_t PipelineSession::CurrentPosition()
@@ -429,6 +461,8 @@ void PipelineSession::TearDown(const std::vector<std::function<void()>>& afterNu
     // when the session closed.
     if (pipeline_)
         gst_element_set_state(pipeline_, GST_STATE_NULL);
+    if (streams_)
+        streams_->Detach();
     for (const auto& call : afterNull)
         call();
     if (GstElement* pitch = std::exchange(pitch_, nullptr))

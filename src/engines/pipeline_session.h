@@ -13,6 +13,7 @@
 #include <mutex>
 #include <vector>
 
+class AudioStreamGate;
 struct BusGate;
 
 // One open pipeline as the user-interface thread and the pipeline's own worker
@@ -22,6 +23,16 @@ struct BusGate;
 // posts what comes of it as events of the pipeline's generation. Close hands
 // the pipeline to the worker, which takes it to NULL and lets go of it and of
 // what its streaming threads read.
+//
+// What the worker answers, each once per request reached:
+//   EC_STARTED       the first time the pipeline plays;
+//   EC_START_FAILED  a start (to pause or to play) that never played failed;
+//                    told once, whatever was asked meanwhile;
+//   EC_PAUSED        a pause reached while a pause is still what was asked,
+//                    a start asked to pause included;
+//   EC_RESUMED       playing reached again, after the pipeline stood paused
+//                    or stopped, while playing is still what was asked;
+//   EC_ERRORABORT    a later pause or resume failed.
 class PipelineSession : public std::enable_shared_from_this<PipelineSession> {
 public:
     struct Setup {
@@ -32,6 +43,9 @@ public:
         std::uint64_t generation = 0;
         double rate = 1.0;               // the tempo asked for
         std::shared_ptr<BusGate> gate;   // held bus errors until the preroll
+        // A playbin's audio stream choice; null for other pipelines. Detached
+        // once the pipeline is down.
+        std::shared_ptr<AudioStreamGate> streams;
     };
 
     // Starts the worker of `setup.pipeline`.
@@ -41,7 +55,7 @@ public:
     PipelineSession& operator=(const PipelineSession&) = delete;
 
     // Run on the worker once the pipeline first prerolled, before it plays
-    // (the video player chooses its stream there). Set before the first request.
+    // (the players count and choose their streams there). Set before the first request.
     std::function<void(GstElement* pipeline, PipelineSession& session)> onPrerolled;
 
     // Requests, from the user-interface thread.
@@ -51,9 +65,9 @@ public:
     // The tempo asked for; without the key-shift element a flushing seek at it.
     void RequestRate(double rate);
     void RequestVolume(double volume);
-    // Enables audio stream `audioIndex` (playbin's count); with `restart`
-    // a stream switched while prerolled or playing starts over from where
-    // the song stands.
+    // Enables audio stream `audioIndex` (playbin's count) once the pipeline
+    // settled; with `restart` a stream switched while prerolled or playing
+    // starts over from where the song stands.
     void RequestAudioStream(int audioIndex, bool restart);
     // Runs `call` on the worker in turn; nothing once closed.
     void RequestCall(std::function<void(GstElement* pipeline)> call);
@@ -61,26 +75,39 @@ public:
     // `afterNull` and lets go of it. Never waits.
     void Close(std::vector<std::function<void()>> afterNull);
 
-    // Values kept for the user-interface thread.
+    // Values kept for the user-interface thread. Position and Duration ask
+    // the worker for a new reading (at most one waits its turn) and return
+    // the last one; the position runs on from it while playing.
     std::int64_t Position();
     std::int64_t Duration();
     bool StartPending();
     // Audio streams playbin counts; 0 until prerolled.
     int AudioStreamCount();
 
+    // The playbin's audio stream choice; null for other pipelines.
+    AudioStreamGate* Streams() const { return streams_.get(); }
+    // Worker only, from onPrerolled: a flushing seek to `nanoseconds` at the
+    // tempo the pipeline plays at, waited for (bounded).
+    void RestartAt(std::int64_t nanoseconds);
+
     // Posts an event of this pipeline's generation unless closed; any thread.
     void Post(long code, long param1 = 0, long param2 = 0);
     // Waits at most `limit` until the worker has nothing queued or running.
-    // For tests and shutdown only.
+    // For tests only.
     bool WaitIdle(std::chrono::milliseconds limit) const { return worker_.WaitIdle(limit); }
     bool WaitFinished(std::chrono::milliseconds limit) const
     {
         return worker_.WaitFinished(limit);
     }
+    // Requests the worker has run; for tests.
+    int RequestsRun() const { return worker_.Runs(); }
+    // Whether this session plays `pipeline` (taken down or not).
+    bool Plays(const GstElement* pipeline) const { return identity_ == pipeline; }
 
 private:
     explicit PipelineSession(const Setup& setup);
     bool Closed();
+    void AskRead();
     void ChangeState(GstState wanted);
     bool ReachState(GstState wanted);
     void Prerolled();
@@ -95,20 +122,23 @@ private:
     void TearDown(const std::vector<std::function<void()>>& afterNull);
 
     GstElement* pipeline_;
+    const GstElement* const identity_;  // compared only, never used
     GstElement* pitch_;
     QObject* target_;
     QEvent::Type type_;
     std::uint64_t generation_;
     std::shared_ptr<BusGate> gate_;
+    std::shared_ptr<AudioStreamGate> streams_;
     PipelineWorker worker_;
 
     std::mutex mutex_;  // guards what follows
     bool closed_ = false;
     GstState reached_ = GST_STATE_NULL;
-    bool askedPlaying_ = false;
+    GstState asked_ = GST_STATE_NULL;
     bool prerolled_ = false;     // reached PAUSED once
     bool startReported_ = false; // EC_STARTED or EC_START_FAILED sent
     bool startFailed_ = false;   // EC_START_FAILED sent
+    bool readAsked_ = false;     // a reading waits its turn
     double rate_ = 1.0;          // tempo asked for
     double segmentRate_ = 1.0;   // worker only: the tempo the pipeline plays at
     std::int64_t position_ = 0;  // ns, last seen or sought

@@ -6,6 +6,23 @@
 #include <thread>
 #include <utility>
 
+namespace {
+
+// Every worker thread of the process, counted from its start to its end.
+struct LiveWorkers {
+    std::mutex mutex;
+    std::condition_variable ended;
+    int count = 0;
+};
+
+LiveWorkers& Live()
+{
+    static LiveWorkers* live = new LiveWorkers;  // outlives every detached thread
+    return *live;
+}
+
+}  // namespace
+
 struct PipelineWorker::Core {
     struct Request {
         Kind kind;
@@ -15,31 +32,18 @@ struct PipelineWorker::Core {
     mutable std::mutex mutex;
     mutable std::condition_variable changed;
     std::deque<Request> queue;
-    std::function<void()> idle;
-    std::chrono::milliseconds every{0};
     bool running = false;  // a request is being run
     bool released = false;
     bool finished = false;
+    int runs = 0;
 
     void Loop()
     {
         std::unique_lock lock(mutex);
         for (;;) {
-            if (queue.empty()) {
-                if (released)
-                    break;
-                if (idle && every.count() > 0) {
-                    if (!changed.wait_for(lock, every, [&] { return !queue.empty() || released; })) {
-                        std::function<void()> call = idle;
-                        lock.unlock();
-                        call();
-                        lock.lock();
-                    }
-                } else {
-                    changed.wait(lock, [&] { return !queue.empty() || released; });
-                }
-                continue;
-            }
+            changed.wait(lock, [&] { return !queue.empty() || released; });
+            if (queue.empty())
+                break;  // released, and nothing left
             Request request = std::move(queue.front());
             queue.pop_front();
             running = true;
@@ -49,9 +53,9 @@ struct PipelineWorker::Core {
             request.run = nullptr;
             lock.lock();
             running = false;
+            ++runs;
             changed.notify_all();
         }
-        idle = nullptr;
         finished = true;
         changed.notify_all();
     }
@@ -59,8 +63,20 @@ struct PipelineWorker::Core {
 
 PipelineWorker::PipelineWorker() : core_(std::make_shared<Core>())
 {
-    // The thread keeps the core alive for as long as it runs.
-    std::thread([core = core_] { core->Loop(); }).detach();
+    {
+        std::lock_guard lock(Live().mutex);
+        ++Live().count;
+    }
+    // The thread keeps the core alive for as long as it runs; it counts as
+    // ended once it let go of everything.
+    std::thread([core = core_]() mutable {
+        core->Loop();
+        core.reset();
+        LiveWorkers& live = Live();
+        std::lock_guard lock(live.mutex);
+        --live.count;
+        live.ended.notify_all();
+    }).detach();
 }
 
 PipelineWorker::~PipelineWorker()
@@ -70,12 +86,14 @@ PipelineWorker::~PipelineWorker()
 
 void PipelineWorker::Post(Kind kind, std::function<void()> request)
 {
+    std::function<void()> dropped;  // let go of outside the lock
     std::lock_guard lock(core_->mutex);
     if (core_->released)
         return;
     if (kind != Kind::kOnce) {
         for (auto it = core_->queue.begin(); it != core_->queue.end(); ++it) {
             if (it->kind == kind) {
+                dropped = std::move(it->run);
                 core_->queue.erase(it);
                 break;
             }
@@ -85,20 +103,10 @@ void PipelineWorker::Post(Kind kind, std::function<void()> request)
     core_->changed.notify_all();
 }
 
-void PipelineWorker::SetIdle(std::function<void()> idle, std::chrono::milliseconds every)
-{
-    std::lock_guard lock(core_->mutex);
-    core_->idle = std::move(idle);
-    core_->every = every;
-    core_->changed.notify_all();
-}
-
 void PipelineWorker::Release()
 {
-    std::function<void()> idle;  // let go of outside the lock
     std::lock_guard lock(core_->mutex);
     core_->released = true;
-    idle.swap(core_->idle);
     core_->changed.notify_all();
 }
 
@@ -106,6 +114,12 @@ int PipelineWorker::Pending() const
 {
     std::lock_guard lock(core_->mutex);
     return static_cast<int>(core_->queue.size()) + (core_->running ? 1 : 0);
+}
+
+int PipelineWorker::Runs() const
+{
+    std::lock_guard lock(core_->mutex);
+    return core_->runs;
 }
 
 bool PipelineWorker::WaitIdle(std::chrono::milliseconds limit) const
@@ -119,4 +133,18 @@ bool PipelineWorker::WaitFinished(std::chrono::milliseconds limit) const
 {
     std::unique_lock lock(core_->mutex);
     return core_->changed.wait_for(lock, limit, [&] { return core_->finished; });
+}
+
+int LivePipelineWorkers()
+{
+    LiveWorkers& live = Live();
+    std::lock_guard lock(live.mutex);
+    return live.count;
+}
+
+bool WaitForPipelineWorkers(std::chrono::milliseconds limit)
+{
+    LiveWorkers& live = Live();
+    std::unique_lock lock(live.mutex);
+    return live.ended.wait_for(lock, limit, [&] { return live.count == 0; });
 }

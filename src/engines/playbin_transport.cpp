@@ -1,6 +1,7 @@
 #include "engines/playbin_transport.h"
 
 #include "engines/audio_filter_bin.h"
+#include "engines/audio_stream_gate.h"
 #include "engines/bus_events.h"
 #include "engines/gst_helpers.h"
 #include "engines/key_shift_bypass.h"
@@ -11,14 +12,6 @@
 #include <algorithm>
 #include <utility>
 
-namespace {
-
-// How long a closing player lets its pipelines' workers finish taking them
-// down (the program's end, a test's end); a wedged one is left to itself.
-constexpr std::chrono::milliseconds kTearDownWait{2000};
-
-}  // namespace
-
 PlaybinTransport::PlaybinTransport(QEvent::Type eventType) : eventType_(eventType)
 {
     EnsureGstInitialized();
@@ -26,16 +19,10 @@ PlaybinTransport::PlaybinTransport(QEvent::Type eventType) : eventType_(eventTyp
 
 PlaybinTransport::~PlaybinTransport()
 {
-    // The pipeline's threads read the grabber; the workers hold it until they stop.
+    // The pipeline's threads read the grabber; the workers hold it until
+    // they stop. Nothing here waits for them.
     ReleaseInterfaces();
     DropPipeline();
-    const auto until = std::chrono::steady_clock::now() + kTearDownWait;
-    for (const auto& session : retired_) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            until - std::chrono::steady_clock::now());
-        if (left.count() <= 0 || !session->WaitFinished(left))
-            break;
-    }
 }
 
 void PlaybinTransport::SetEffectFilter(int use)
@@ -120,11 +107,13 @@ void PlaybinTransport::ResetTempo()
     SetKeyShiftTempo(pitch_, 1.0);
 }
 
-void PlaybinTransport::SetupInterfaces(QObject* target,
-                                       std::function<void(GstElement*, PipelineSession&)> onPrerolled)
+void PlaybinTransport::SetupInterfaces(
+    QObject* target, std::function<void(GstElement*, PipelineSession&)> onPrerolled,
+    std::function<int(const std::vector<std::u16string>&)> startChoice)
 {
     generation_ = NextEngineGeneration();
     auto gate = std::make_shared<BusGate>();
+    auto streams = isPlaybin_ ? std::make_shared<AudioStreamGate>(std::move(startChoice)) : nullptr;
     PipelineSession::Setup setup;
     setup.pipeline = pipeline_;
     setup.pitch = pitch_;
@@ -133,21 +122,25 @@ void PlaybinTransport::SetupInterfaces(QObject* target,
     setup.generation = generation_;
     setup.rate = rate_;
     setup.gate = gate;
+    setup.streams = streams;
     session_ = PipelineSession::Begin(setup);
     session_->onPrerolled = std::move(onPrerolled);
-    // A pipeline opened again may still be going down on the worker of its
-    // last opening: this worker starts once that one is done, and only then
-    // is the bus handed to the new generation.
+    // The same pipeline opened again may still be going down on the worker
+    // of its last opening: this worker starts once that one is done, and
+    // only then is the bus handed to the new generation. A new pipeline
+    // never waits for an old one.
     std::shared_ptr<PipelineSession> before;
     for (const auto& retired : retired_) {
-        if (!retired->WaitFinished(std::chrono::milliseconds(0)))
+        if (retired->Plays(pipeline_) && !retired->WaitFinished(std::chrono::milliseconds(0)))
             before = retired;
     }
-    session_->RequestCall([before, target, type = eventType_, generation = generation_,
-                           gate](GstElement* pipeline) {
+    session_->RequestCall([before, target, type = eventType_, generation = generation_, gate,
+                           streams](GstElement* pipeline) {
         if (before)
             before->WaitFinished(kStateWaitTimeout);
         ForwardBusToEvents(pipeline, target, type, generation, gate);
+        if (streams)
+            streams->Attach(pipeline);
     });
     state = kPlayerStopped;
 }

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+class AudioStreamGate;
 class PipelineSession;
 class QObject;
 
@@ -58,11 +59,14 @@ public:
     int Pause() override;
     int Stop() override;
     // Stops and drops the pipeline (taken to NULL on its worker); state 0.
+    // Never waits: a player destroyed with pipelines still going down leaves
+    // them to their workers (see WaitForPipelineWorkers).
     void Close() override;
 
     // Playing position and length in ms, as the worker last read them (the
-    // position run on since while playing); 0 when closed or unknown. While a
-    // seek settles the position is the one last seen or sought.
+    // position run on since while playing, by at most 60 ms); each call asks
+    // the worker for a new reading. 0 when closed or unknown. While a seek
+    // settles the position is the one last seen or sought.
     long GetPosition() override;
     long GetDuration() override;
     // Volume in hundredths of a decibel, -10000 (silent) to 0 (full); only a
@@ -74,6 +78,8 @@ public:
     // at the new rate. The rate asked for; 0.0 when closed. Steps in a row
     // supersede one another while the worker is busy: the last one is made.
     double ChangeRate(bool faster) override;
+    // The tempo `rate` (kept within 0.5 to 2.0) for the media now open,
+    // applied as a ChangeRate step is; nothing when closed.
     void SetRate(double rate) override;
 
     // Channel mode 0, 1, 2, 3; effective from the next samples, also while
@@ -130,9 +136,14 @@ protected:
     void ResetTempo();
     // Starts the pipeline's worker and sends the events of a new generation
     // to `target` (none when null); stopped. `onPrerolled` runs on the worker
-    // once the pipeline first prerolled, before it plays.
+    // once the pipeline first prerolled, before it plays. A playbin's audio
+    // stream is chosen by an AudioStreamGate, which asks `startChoice` at
+    // the first sound of each start. Waits for nothing; only the worker of
+    // a pipeline opened again waits (bounded) until its last opening's
+    // worker took it down.
     void SetupInterfaces(QObject* target,
-                         std::function<void(GstElement* pipeline, PipelineSession& session)> onPrerolled = nullptr);
+                         std::function<void(GstElement* pipeline, PipelineSession& session)> onPrerolled = nullptr,
+                         std::function<int(const std::vector<std::u16string>& names)> startChoice = nullptr);
     // Ends the pipeline's events and hands it to its worker, which takes it
     // to NULL, then runs `afterNull` (letting go of what its streaming
     // threads read) and lets go of the key-shift element; closed. Never waits.

@@ -219,11 +219,14 @@ HRESULT CDShowPlayer::Open(VideoPictureSink* pictureWindow, const QRect* rect)
     streams_ = std::make_shared<StreamShare>();
     streams_->background = background_ != 0;
     streams_->mediaPath = Utf8ToUtf16(mediaPath_.native());
-    SetupInterfaces(pictureWindow ? pictureWindow->EventTarget() : nullptr,
-                    [share = streams_, grabber = Grabber()](GstElement* pipeline,
-                                                            PipelineSession& session) {
-                        ChooseAtPreroll(pipeline, share, grabber, session);
-                    });
+    SetupInterfaces(
+        pictureWindow ? pictureWindow->EventTarget() : nullptr,
+        [share = streams_, grabber = Grabber()](GstElement* pipeline, PipelineSession& session) {
+            ChooseAtPreroll(pipeline, share, grabber, session);
+        },
+        [share = streams_](const std::vector<std::u16string>& names) {
+            return ChooseAtFirstSound(share, names);
+        });
     return S_OK;
 }
 

@@ -69,9 +69,14 @@ public:
     void Rewind();
 
     // Enables the karaoke (0) or music (1) audio stream chosen by name; true
-    // when a stream was enabled. Before the pipeline first prerolled the
-    // choice is made there, before a sound is heard; the stream it enabled
-    // comes back as EC_AUDIO_STREAM (the stream's number, the count).
+    // when a stream was enabled. Asked before the streams are known (before
+    // Pause, or right after it), the choice is made at the first sound of the
+    // start, from every stream listed, so no other stream is heard first and
+    // no seek is made; asked once that sound has left, at the preroll, with a
+    // flushing seek to the start. Either way the stream enabled comes back
+    // as EC_AUDIO_STREAM (the stream's number, the count) before the start's
+    // answer. Asked once the streams are known (Ctrl+F12), a playing or
+    // paused song starts over on it from where it stands.
     bool SelectDefaultAudioTrack(int track);
     // Enables the audio stream with this 1-based number.
     void SelectAudioStream(int number);
@@ -93,6 +98,8 @@ public:
         AudioStreamMembers members;
         bool startChoice = false;  // a track asked for before the streams were known
         int startTrack = 0;
+        int asks = 0;      // start choices asked
+        int choseAsk = 0;  // the ask the first sound was chosen for
     };
 
     // Releases the camera, then takes `mode` (BackgroundSource) for the next
@@ -125,7 +132,12 @@ private:
     // Enables stream `index` of `streams`; a running song restarts from
     // where it stands on it.
     void TakeAudioStream(const std::vector<OfferedStream>& streams, int index);
-    // On the worker: the streams are known; the start's choice is made.
+    // On a streaming thread, at the first sound of a start: the audio stream
+    // the start's choice enables among the audio streams `names`; -1 for none.
+    static int ChooseAtFirstSound(const std::shared_ptr<StreamShare>& share,
+                                  const std::vector<std::u16string>& names);
+    // On the worker: the streams are known; a start's choice asked too late
+    // for the first sound is made.
     static void ChooseAtPreroll(GstElement* pipeline, const std::shared_ptr<StreamShare>& share,
                                 const std::shared_ptr<VidAudioSampleGrabber>& grabber,
                                 PipelineSession& session);

@@ -2,8 +2,10 @@
 // stream choice.
 #include "engines/video_player.h"
 
+#include "engines/audio_stream_gate.h"
 #include "engines/gst_helpers.h"
 #include "engines/pipeline_session.h"
+#include "engines/stream_pad_name.h"
 #include "platform/text_widening.h"
 
 #include <limits>
@@ -12,41 +14,16 @@
 
 namespace {
 
-std::u16string TagText(const GstTagList* tags, const char* tag)
-{
-    gchar* value = nullptr;
-    if (!tags || !gst_tag_list_get_string(tags, tag, &value) || !value)
-        return {};
-    std::u16string text = Utf8ToUtf16(value);
-    g_free(value);
-    return text;
-}
-
-// A stream's name from the tags and the stream id that playbin holds for it.
+// A stream's name from the selector pad playbin holds for it.
 std::u16string StreamName(GstElement* playbin, const char* kind, int index)
 {
-    const std::string tagsSignal = std::string("get-") + kind + "-tags";
     const std::string padSignal = std::string("get-") + kind + "-pad";
-    GstTagList* tags = nullptr;
-    g_signal_emit_by_name(playbin, tagsSignal.c_str(), index, &tags);
-    std::u16string title = TagText(tags, GST_TAG_TITLE);
-    std::u16string language = TagText(tags, GST_TAG_LANGUAGE_CODE);
-    if (language.empty())
-        language = TagText(tags, GST_TAG_LANGUAGE_NAME);
-    if (tags)
-        gst_tag_list_unref(tags);
-
-    std::string streamId;
     GstPad* pad = nullptr;
     g_signal_emit_by_name(playbin, padSignal.c_str(), index, &pad);
-    if (pad) {
-        if (gchar* id = gst_pad_get_stream_id(pad)) {
-            streamId = id;
-            g_free(id);
-        }
+    std::u16string name = StreamNameOfPad(pad);
+    if (pad)
         gst_object_unref(pad);
-    }
-    return BuildAudioStreamName(title, language, streamId);
+    return name;
 }
 
 // The number playbin gives the stream at `index` of `streams`: it counts
@@ -110,6 +87,22 @@ int CDShowPlayer::GetCurrentAudioStream() const
     return streams_->members.currentAudioStream;
 }
 
+int CDShowPlayer::ChooseAtFirstSound(const std::shared_ptr<StreamShare>& share,
+                                     const std::vector<std::u16string>& names)
+{
+    std::lock_guard lock(share->mutex);
+    if (share->background || !share->startChoice || share->known || share->choseAsk == share->asks)
+        return -1;
+    std::vector<OfferedStream> streams;
+    for (const std::u16string& name : names)
+        streams.push_back({true, name});
+    const int index = ChooseDefaultAudioStream(streams, share->startTrack, false, share->mediaPath,
+                                               share->members);
+    share->choseAsk = share->asks;
+    // Only audio streams are listed here: the index is playbin's audio number.
+    return index;
+}
+
 void CDShowPlayer::ChooseAtPreroll(GstElement* pipeline, const std::shared_ptr<StreamShare>& share,
                                    const std::shared_ptr<VidAudioSampleGrabber>& grabber,
                                    PipelineSession& session)
@@ -119,6 +112,7 @@ void CDShowPlayer::ChooseAtPreroll(GstElement* pipeline, const std::shared_ptr<S
         streams = ListStreams(pipeline);
     int index = -1;
     bool chose = false;
+    bool late = false;
     AudioStreamMembers members;
     {
         std::lock_guard lock(share->mutex);
@@ -126,6 +120,8 @@ void CDShowPlayer::ChooseAtPreroll(GstElement* pipeline, const std::shared_ptr<S
         share->known = true;
         if (share->startChoice) {
             chose = true;
+            // Asked once the first sound had left (or asked again since).
+            late = share->choseAsk != share->asks;
             index = ChooseDefaultAudioStream(streams, share->startTrack, share->background,
                                              share->mediaPath, share->members);
         }
@@ -133,22 +129,15 @@ void CDShowPlayer::ChooseAtPreroll(GstElement* pipeline, const std::shared_ptr<S
     }
     if (!chose || share->background)
         return;
-    if (index >= 0) {
+    AudioStreamGate* gate = session.Streams();
+    if (late && index >= 0 && gate) {
         const int audioIndex = AudioIndexOf(streams, index);
-        gint before = -1;
-        g_object_get(pipeline, "current-audio", &before, nullptr);
-        g_object_set(pipeline, "current-audio", audioIndex, nullptr);
-        // What the other stream left queued while prerolling goes: the
-        // chosen one is the first heard. Made once the preroll is done, so
-        // the seek never meets one still under way.
+        const int before = gate->Current();
+        gate->Choose(audioIndex);
+        // The sound the preroll holds came from the other stream: it goes
+        // with a flush from the start, so the chosen one is the first heard.
         if (before != audioIndex)
-            gst_element_seek(pipeline, 1.0, GST_FORMAT_TIME,
-                             static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE),
-                             GST_SEEK_TYPE_SET, 0, GST_SEEK_TYPE_NONE,
-                             static_cast<gint64>(GST_CLOCK_TIME_NONE));
-        GstState settled = GST_STATE_NULL;
-        gst_element_get_state(pipeline, &settled, nullptr,
-                              static_cast<GstClockTime>(kStateWaitTimeout.count()) * GST_MSECOND);
+            session.RestartAt(0);
     }
     // Each track is whole in both channels.
     if (members.audioStreamCount > 1)
@@ -163,10 +152,12 @@ bool CDShowPlayer::SelectDefaultAudioTrack(int track)
     {
         std::lock_guard lock(streams_->mutex);
         if (!streams_->known) {
-            // Chosen at the preroll, before a sound is heard; until then the
-            // song counts one stream, as a pipeline not yet listed offers none.
+            // Chosen at the first sound, or at the preroll when asked later;
+            // until then the song counts one stream, as a pipeline not yet
+            // listed offers none.
             streams_->startChoice = true;
             streams_->startTrack = track;
+            ++streams_->asks;
             ChooseDefaultAudioStream({}, track, background_ != 0, {}, streams_->members);
             return false;
         }

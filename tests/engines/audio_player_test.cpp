@@ -139,9 +139,12 @@ TEST_F(AudioPlayerMedia, ReportsDurationAndExactlyOneEnd)
     ASSERT_TRUE(PumpUntil([&] { return ends > 0; }, 10s));
     PumpFor(300ms);
     EXPECT_EQ(ends, 1);
-    // Besides the end, only that the start played.
-    ASSERT_EQ(frame.records.size(), 2u);
-    EXPECT_EQ(frame.records[0].code, EC_STARTED);
+    // Besides the end, only that it stood paused, then played.
+    ASSERT_EQ(frame.records.size(), 3u);
+    EXPECT_EQ(frame.records[0].code, EC_PAUSED);
+    EXPECT_EQ(frame.records[1].code, EC_STARTED);
+    player.GetPosition();
+    ASSERT_TRUE(player.WaitForRequests());
     EXPECT_NEAR(player.GetPosition(), 2000, 100);
     EXPECT_EQ(player.Stop(), 1);
     EXPECT_EQ(player.state, kPlayerStopped);
@@ -217,24 +220,37 @@ TEST_F(AudioPlayerMedia, SwitchesBetweenTwoStreams)
 {
     SeenAudioPlayer player;
     OpenForTest(player, twoStreams_, nullptr);
-    // Before the preroll no stream is known.
-    EXPECT_FALSE(player.NextAudioStream());
-    ASSERT_EQ(player.Pause(), 1);
-    ASSERT_TRUE(player.WaitForRequests());
+    const auto current = [&] {
+        gint index = -1;
+        g_object_get(player.Pipeline(), "current-audio", &index, nullptr);
+        return index;
+    };
+    // Asked while the start is on its way: made once the streams are counted,
+    // heard from the next sound on.
     EXPECT_TRUE(player.NextAudioStream());
     EXPECT_EQ(player.GetTrackToggle(), 1);
+    ASSERT_EQ(player.Pause(), 1);
+    ASSERT_EQ(player.Run(), 1);
+    EXPECT_TRUE(PumpUntil([&] { return current() == 1; }, 5s)) << "the second stream";
+    EXPECT_EQ(player.GetTrackToggle(), 1);
+
+    // Three switches while paused: the last is heard once it plays again.
+    ASSERT_EQ(player.Pause(), 1);
     EXPECT_TRUE(player.NextAudioStream());
     EXPECT_EQ(player.GetTrackToggle(), 0);
     EXPECT_TRUE(player.NextAudioStream());
     EXPECT_EQ(player.GetTrackToggle(), 1);
-    ASSERT_TRUE(player.WaitForRequests());
-    gint current = -1;
-    g_object_get(player.Pipeline(), "current-audio", &current, nullptr);
-    EXPECT_EQ(current, 1) << "three switches of two streams end on the second";
+    EXPECT_TRUE(player.NextAudioStream());
+    EXPECT_EQ(player.GetTrackToggle(), 0);
     ASSERT_EQ(player.Run(), 1);
+    EXPECT_TRUE(PumpUntil([&] { return current() == 0; }, 5s)) << "four switches of two streams end on the first";
 
-    // The next file starts on its first stream again: with one stream nothing switches.
+    // The next file starts on its first stream again: with one stream a
+    // switch asked before the count comes to nothing, and none after it.
     OpenForTest(player, tone_, nullptr);
+    EXPECT_EQ(player.GetTrackToggle(), 0);
+    EXPECT_TRUE(player.NextAudioStream());
+    EXPECT_EQ(player.GetTrackToggle(), 1);
     ASSERT_EQ(player.Pause(), 1);
     ASSERT_TRUE(player.WaitForRequests());
     EXPECT_EQ(player.GetTrackToggle(), 0);
@@ -299,11 +315,10 @@ TEST_F(AudioPlayerMedia, TempoKeepsMediaTime)
     ASSERT_TRUE(PumpUntil(
         [&] {
             highest = std::max(highest, player.GetPosition());
-            return !frame.records.empty() && frame.records.back().code != EC_STARTED;
+            return !frame.records.empty() && frame.records.back().code == EC_COMPLETE;
         },
         10s));
     const auto took = std::chrono::steady_clock::now() - start;
-    EXPECT_EQ(frame.records.back().code, EC_COMPLETE);
     EXPECT_NEAR(std::chrono::duration<double>(took).count(), 1.0, 0.35);
     EXPECT_GT(highest, 1800);
 }

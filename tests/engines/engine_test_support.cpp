@@ -25,6 +25,21 @@ GstElement* AudioSinkElement(GstElement* pipeline, const char* name)
     return element;
 }
 
+long PumpReadingPosition(PlaybinTransport& player, std::chrono::milliseconds duration)
+{
+    constexpr std::chrono::milliseconds kTick{30};
+    const auto until = std::chrono::steady_clock::now() + duration;
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            until - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            break;
+        PumpFor(std::min(left, kTick));
+        player.GetPosition();
+    }
+    return player.GetPosition();
+}
+
 void ExpectClosedTransportRefuses(PlaybinTransport& player)
 {
     EXPECT_EQ(player.state, kPlayerClosed);

@@ -22,5 +22,10 @@ GstElement* AudioSinkElement(GstElement* pipeline, const char* name);
 void ExpectNoGapOrClick(const std::vector<std::int16_t>& recording, double highestHertz,
                         const std::string& what);
 
+// Runs the event loop for `duration` while reading `player`'s position every
+// 30 ms, as the program's display tick does (each reading asks the worker for
+// the next); the position read last.
+long PumpReadingPosition(PlaybinTransport& player, std::chrono::milliseconds duration);
+
 // The checks every playbin player passes with nothing open.
 void ExpectClosedTransportRefuses(PlaybinTransport& player);

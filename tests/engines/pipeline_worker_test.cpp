@@ -61,9 +61,11 @@ TEST(PipelineWorker, ABurstEndsOnTheLastOfEachKindInTheOrderLastAsked)
         {"seeks", {{Kind::kSeek, 1}, {Kind::kSeek, 2}, {Kind::kSeek, 3}}, {3}},
         {"tempo steps", {{Kind::kRate, 1}, {Kind::kRate, 2}}, {2}},
         {"track switches", {{Kind::kTrack, 1}, {Kind::kTrack, 2}, {Kind::kTrack, 3}}, {3}},
+        {"position readings", {{Kind::kRead, 1}, {Kind::kRead, 2}, {Kind::kRead, 3}}, {3}},
         {"kinds apart",
-         {{Kind::kSeek, 1}, {Kind::kRate, 2}, {Kind::kSeek, 3}, {Kind::kTrack, 4}, {Kind::kRate, 5}},
-         {3, 4, 5}},
+         {{Kind::kSeek, 1}, {Kind::kRate, 2}, {Kind::kSeek, 3}, {Kind::kTrack, 4}, {Kind::kRate, 5},
+          {Kind::kRead, 6}},
+         {3, 4, 5, 6}},
         {"state changes all run",
          {{Kind::kOnce, 1}, {Kind::kSeek, 2}, {Kind::kOnce, 3}, {Kind::kOnce, 4}, {Kind::kSeek, 5}},
          {1, 3, 4, 5}},
@@ -116,29 +118,26 @@ TEST(PipelineWorker, ReleaseRunsWhatIsQueuedThenEndsWithoutWaiting)
     held->Open();
 }
 
-TEST(PipelineWorker, TheIdleCallRunsBetweenRequestsOnly)
+TEST(PipelineWorker, LiveWorkersAreCountedUntilTheirThreadsEnd)
 {
-    PipelineWorker worker;
-    std::atomic<int> idles{0};
-    std::atomic<bool> inRequest{false};
-    std::atomic<bool> overlapped{false};
-    worker.SetIdle(
-        [&] {
-            if (inRequest)
-                overlapped = true;
-            ++idles;
-        },
-        5ms);
-    for (int i = 0; i < 5; ++i) {
-        worker.Post(Kind::kOnce, [&] {
-            inRequest = true;
-            std::this_thread::sleep_for(20ms);
-            inRequest = false;
-        });
+    ASSERT_TRUE(WaitForPipelineWorkers(10s)) << "workers of earlier tests";
+    auto held = std::make_shared<Gate>();
+    std::atomic<int> runs{0};
+    {
+        PipelineWorker worker;
+        worker.Post(Kind::kOnce, [held] { held->Hold(); });
+        worker.Post(Kind::kOnce, [&runs] { ++runs; });
+        ASSERT_TRUE(held->WaitEntered());
+        EXPECT_EQ(LivePipelineWorkers(), 1);
+        EXPECT_EQ(worker.Runs(), 0);
     }
-    ASSERT_TRUE(worker.WaitIdle(5s));
-    ASSERT_TRUE(PumpUntil([&] { return idles >= 3; }, 5s));
-    EXPECT_FALSE(overlapped);
+    // Let go of without waiting: the thread finishes its requests on its own.
+    EXPECT_EQ(LivePipelineWorkers(), 1);
+    EXPECT_FALSE(WaitForPipelineWorkers(50ms));
+    held->Open();
+    EXPECT_TRUE(WaitForPipelineWorkers(5s));
+    EXPECT_EQ(LivePipelineWorkers(), 0);
+    EXPECT_EQ(runs, 1);
 }
 
 // A song video whose sound takes seconds to preroll: the sink's first

@@ -20,13 +20,14 @@ constexpr int kRate = MonitorRecorder::kRate;
 const QRect kWindow(0, 0, 640, 360);
 
 // Plays `path` into the test sink in the main frame's order while the sink's
-// monitor is recorded; `afterRun` acts right after Run, as the main frame
-// applies the audio track, `during` at every turn of the event loop while it
-// plays. Ends at the end event or after `longest`.
+// monitor is recorded; `aroundPause` acts right before Pause (false) and
+// right after it (true), `afterRun` right after Run, `during` at every turn
+// of the event loop while it plays. Ends at the end event or after `longest`.
 std::vector<std::int16_t> PlayAndRecord(
     const std::string& sink, const std::filesystem::path& path, int background,
     const std::function<void(CDShowPlayer&)>& afterRun, std::chrono::milliseconds longest,
-    const std::function<void(CDShowPlayer&, const RecordingPicture&)>& during = {})
+    const std::function<void(CDShowPlayer&, const RecordingPicture&)>& during = {},
+    const std::function<void(CDShowPlayer&, bool paused)>& aroundPause = {})
 {
     EventRecorder window;
     RecordingPicture picture;
@@ -43,7 +44,11 @@ std::vector<std::int16_t> PlayAndRecord(
     player.SetBackgroundSource(kBackgroundVideo);
     EXPECT_TRUE(player.CreateGraph());
     EXPECT_EQ(player.Open(&picture, &kWindow), S_OK);
+    if (aroundPause)
+        aroundPause(player, false);
     EXPECT_EQ(player.Pause(), 1);
+    if (aroundPause)
+        aroundPause(player, true);
     EXPECT_TRUE(player.WaitForRequests());
 
     MonitorRecorder recorder(sink + ".monitor");
@@ -85,6 +90,31 @@ TEST(VideoPlayerSound, TheKaraokeTrackChosenByNameIsHeard)
     const auto tail = ChannelOf(recording, 0, last - kRate, kRate);
     EXPECT_NEAR(DominantFrequency(tail, kRate, 300, 1200), 880.0, 5.0);
     EXPECT_LT(ToneLevel(tail, kRate, 440.0), ToneLevel(tail, kRate, 880.0) * 0.05);
+}
+
+// Asked where the program asks it, before Pause or right after it, the
+// karaoke track is chosen before a sound is heard: the first sound is its.
+TEST(VideoPlayerSound, TheChosenTrackIsTheFirstHeard)
+{
+    REQUIRE_TEST_SINK();
+    TempDir dir;
+    const auto path = dir.path() / "two.mkv";
+    ASSERT_TRUE(WriteMediaFile(TwoTrackDescription(), path));
+    for (const bool afterPause : {false, true}) {
+        SCOPED_TRACE(afterPause ? "asked right after Pause" : "asked before Pause");
+        const auto recording = PlayAndRecord(
+            sink, path, 0, [](CDShowPlayer&) {}, 20s, {},
+            [&](CDShowPlayer& player, bool paused) {
+                if (paused == afterPause)
+                    player.SelectDefaultAudioTrack(kKaraokeTrack);
+            });
+        const std::size_t first = FirstLoudFrame(recording, 0.05);
+        ASSERT_NE(first, SIZE_MAX) << "nothing was heard";
+        // The first fifth of a second heard: the karaoke track's 880 Hz alone.
+        const auto start = ChannelOf(recording, 0, first, kRate / 5);
+        EXPECT_NEAR(DominantFrequency(start, kRate, 300, 1200), 880.0, 10.0);
+        EXPECT_LT(ToneLevel(start, kRate, 440.0), ToneLevel(start, kRate, 880.0) * 0.05);
+    }
 }
 
 TEST(VideoPlayerSound, TheBackgroundIsSilent)

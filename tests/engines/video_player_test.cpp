@@ -131,7 +131,7 @@ TEST_F(VideoPlayerTest, OneSecondClipReportsItsLengthAndFramesReachThePicture)
     EXPECT_EQ(picture.lastSize, QSize(320, 240));
     // 4:3 letterboxed into 16:9.
     EXPECT_EQ(picture.lastTarget, QRect(160, 0, 960, 720));
-    EXPECT_NEAR(player.GetPosition(), 1000, 100);
+    EXPECT_NEAR(PumpReadingPosition(player, 100ms), 1000, 100);
 
     const QRect moved(0, 0, 640, 480);
     player.SetVideoPosition(&moved);
@@ -426,12 +426,11 @@ TEST_P(VideoPlayerTempo, KeepsThePositionInMediaTimeAlsoAcrossASeek)
 
     // Media time runs 1.5 times as fast as the wall clock. The element
     // stretches what comes after the sound already queued behind it (a second).
+    // Read every 30 ms, as the program's display does.
     auto measure = [&](std::chrono::milliseconds settle) {
-        PumpFor(settle);
-        const long before = player.GetPosition();
+        const long before = PumpReadingPosition(player, settle);
         const auto wallBefore = std::chrono::steady_clock::now();
-        PumpFor(800ms);
-        const long after = player.GetPosition();
+        const long after = PumpReadingPosition(player, 800ms);
         const double wall = std::chrono::duration<double, std::milli>(
                                 std::chrono::steady_clock::now() - wallBefore)
                                 .count();

@@ -80,12 +80,12 @@ public:
         Note(faster ? "Faster" : "Slower");
         return state == 0 ? 0.0 : 1.0;
     }
-    void SetRate(double to) override
+    void SetRate(double tempo) override
     {
-        char text[16];
-        std::snprintf(text, sizeof text, "%.2f", to);
-        Note(std::string("Rate(") + text + ")");
-        rate = to;
+        char text[32];
+        std::snprintf(text, sizeof text, "Rate(%.2f)", tempo);
+        Note(text);
+        rate = tempo;
     }
     void SetPitch(int semitones) override { Note("SetPitch(" + std::to_string(semitones) + ")"); }
     void SetStereo() override { SetChannel(0); }
@@ -108,7 +108,7 @@ public:
     int state = 0;
     bool graph = false;
     long volume = 1;  // 1: never set
-    double rate = 1.0;
+    double rate = 0.0;  // 0: never set
     int channel = -1;
     int effectFilter = 0;
 

@@ -1,7 +1,11 @@
+#include "engines/pipeline_worker.h"
+
 #include <QApplication>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -23,5 +27,10 @@ int main(int argc, char** argv)
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    // Players let go of their pipelines without waiting; none may still be
+    // inside GStreamer when the process ends.
+    if (!WaitForPipelineWorkers(std::chrono::seconds(20)))
+        std::fprintf(stderr, "pipeline workers still running at exit: %d\n", LivePipelineWorkers());
+    return result;
 }

@@ -66,3 +66,20 @@ inline std::string SongVideoDescription(int width, int height, int kbps, double 
            "audiotestsrc samplesperbuffer=1024 num-buffers=" + std::to_string(BuffersFor(seconds)) +
            " ! audio/x-raw,rate=48000,channels=2 ! audioconvert ! voaacenc ! mux.";
 }
+
+// A song video as they come with two tracks: H.264 High profile at 1080p,
+// a moving ball so every frame differs, and two stereo AAC tones (440 Hz
+// music, then 880 Hz karaoke, untitled), in MP4, lasting `seconds`.
+inline std::string TwoTrackSongVideoDescription(double seconds)
+{
+    const std::string buffers = std::to_string(BuffersFor(seconds));
+    auto track = [&](int hz) {
+        return "audiotestsrc freq=" + std::to_string(hz) + " samplesperbuffer=1024 num-buffers=" +
+               buffers + " ! audio/x-raw,rate=48000,channels=2 ! audioconvert ! voaacenc ! mux.  ";
+    };
+    return "mp4mux name=mux ! filesink name=out  "
+           "videotestsrc pattern=ball num-buffers=" + std::to_string(static_cast<int>(seconds * 30)) +
+           " ! video/x-raw,format=I420,width=1920,height=1080,framerate=30/1 ! "
+           "x264enc speed-preset=ultrafast bitrate=2000 ! video/x-h264,profile=high ! mux.  " +
+           track(440) + track(880);
+}
