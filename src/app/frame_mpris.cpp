@@ -50,23 +50,27 @@ MprisTransport FrameMprisTransport(CMainFrame& frame)
         else if (SongPaused(frame))
             now.status = QStringLiteral("Paused");
         now.volume = state.volume / 100.0;
-        if (FramePlayback* playback = frame.playback())
-            now.starting = playback->context().now.phase() == PlayPhase::kStarting;
+        const NowPlaying* owner = frame.playback() ? &frame.playback()->context().now : nullptr;
+        now.starting = owner && owner->phase() == PlayPhase::kStarting;
         // A song still starting is the current track already (the applause
         // starting after a song stays that song's).
         const bool loaded = now.status != QStringLiteral("Stopped") || now.starting;
-        if (loaded && (!tracks->loaded || tracks->path != state.currentSongPath)) {
+        // Nothing heard and the song asked for still being opened: it is the
+        // one described, by its file's name until its title is known.
+        const bool opening = owner && owner->opening() && now.status == QStringLiteral("Stopped");
+        const QString& path = opening ? owner->openingPath() : state.currentSongPath;
+        if (loaded && (!tracks->loaded || tracks->path != path)) {
             ++tracks->number;
-            tracks->path = state.currentSongPath;
+            tracks->path = path;
         }
         tracks->loaded = loaded;
         if (!loaded)
             return now;
         now.trackNumber = tracks->number;
         // A play-list row's title begins with the blank after its number.
-        now.title = state.currentSongTitle.trimmed();
+        now.title = opening ? QString() : state.currentSongTitle.trimmed();
         if (now.title.isEmpty())
-            now.title = QFileInfo(state.currentSongPath).completeBaseName();
+            now.title = QFileInfo(path).completeBaseName();
         if (PlayerWindow* window = PlayerWindowOf(frame)) {
             now.lengthUs = static_cast<long long>(window->TotalMs()) * 1000;
             now.positionUs = static_cast<long long>(window->ElapsedMs()) * 1000;

@@ -34,7 +34,7 @@ bool CDShowAudioPlayer::CreateGraph()
 HRESULT CDShowAudioPlayer::Open(QObject* window)
 {
     ReleaseInterfaces();
-    if (!Pipeline() || mediaPath.empty() || IsRefusedSource(mediaPath))
+    if (!Pipeline() || mediaPath.empty())
         return E_FAIL;
 
     // The file, whatever its name holds: decoded sound only, volume applied in software.

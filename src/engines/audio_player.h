@@ -26,9 +26,9 @@ public:
     // Makes a new pipeline, closing the one held before. False when none could be made.
     bool CreateGraph();
     // Sets the pipeline up for `mediaPath`, its events going to `window`.
-    // E_FAIL for an empty path, for something that is not a regular file (a
-    // FIFO would hold the pipeline) or without a pipeline; else S_OK, also for
-    // a file that will not play: Pause and Run then fail.
+    // E_FAIL for an empty path or without a pipeline; else S_OK, also for a
+    // file that will not play or is not a regular file at all (a FIFO): the
+    // start then fails (EC_START_FAILED) without the pipeline touching it.
     HRESULT Open(QObject* window);
 
     // Switches to the next audio stream of the file (heard from the next

@@ -4,6 +4,7 @@
 #include "engines/bus_events.h"
 #include "engines/engine_notice.h"
 #include "engines/gst_helpers.h"
+#include "platform/regular_file.h"
 #include "platform/result.h"
 
 #include <algorithm>
@@ -32,6 +33,7 @@ PipelineSession::PipelineSession(const Setup& setup)
       generation_(setup.generation),
       gate_(setup.gate),
       streams_(setup.streams),
+      source_(setup.source),
       rate_(setup.rate)
 {
 }
@@ -69,6 +71,13 @@ void PipelineSession::RequestState(GstState wanted)
     {
         std::lock_guard lock(mutex_);
         asked_ = wanted;
+        // The singer's pause while the start is still on its way.
+        if (!startReported_) {
+            if (wanted == GST_STATE_PLAYING)
+                playAsked_ = true;
+            else if (wanted == GST_STATE_PAUSED && playAsked_)
+                pausedAtStart_ = true;
+        }
         if (wanted < GST_STATE_PAUSED) {
             // A stopped pipeline starts again from the start.
             position_ = 0;
@@ -77,7 +86,13 @@ void PipelineSession::RequestState(GstState wanted)
         }
     }
     const auto self = shared_from_this();
-    worker_.Post(PipelineWorker::Kind::kOnce, [self, wanted, serial] {
+    // A play or a pause still waiting its turn gives way to the next one, so
+    // a pause asked while a start prerolls keeps it from playing at all (a
+    // pipeline that just began to play and pauses again is heard late when
+    // resumed). A stop never gives way: the play after it starts over.
+    const PipelineWorker::Kind kind =
+        wanted >= GST_STATE_PAUSED ? PipelineWorker::Kind::kPlayOrPause : PipelineWorker::Kind::kOnce;
+    worker_.Post(kind, [self, wanted, serial] {
         self->ChangeState(wanted);
         // The stop is made: the position is read from the pipeline again.
         std::lock_guard lock(self->mutex_);
@@ -222,14 +237,48 @@ bool PipelineSession::ReachState(GstState wanted)
     return WaitForState(pipeline_, wanted);
 }
 
+bool PipelineSession::SourcePlayable()
+{
+    if (!source_.empty()) {
+        // Opened without waiting, even for a FIFO; a slow share holds only
+        // this worker.
+        const RegularFile file = OpenRegularFile(std::exchange(source_, {}));
+        sourceRefused_ = file.opened && !file.valid();
+    }
+    return !sourceRefused_;
+}
+
 void PipelineSession::ChangeState(GstState wanted)
 {
     if (Closed())
         return;
+    // Nothing under the song's name is opened by the pipeline before it was
+    // seen to be a file; a refused one fails the start.
+    if (wanted > GST_STATE_READY && !SourcePlayable()) {
+        Failed();
+        return;
+    }
     bool prerolled = false;
+    bool restart = false;
     {
         std::lock_guard lock(mutex_);
         prerolled = prerolled_;
+        restart = wanted == GST_STATE_PLAYING && stoodAtStart_;
+    }
+    // A start paused before it was heard (asked only to pause, or paused
+    // before its start was answered) would have its first sound held back by
+    // the whole latency of the sound server's buffer when run (seconds, with
+    // a deep one): nothing of it was heard, so it starts over from its start,
+    // as a start played at once does.
+    if (restart) {
+        if (!ReachState(GST_STATE_READY)) {
+            Failed();
+            return;
+        }
+        std::lock_guard lock(mutex_);
+        stoodAtStart_ = false;
+        prerolled_ = prerolled = false;
+        reached_ = GST_STATE_READY;
     }
     // A start goes through the preroll first, so what is chosen there is
     // in place before a sound is heard.
@@ -264,6 +313,8 @@ void PipelineSession::ChangeState(GstState wanted)
             }
         } else if (asked_ == GST_STATE_PAUSED) {
             answer = EC_PAUSED;
+            stoodAtStart_ = !startReported_ || pausedAtStart_;
+            pausedAtStart_ = false;
         }
     }
     if (wanted >= GST_STATE_PAUSED) {

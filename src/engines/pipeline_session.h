@@ -7,6 +7,7 @@
 #include <gst/gst.h>
 
 #include <chrono>
+#include <filesystem>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -46,6 +47,11 @@ public:
         // A playbin's audio stream choice; null for other pipelines. Detached
         // once the pipeline is down.
         std::shared_ptr<AudioStreamGate> streams;
+        // The file the pipeline plays, checked on the worker before the
+        // pipeline opens it: anything but a regular file (a FIFO, a device,
+        // a folder) would hold its streaming thread, and is a failed start.
+        // Empty: no file (the camera).
+        std::filesystem::path source;
     };
 
     // Starts the worker of `setup.pipeline`.
@@ -110,6 +116,8 @@ private:
     void AskRead();
     void ChangeState(GstState wanted);
     bool ReachState(GstState wanted);
+    // Whether the pipeline's file may be opened (checked once, here).
+    bool SourcePlayable();
     void Prerolled();
     void ApplyRate();
     void Seek(std::int64_t nanoseconds, std::uint64_t serial);
@@ -129,6 +137,10 @@ private:
     std::uint64_t generation_;
     std::shared_ptr<BusGate> gate_;
     std::shared_ptr<AudioStreamGate> streams_;
+    // Worker only: the file still to check before the pipeline opens it
+    // (cleared once checked), and whether it was refused.
+    std::filesystem::path source_;
+    bool sourceRefused_ = false;
     PipelineWorker worker_;
 
     std::mutex mutex_;  // guards what follows
@@ -138,6 +150,9 @@ private:
     bool prerolled_ = false;     // reached PAUSED once
     bool startReported_ = false; // EC_STARTED or EC_START_FAILED sent
     bool startFailed_ = false;   // EC_START_FAILED sent
+    bool stoodAtStart_ = false;  // a start asked to pause stands paused, nothing of it heard
+    bool playAsked_ = false;     // a play was asked before the start was answered
+    bool pausedAtStart_ = false; // and then a pause, before the start was answered
     bool readAsked_ = false;     // a reading waits its turn
     double rate_ = 1.0;          // tempo asked for
     double segmentRate_ = 1.0;   // worker only: the tempo the pipeline plays at

@@ -8,7 +8,7 @@
 // GStreamer pipeline (state changes and their waits, seeks, stream switches,
 // position reads, the teardown to NULL), so the thread that asks for them
 // never waits. A request of a kind that supersedes (a seek, a tempo step, a
-// track switch, a volume, a read) replaces the one of its kind still waiting
+// track switch, a volume, a read, a play or pause) replaces the one of its kind still waiting
 // its turn: a burst of keys ends on the last one. Requests run in the order
 // they were last asked for. The thread sleeps while nothing is asked.
 //
@@ -17,7 +17,7 @@
 class PipelineWorker {
 public:
     // What a request is; each kind but kOnce supersedes one of its kind.
-    enum class Kind { kOnce, kSeek, kRate, kTrack, kVolume, kRead };
+    enum class Kind { kOnce, kSeek, kRate, kTrack, kVolume, kRead, kPlayOrPause };
 
     PipelineWorker();
     // Releases the thread (see Release); never waits.

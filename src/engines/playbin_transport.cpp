@@ -7,7 +7,6 @@
 #include "engines/key_shift_bypass.h"
 #include "engines/pipeline_session.h"
 #include "engines/playback_units.h"
-#include "platform/regular_file.h"
 
 #include <algorithm>
 #include <utility>
@@ -49,15 +48,10 @@ bool PlaybinTransport::MakePlaybin(const char* name)
     return TakePipeline(gst_element_factory_make("playbin", name), true);
 }
 
-bool PlaybinTransport::IsRefusedSource(const std::filesystem::path& path)
-{
-    const RegularFile file = OpenRegularFile(path);
-    return file.opened && !file.valid();
-}
-
 void PlaybinTransport::SetFile(const std::filesystem::path& path, int flags)
 {
     g_object_set(pipeline_, "uri", FileNameToUri(path).c_str(), "flags", flags, nullptr);
+    source_ = path;
 }
 
 void PlaybinTransport::BuildAudioSide()
@@ -123,6 +117,7 @@ void PlaybinTransport::SetupInterfaces(
     setup.rate = rate_;
     setup.gate = gate;
     setup.streams = streams;
+    setup.source = std::exchange(source_, {});
     session_ = PipelineSession::Begin(setup);
     session_->onPrerolled = std::move(onPrerolled);
     // The same pipeline opened again may still be going down on the worker

@@ -119,13 +119,11 @@ protected:
     bool IsPlaybin() const { return isPlaybin_; }
 
     // Points the playbin at the file `path`, whatever its name holds, with
-    // the GstPlayFlags `flags`.
+    // the GstPlayFlags `flags`. The next session checks on its worker that a
+    // regular file stands there before the pipeline opens it (a FIFO would
+    // hold it; a slow share holds only the worker): anything else is a
+    // failed start.
     void SetFile(const std::filesystem::path& path, int flags);
-    // True when something other than a regular file (a FIFO, a device, a
-    // folder) stands under `path`: GStreamer would block reading it, so it
-    // is refused before the pipeline sees it. A missing file is not refused
-    // here: it fails when the pipeline starts, as any unplayable file does.
-    static bool IsRefusedSource(const std::filesystem::path& path);
     // Puts the channel-mode rewrite, the key-shift element (with the effect
     // filter on and installed) and the injected sink into the playbin.
     void BuildAudioSide();
@@ -165,6 +163,7 @@ private:
     int useEffect_ = 0;
     std::string sinkDescription_;
     GstElement* pipeline_ = nullptr;
+    std::filesystem::path source_;   // the file SetFile gave, for the next session
     bool isPlaybin_ = false;
     GstElement* pitch_ = nullptr;    // the key-shift element of the open pipeline
     GstPad* followPad_ = nullptr;    // picture sink pad following its tempo

@@ -197,7 +197,7 @@ HRESULT CDShowPlayer::Open(VideoPictureSink* pictureWindow, const QRect* rect)
                           rect ? *rect : QRect());
 
     if (IsFileSource()) {
-        if (mediaPath_.empty() || IsRefusedSource(mediaPath_))
+        if (mediaPath_.empty())
             return E_FAIL;
         // Every file opens the same way, whatever its name holds. The
         // background plays its picture only: no sound is decoded at all.

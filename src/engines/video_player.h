@@ -53,9 +53,9 @@ public:
     bool CreateGraph();
     // Sets the pipeline up to play into `pictureWindow` (none when null) at
     // `rect`, its events going to the window's event target. E_FAIL when a
-    // file is needed and the media path is empty or names something other
-    // than a regular file (a FIFO would hold the pipeline), or without a pipeline;
-    // else S_OK (a file that will not play makes Pause and Run fail).
+    // file is needed and the media path is empty, or without a pipeline;
+    // else S_OK (a file that will not play, or is not a regular file at all,
+    // fails its start: EC_START_FAILED, the pipeline never touching it).
     HRESULT Open(VideoPictureSink* pictureWindow, const QRect* rect);
     // Moves the picture to `rect` in the picture window; nothing before Open.
     void SetVideoPosition(const QRect* rect);

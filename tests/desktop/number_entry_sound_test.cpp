@@ -37,11 +37,8 @@ namespace {
 // Ends the song that plays, as the Stop command does.
 void StopSong(CMainFrame& frame)
 {
-    SongOpener& opener = frame.playback()->opener();
-    if (frame.play().mediaKind == kMediaMidi)
-        opener.StopMidi();
-    else
-        opener.StopAudio();
+    // As a song's end leaves it: taken down once, nothing current.
+    frame.playback()->opener().LeaveSong();
 }
 
 fs::path WriteFile(const fs::path& path, const std::string& bytes)

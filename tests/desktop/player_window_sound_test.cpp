@@ -61,6 +61,8 @@ TEST(PlayerWindowSound, APlayingMidiSongScrollsItsTitleAndTheDraggedVolumeIsHear
     MonitorRecorder recorder(sink + ".monitor");
     ASSERT_TRUE(recorder.Start());
     program.frame().PlayFile(FromFsPath(song));
+    // Its file is read on a worker; it plays once read and started.
+    ASSERT_TRUE(program.RunUntil([&] { return program.frame().play().playing == 1; }));
     ASSERT_EQ(program.frame().play().mediaKind, kMediaMidi);
 
     // Playing: the pause face, the MIDI key buttons, the song's title.

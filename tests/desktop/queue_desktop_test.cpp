@@ -146,7 +146,8 @@ TEST_F(QueueDesktop, ThreeQueuedSongsUnderThePlayerAndOnTheScreenThenFolded)
     ASSERT_TRUE(Start());
     SongReservations& queue = frame->lists()->reservations();
     queue.ReserveFile(Song("Đang Hát.mp3"), false);  // nothing plays: it plays at once
-    ASSERT_EQ(frame->play().playing, 1);
+    // The songs reserved meanwhile wait behind it, started or still starting.
+    ASSERT_TRUE(frame->playback()->context().now.busy());
     queue.ReserveNumberedSong(Song("Ngày Xưa Hoàng Thị.mp3"), 12, false);
     queue.ReserveNumberedSong(Song("Hà Nội Mùa Thu.mp3"), 245, false);
     queue.ReserveNumberedSong(Song("Đôi Mắt.mp3"), 1003, false);

@@ -207,8 +207,12 @@ TEST_F(PipelineAnswers, EachStateReachedAsLastAskedIsAnswered)
          "tone.mp3",
          {kHold, kRun, kWaitHeld, kPause, kLetGo, kSettle},
          {EC_STARTED, EC_PAUSED}},
-        {"a first play overtaken by a pause", "tone.mp3", {kPause, kSettle, kRun, kPause, kSettle},
-         {EC_PAUSED, EC_STARTED, EC_PAUSED}},
+        // The singer's pause during a start: the play still waiting its turn
+        // is never made, the start stands paused.
+        {"a play waiting behind a preroll, taken back by a pause",
+         "tone.mp3",
+         {kHold, kPause, kWaitHeld, kRun, kPause, kLetGo, kSettle},
+         {EC_PAUSED, EC_PAUSED}},
         {"a start asked to pause that fails", "noise.mp3", {kPause, kSettle}, {EC_START_FAILED}},
         {"the failed start asked to play after", "noise.mp3", {kPause, kSettle, kRun, kSettle},
          {EC_START_FAILED}},

@@ -66,9 +66,14 @@ TEST(PipelineWorker, ABurstEndsOnTheLastOfEachKindInTheOrderLastAsked)
          {{Kind::kSeek, 1}, {Kind::kRate, 2}, {Kind::kSeek, 3}, {Kind::kTrack, 4}, {Kind::kRate, 5},
           {Kind::kRead, 6}},
          {3, 4, 5, 6}},
-        {"state changes all run",
+        {"stops all run",
          {{Kind::kOnce, 1}, {Kind::kSeek, 2}, {Kind::kOnce, 3}, {Kind::kOnce, 4}, {Kind::kSeek, 5}},
          {1, 3, 4, 5}},
+        // A pause asked while a play waits takes its place; a stop between
+        // them stays, so the play after a stop starts over.
+        {"plays and pauses",
+         {{Kind::kPlayOrPause, 1}, {Kind::kPlayOrPause, 2}, {Kind::kOnce, 3}, {Kind::kPlayOrPause, 4}},
+         {3, 4}},
     };
     for (const Case& c : cases) {
         PipelineWorker worker;

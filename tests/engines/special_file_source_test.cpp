@@ -11,38 +11,43 @@
 namespace {
 
 // A FIFO, a device or a folder under a song's name would hold the pipeline
-// (and the user-interface thread with it) the moment it starts: each player
-// refuses it when it opens, at once.
-TEST(PlayerSpecialFiles, BothPlayersRefuseWhatIsNotARegularFile)
+// the moment it starts: the players open it and ask for its start without
+// ever waiting, and the start fails, the pipeline never touching it; the file
+// is looked at on the pipeline's worker, never by the caller (a song on a
+// slow share).
+TEST(PlayerSpecialFiles, BothPlayersFailTheStartOfWhatIsNotARegularFile)
 {
     TempDir dir;
     const std::filesystem::path fifo = MakeFifo(dir.path(), "song.mp3");
     const std::filesystem::path sources[] = {fifo, "/dev/zero", dir.path()};
     for (const std::filesystem::path& source : sources) {
         SCOPED_TRACE(source.string());
-        HRESULT audioResult = S_OK;
-        HRESULT videoResult = S_OK;
+        EventRecorder frame;
+        CDShowAudioPlayer audio;
+        audio.SetAudioSink("fakesink sync=true");
+        audio.mediaPath = source;
+        ASSERT_TRUE(audio.CreateGraph());
+        CDShowPlayer video(1);
+        video.SetMediaPath(source, 0);
+        ASSERT_TRUE(video.CreateGraph());
+        HRESULT audioResult = E_FAIL;
+        HRESULT videoResult = E_FAIL;
         const bool finished = FinishesWithin(
             [&] {
-                CDShowAudioPlayer audio;
-                audio.SetAudioSink("fakesink sync=true");
-                audio.mediaPath = source;
-                ASSERT_TRUE(audio.CreateGraph());
-                audioResult = audio.Open(nullptr);
-                if (Succeeded(audioResult))
-                    audio.Pause();
-
-                CDShowPlayer video(1);
-                video.SetMediaPath(source, 0);
-                ASSERT_TRUE(video.CreateGraph());
+                audioResult = audio.Open(&frame);
+                audio.Pause();
+                audio.Run();
                 videoResult = video.Open(nullptr, nullptr);
-                if (Succeeded(videoResult))
-                    video.Pause();
+                video.Pause();
             },
             fifo);
         EXPECT_TRUE(finished);
-        EXPECT_EQ(audioResult, E_FAIL);
-        EXPECT_EQ(videoResult, E_FAIL);
+        EXPECT_EQ(audioResult, S_OK);
+        EXPECT_EQ(videoResult, S_OK);
+        ASSERT_TRUE(PumpUntil([&] { return !frame.records.empty(); }, std::chrono::seconds(10)));
+        EXPECT_EQ(frame.records.front().code, EC_START_FAILED);
+        EXPECT_TRUE(audio.WaitForRequests(std::chrono::seconds(10)));
+        EXPECT_TRUE(video.WaitForRequests(std::chrono::seconds(10)));
     }
 }
 

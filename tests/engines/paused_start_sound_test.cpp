@@ -1,0 +1,90 @@
+// A song asked to start paused (the singer paused it as it started) stands
+// prerolled, silent; run later, it is heard at once, from its start, on the
+// track chosen for it: never held back by the sound server's buffer.
+#include "engines/audio_player.h"
+#include "engines/audio_stream_choice.h"
+#include "engines/engine_notice.h"
+#include "engines/video_player.h"
+#include "recording_picture.h"
+#include "support/media_test_support.h"
+#include "support/media_writer.h"
+#include "support/sink_monitor.h"
+#include "support/temp_dir.h"
+#include "support/video_clips.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr int kRate = MonitorRecorder::kRate;
+
+struct PausedStart {
+    const char* what;
+    std::function<std::string()> media;   // its launch description
+    const char* file;
+    bool video;
+    double heardHz;                       // the first sound's pitch
+};
+
+TEST(PausedStartSound, AStartThatStoodPausedIsHeardAtOnceWhenRun)
+{
+    REQUIRE_TEST_SINK();
+    const PausedStart cases[] = {
+        {"an MP3 on the audio player", [] { return ToneMp3Description(10.0); }, "tone.mp3", false, 440.0},
+        {"a two-track 1080p H.264 video, its karaoke track", [] { return TwoTrackSongVideoDescription(10.0); },
+         "two.mp4", true, 880.0},
+    };
+    for (const PausedStart& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const auto path = dir.path() / c.file;
+        ASSERT_TRUE(WriteMediaFile(c.media(), path));
+        EventRecorder window;
+        RecordingPicture picture;
+        picture.eventTarget = &window;
+        std::unique_ptr<PlaybinTransport> player;
+        if (c.video) {
+            auto video = std::make_unique<CDShowPlayer>(1);
+            video->SetAudioSink("pulsesink device=" + sink);
+            video->SetMediaPath(path, 0);
+            ASSERT_TRUE(video->CreateGraph());
+            const QRect rect(0, 0, 416, 320);
+            ASSERT_EQ(video->Open(&picture, &rect), S_OK);
+            video->SelectDefaultAudioTrack(kKaraokeTrack);
+            player = std::move(video);
+        } else {
+            auto audio = std::make_unique<CDShowAudioPlayer>();
+            audio->SetAudioSink("pulsesink device=" + sink);
+            audio->mediaPath = path;
+            ASSERT_TRUE(audio->CreateGraph());
+            ASSERT_EQ(audio->Open(&window), S_OK);
+            player = std::move(audio);
+        }
+        // Asked only to pause: it prerolls and stands, answered so.
+        player->Pause();
+        ASSERT_TRUE(PumpUntil([&] { return !window.records.empty() && window.records.back().code == EC_PAUSED; }, 20s));
+        MonitorRecorder recorder(sink + ".monitor");
+        ASSERT_TRUE(recorder.Start());
+        PumpFor(1000ms);
+        const std::size_t runAt = static_cast<std::size_t>(kRate);  // a second into the recording
+        player->Run();
+        PumpFor(2000ms);
+        const std::vector<std::int16_t> heard = recorder.Stop();
+        player->Close();
+        const std::size_t first = FirstLoudFrame(heard, 0.05);
+        ASSERT_NE(first, SIZE_MAX) << "nothing was heard";
+        EXPECT_GE(first + kRate / 10, runAt) << "heard while it stood paused";
+        EXPECT_LT(first, runAt + kRate / 2) << "heard " << (static_cast<double>(first) - runAt) * 1000 / kRate
+                                            << " ms after it was run";
+        const auto start = ChannelOf(heard, 0, first, kRate / 5);
+        EXPECT_NEAR(DominantFrequency(start, kRate, 300, 1200), c.heardHz, 10.0);
+    }
+}
+
+}  // namespace
