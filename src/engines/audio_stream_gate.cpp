@@ -129,9 +129,8 @@ void AudioStreamGate::Attach(GstElement* playbin)
     changedHandler_ = g_signal_connect(playbin_, "audio-changed", G_CALLBACK(&OnAudioChanged), this);
 }
 
-void AudioStreamGate::Detach()
+void AudioStreamGate::ReleaseSelectorLocked()
 {
-    std::lock_guard lock(mutex_);
     if (output_) {
         if (probe_)
             gst_pad_remove_probe(output_, probe_);
@@ -139,14 +138,20 @@ void AudioStreamGate::Detach()
     }
     if (selector_)
         gst_object_unref(selector_);
+    output_ = nullptr;
+    probe_ = 0;
+    selector_ = nullptr;
+}
+
+void AudioStreamGate::Detach()
+{
+    std::lock_guard lock(mutex_);
+    ReleaseSelectorLocked();
     if (playbin_) {
         if (changedHandler_)
             g_signal_handler_disconnect(playbin_, changedHandler_);
         gst_object_unref(playbin_);
     }
-    output_ = nullptr;
-    probe_ = 0;
-    selector_ = nullptr;
     playbin_ = nullptr;
     changedHandler_ = 0;
     startDue_ = false;
@@ -202,13 +207,7 @@ void AudioStreamGate::FollowSelector(GstElement* selector)
     if (!playbin_ || selector == selector_)
         return;
     // The selector of an earlier start is gone with its streams.
-    if (output_) {
-        if (probe_)
-            gst_pad_remove_probe(output_, probe_);
-        gst_object_unref(output_);
-    }
-    if (selector_)
-        gst_object_unref(selector_);
+    ReleaseSelectorLocked();
     selector_ = GST_ELEMENT(gst_object_ref(selector));
     output_ = gst_element_get_static_pad(selector_, "src");
     probe_ = output_ ? gst_pad_add_probe(output_,

@@ -54,6 +54,8 @@ private:
     static void OnAudioChanged(GstElement* playbin, gpointer gate);
     static GstPadProbeReturn OnBuffer(GstPad* pad, GstPadProbeInfo* info, gpointer gate);
     void FollowSelector(GstElement* selector);
+    // Lets go of the selector followed and its probe; under mutex_.
+    void ReleaseSelectorLocked();
     GstPadProbeReturn AtBuffer();
 
     const StartChoice startChoice_;

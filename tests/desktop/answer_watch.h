@@ -7,12 +7,12 @@
 // did not run its event loop. The test's own thread may wait on anything
 // meanwhile without spoiling the figure.
 
+#include "longest_wait.h"
 #include "media_widget.h"
 #include "window_ping.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
-#include <QElapsedTimer>
 #include <QString>
 
 #include <algorithm>
@@ -20,7 +20,7 @@
 #include <chrono>
 #include <thread>
 
-class AnswerWatch {
+class AnswerWatch : public LongestWait {
 public:
     // Starts asking the MPRIS2 player `service` (a bus name) at once.
     explicit AnswerWatch(const QString& service)
@@ -28,32 +28,19 @@ public:
           bus_(QDBusConnection::connectToBus(QDBusConnection::SessionBus, name_)),
           service_(service)
     {
-        clock_.start();
-        thread_ = std::thread([this] { Ask(); });
+        Begin([this] { Ask(); });
     }
     ~AnswerWatch()
     {
         Stop();
         QDBusConnection::disconnectFromBus(name_);
     }
-    AnswerWatch(const AnswerWatch&) = delete;
-    AnswerWatch& operator=(const AnswerWatch&) = delete;
 
     // Stops asking (once the call in flight is answered); the longest wait.
     qint64 Stop()
     {
-        stop_ = true;
-        if (thread_.joinable())
-            thread_.join();
+        Halt();
         return LongestMs();
-    }
-
-    // The longest time a call has gone unanswered so far, the one in flight included.
-    qint64 LongestMs() const
-    {
-        const qint64 askedAt = askedAt_;
-        const qint64 waiting = askedAt >= 0 ? clock_.elapsed() - askedAt : 0;
-        return std::max<qint64>(longest_, waiting);
     }
     // Calls that came back with an error (the program gone, no such player).
     int errors() const { return errors_; }
@@ -61,16 +48,13 @@ public:
 private:
     void Ask()
     {
-        while (!stop_) {
+        while (!halted()) {
             QDBusMessage get = QDBusMessage::createMethodCall(
                 service_, kMprisPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
             get.setArguments({kMprisPlayer, QStringLiteral("Position")});
-            const qint64 askedAt = clock_.elapsed();
-            askedAt_ = askedAt;
+            const qint64 askedAt = Asked();
             const QDBusMessage reply = bus_.call(get, QDBus::Block, 120000);
-            const qint64 waited = clock_.elapsed() - askedAt;
-            longest_ = std::max<qint64>(longest_, waited);
-            askedAt_ = -1;
+            Answered(askedAt, true);
             if (reply.type() != QDBusMessage::ReplyMessage)
                 ++errors_;
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -81,12 +65,7 @@ private:
     QString name_;
     QDBusConnection bus_;
     QString service_;
-    QElapsedTimer clock_;
-    std::atomic<bool> stop_{false};
-    std::atomic<qint64> askedAt_{-1};
-    std::atomic<qint64> longest_{0};
     std::atomic<int> errors_{0};
-    std::thread thread_;
 };
 
 // Both watches on the user-interface thread at once, MPRIS2 and the

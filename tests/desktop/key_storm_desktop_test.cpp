@@ -17,6 +17,7 @@
 #include "sound_watchdog.h"
 
 #include "support/media_test_support.h"
+#include "support/video_clips.h"
 
 #include <QElapsedTimer>
 
@@ -49,23 +50,6 @@ int Presses()
 {
     const char* count = std::getenv("SONADRI_STORM_PRESSES");
     return count && std::atoi(count) > 0 ? std::atoi(count) : kDefaultPresses;
-}
-
-// A song video as they come: H.264 High profile at 1080p with two AAC tracks
-// (music, then karaoke), a moving ball so every frame differs, `seconds`
-// long. Short songs end and the next row starts: more starts in the storm.
-std::string TwoTrackSongVideo(double seconds)
-{
-    const std::string buffers = std::to_string(BuffersFor(seconds));
-    auto track = [&](int hz) {
-        return "audiotestsrc freq=" + std::to_string(hz) + " samplesperbuffer=1024 num-buffers=" +
-               buffers + " ! audio/x-raw,rate=48000,channels=2 ! audioconvert ! voaacenc ! mux.  ";
-    };
-    return "mp4mux name=mux ! filesink name=out  "
-           "videotestsrc pattern=ball num-buffers=" + std::to_string(static_cast<int>(seconds * 30)) +
-           " ! video/x-raw,format=I420,width=1920,height=1080,framerate=30/1 ! "
-           "x264enc speed-preset=ultrafast bitrate=2000 ! video/x-h264,profile=high ! mux.  " +
-           track(440) + track(880);
 }
 
 // The keys of the storm, as xdotool names them.
@@ -102,7 +86,7 @@ TEST(KeyStormDesktop, KeysOnTwoTrackVideosUnderLoadNeverFreezeOrSilenceAPlayingS
     Program program;
     const fs::path songs = program.FolderPath("data") / "songs";
     fs::create_directories(songs);
-    ASSERT_TRUE(WriteMediaFile(TwoTrackSongVideo(10.0), songs / "song 1.mp4"));
+    ASSERT_TRUE(WriteMediaFile(TwoTrackSongVideoDescription(10.0), songs / "song 1.mp4"));
     std::vector<fs::path> rows{songs / "song 1.mp4"};
     for (int i = 2; i <= 4; ++i) {
         rows.push_back(songs / ("song " + std::to_string(i) + ".mp4"));

@@ -28,14 +28,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr QPoint kPlayerAt(100, 100);
-constexpr QPoint kVideoAt(100, 480);
-const QRect kVideoWindow(kVideoAt, QSize(408, 346));
-constexpr qint64 kLongestAnswerMs = 300;
-const QString kSlowMark = QStringLiteral("slow-share");
+using namespace slow_disk;
 
 // The background: a ball moving over green.
-constexpr QRgb kBackgroundGreen = 0xFF286428;
+constexpr QRgb kBackgroundGreen = kBackgroundColour;
 
 bool IsBackgroundGreen(QRgb pixel)
 {

@@ -8,12 +8,30 @@
 #include "program_process.h"
 
 #include <QByteArray>
+#include <QPoint>
+#include <QRect>
+#include <QRgb>
 #include <QString>
 #include <QtGlobal>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
+
+// Where the slow-disk tests place the program's windows, and what they
+// look for.
+namespace slow_disk {
+inline constexpr QPoint kPlayerAt(100, 100);
+inline constexpr QPoint kVideoAt(100, 480);
+// The video window at its default size.
+inline const QRect kVideoWindow(kVideoAt, QSize(408, 346));
+// Longer than this without answers is a freeze.
+inline constexpr qint64 kLongestAnswerMs = 300;
+// The folder on the slow disk.
+inline const QString kSlowMark = QStringLiteral("slow-share");
+// The background video's colour: nothing on it looks like a lyric or a CD+G band.
+inline constexpr QRgb kBackgroundColour = 0xFF286428;
+}  // namespace slow_disk
 
 // A read's wait on the slow disk: 20 ms, or what $SONADRI_SLOW_READ_MS of
 // the test's own environment says (for figures with slower reads).

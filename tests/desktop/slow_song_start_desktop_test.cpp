@@ -32,17 +32,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr QPoint kPlayerAt(100, 100);
-constexpr QPoint kVideoAt(100, 480);
-// The video window at its default size.
-const QRect kVideoWindow(kVideoAt, QSize(408, 346));
-// Longer than this without answers is a freeze.
-constexpr qint64 kLongestAnswerMs = 300;
-// The folder on the slow disk.
-const QString kSlowMark = QStringLiteral("slow-share");
-// The background: one colour, nothing on it that looks like a lyric or a
-// CD+G band.
-constexpr QRgb kBackgroundColour = 0xFF286428;
+using namespace slow_disk;
 
 bool Near(QRgb pixel, QRgb colour, int tolerance)
 {

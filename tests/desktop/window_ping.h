@@ -7,6 +7,8 @@
 // unanswered is the longest that thread did not run its event loop, from the
 // first window it shows (the splash, while it starts) on.
 
+#include "longest_wait.h"
+
 #include <QElapsedTimer>
 #include <QtGlobal>
 
@@ -23,32 +25,20 @@
 #include <memory>
 #include <thread>
 
-class WindowPing {
+class WindowPing : public LongestWait {
 public:
     // Starts pinging the windows of process `pid` as soon as one shows.
     explicit WindowPing(qint64 pid) : pid_(static_cast<std::uint32_t>(pid))
     {
-        clock_.start();
-        thread_ = std::thread([this] { Run(); });
+        Begin([this] { Run(); });
     }
     ~WindowPing() { Stop(); }
-    WindowPing(const WindowPing&) = delete;
-    WindowPing& operator=(const WindowPing&) = delete;
 
     // Stops pinging; the longest wait.
     qint64 Stop()
     {
-        stop_ = true;
-        if (thread_.joinable())
-            thread_.join();
+        Halt();
         return LongestMs();
-    }
-    // The longest time a ping has gone unanswered so far, the one in flight included.
-    qint64 LongestMs() const
-    {
-        const qint64 sentAt = sentAt_;
-        const qint64 waiting = sentAt >= 0 ? clock_.elapsed() - sentAt : 0;
-        return std::max<qint64>(longest_, waiting);
     }
     // Pings answered so far.
     int answered() const { return answered_; }
@@ -157,7 +147,7 @@ private:
         xcb_change_window_attributes(x_, root_, XCB_CW_EVENT_MASK, &mask);
         std::uint32_t serial = 0;
         xcb_window_t window = 0;
-        while (!stop_) {
+        while (!halted()) {
             if (!window || !Viewable(window)) {
                 window = FindWindow();
                 if (!window) {
@@ -165,22 +155,19 @@ private:
                     continue;
                 }
             }
-            const qint64 sentAt = clock_.elapsed();
+            const qint64 sentAt = Asked();
             SendPing(window, ++serial);
-            sentAt_ = sentAt;
             // A window that went away meanwhile never answers: that ping is
             // dropped and the next window pinged.
             bool answered = false;
-            while (!stop_ && !answered) {
+            while (!halted() && !answered) {
                 answered = WaitForAnswer(serial, 100);
                 if (!answered && !Viewable(window))
                     break;
             }
-            sentAt_ = -1;
-            if (answered) {
-                longest_ = std::max<qint64>(longest_, clock_.elapsed() - sentAt);
+            Answered(sentAt, answered);
+            if (answered)
                 ++answered_;
-            }
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
     }
@@ -191,10 +178,5 @@ private:
     xcb_atom_t protocolsAtom_ = XCB_ATOM_NONE;
     xcb_atom_t pingAtom_ = XCB_ATOM_NONE;
     xcb_atom_t pidAtom_ = XCB_ATOM_NONE;
-    QElapsedTimer clock_;
-    std::atomic<bool> stop_{false};
-    std::atomic<qint64> sentAt_{-1};
-    std::atomic<qint64> longest_{0};
     std::atomic<int> answered_{0};
-    std::thread thread_;
 };
