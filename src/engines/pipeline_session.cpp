@@ -135,8 +135,10 @@ void PipelineSession::RequestVolume(double volume)
 {
     const auto self = shared_from_this();
     worker_.Post(PipelineWorker::Kind::kVolume, [self, volume] {
-        if (!self->Closed())
-            g_object_set(self->pipeline_, "volume", volume, nullptr);
+        if (self->Closed())
+            return;
+        self->volume_ = volume;
+        g_object_set(self->pipeline_, "volume", volume, nullptr);
     });
 }
 
@@ -343,6 +345,9 @@ void PipelineSession::Prerolled()
         std::lock_guard lock(mutex_);
         audioCount_ = audioCount;
     }
+    // A start that went back to READY has a new sound chain, at full volume.
+    if (volume_ >= 0)
+        g_object_set(pipeline_, "volume", volume_, nullptr);
     if (onPrerolled)
         onPrerolled(pipeline_, *this);
     // A failure the bus told of while prerolling ends the song now it runs.

@@ -156,6 +156,7 @@ private:
     bool readAsked_ = false;     // a reading waits its turn
     double rate_ = 1.0;          // tempo asked for
     double segmentRate_ = 1.0;   // worker only: the tempo the pipeline plays at
+    double volume_ = -1;         // worker only: the volume set, or -1 for none
     std::int64_t position_ = 0;  // ns, last seen or sought
     std::chrono::steady_clock::time_point seenAt_{};
     bool positionHeld_ = false;  // a seek or stop is on its way: position_ is what was asked
