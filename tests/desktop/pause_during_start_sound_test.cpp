@@ -4,12 +4,14 @@
 // by MPRIS2's Pause, its PlayPause or the player window's play button. The
 // song stands paused and silent, and is heard again at once when resumed. A
 // broken song paused during its start still gives way to the next song of
-// the play list.
+// the play list; a song on a slow disk paused during its long start is
+// silent while it says Paused and heard whenever it says Playing.
 #include "live_input.h"
 #include "media_widget.h"
 #include "pointer_and_screen.h"
 #include "program_process.h"
 #include "program_songs.h"
+#include "slow_disk.h"
 #include "sound_watchdog.h"
 
 #include "support/media_test_support.h"
@@ -103,8 +105,11 @@ protected:
     static fs::path NextSong() { return folder_->path() / "Bài Sau.mp3"; }
 
     // Starts the program over `rows` as its play list; MPRIS2 found.
-    void StartWith(Program& program, MediaWidget& widget, const std::vector<fs::path>& rows)
+    void StartWith(Program& program, MediaWidget& widget, const std::vector<fs::path>& rows,
+                   const SlowDisk& slow = {0, 0})
     {
+        if (slow.openMs || slow.readMs)
+            UseSlowDisk(program, slow_disk::kSlowMark, slow);
         ASSERT_TRUE(made_) << "the songs could not be made";
         ASSERT_TRUE(WriteProgramPlayList(program.FolderPath("data"), rows));
         program.WriteSetup(WindowsAt(kPlayerAt, kVideoAt, {{"ReservedListEnable", 0}, {"HasScore", 0}}));
@@ -268,6 +273,53 @@ TEST_F(PauseDuringStartSound, ABrokenSongPausedAsItStartsGivesWayToTheNextSong)
     EXPECT_GE(heard, 0) << "the next song was never heard; MPRIS2 says " << watch.Last().status.toStdString() << " at "
                         << watch.Last().positionUs << " us";
     EXPECT_EQ(title, QString::fromUtf8("Bài Sau"));
+    EXPECT_TRUE(program.EndsCleanlyAfter(SIGTERM)) << program.errors().toStdString();
+}
+
+TEST_F(PauseDuringStartSound, ASongOnASlowDiskPausedAsItStartsIsSilentWhilePausedAndHeardWhilePlaying)
+{
+    REQUIRE_TEST_SINK();
+    Program program;
+    MediaWidget widget;
+    // Each open of the song takes a second: its start takes seconds.
+    const fs::path slowFolder = program.FolderPath("data") / slow_disk::kSlowMark.toStdString();
+    fs::create_directories(slowFolder);
+    const fs::path song = slowFolder / "Bài Chậm.mp3";
+    fs::copy_file(Path(Song::kMp3), song);
+    StartWith(program, widget, {song}, SlowDisk{1000, 20});
+    if (HasFatalFailure())
+        return;
+    SoundWatchdog watch(widget, sink + ".monitor");
+    ASSERT_TRUE(watch.Start());
+
+    widget.Send("Play");
+    ASSERT_TRUE(widget.Call("Pause"));
+    const qint64 paused = SoundWatchdog::NowMs();
+    // Held paused for longer than the start takes.
+    constexpr int kHeldMs = 8000;
+    WatchUntil(watch, [] { return false; }, kHeldMs);
+    const qint64 resumed = SoundWatchdog::NowMs();
+    const QString statusWhilePaused = watch.Last().status;
+    const bool silent = !watch.HeardBetween(paused + kPauseLandsMs, resumed);
+
+    ASSERT_TRUE(widget.Call("Play"));
+    const bool playing = WatchUntil(watch, [&] {
+        return watch.FirstHeardFrom(resumed) >= 0 && watch.Last().status == QStringLiteral("Playing") &&
+               watch.Last().positionUs > 1000000;
+    }, 12000);
+    const qint64 heard = watch.FirstHeardFrom(resumed);
+    // Saying Playing with nothing heard, longer than sound takes to come.
+    const auto stalls = watch.Stalls(kPauseLandsMs);
+    std::printf("a song on a slow disk paused as it starts: %s after %d ms, %s; heard %lld ms after the resume, "
+                "%zu times Playing without sound\n",
+                statusWhilePaused.toUtf8().constData(), kHeldMs, silent ? "silent" : "heard",
+                static_cast<long long>(heard >= 0 ? heard - resumed : -1), stalls.size());
+    EXPECT_EQ(statusWhilePaused, QStringLiteral("Paused"));
+    EXPECT_TRUE(silent) << "sound was heard while paused";
+    EXPECT_TRUE(playing) << "the resumed song did not play on: " << watch.Last().status.toStdString() << " at "
+                         << watch.Last().positionUs << " us";
+    for (const SoundWatchdog::Stall& stall : stalls)
+        ADD_FAILURE() << "Playing without sound for " << stall.lengthMs << " ms at " << stall.positionUs << " us";
     EXPECT_TRUE(program.EndsCleanlyAfter(SIGTERM)) << program.errors().toStdString();
 }
 
