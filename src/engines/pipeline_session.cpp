@@ -17,6 +17,10 @@ namespace {
 // and a little more, never the time a wedged pipeline stands.
 constexpr std::chrono::milliseconds kLongestRunOn{60};
 
+// A song paused before this much of it played was not heard yet: the sound
+// server still held its first sound.
+constexpr std::int64_t kNothingHeardNs = 500 * GST_MSECOND;
+
 }  // namespace
 
 std::shared_ptr<PipelineSession> PipelineSession::Begin(const Setup& setup)
@@ -267,11 +271,12 @@ void PipelineSession::ChangeState(GstState wanted)
         prerolled = prerolled_;
         restart = wanted == GST_STATE_PLAYING && stoodAtStart_;
     }
-    // A start paused before it was heard (asked only to pause, or paused
-    // before its start was answered) would have its first sound held back by
-    // the whole latency of the sound server's buffer when run (seconds, with
-    // a deep one): nothing of it was heard, so it starts over from its start,
-    // as a start played at once does.
+    // A start paused before it was heard (asked only to pause, paused before
+    // its start was answered, or just after, the server still holding its
+    // first sound) would have that sound held back by the whole latency of
+    // the sound server's buffer when run (seconds, with a deep one): nothing
+    // of it was heard, so it starts over from its start, as a start played at
+    // once does.
     if (restart) {
         if (!ReachState(GST_STATE_READY)) {
             Failed();
@@ -297,6 +302,7 @@ void PipelineSession::ChangeState(GstState wanted)
         Failed();
         return;
     }
+    const std::int64_t stoodAt = wanted == GST_STATE_PAUSED ? CurrentPosition() : 0;
     long answer = 0;
     {
         std::lock_guard lock(mutex_);
@@ -315,7 +321,7 @@ void PipelineSession::ChangeState(GstState wanted)
             }
         } else if (asked_ == GST_STATE_PAUSED) {
             answer = EC_PAUSED;
-            stoodAtStart_ = !startReported_ || pausedAtStart_;
+            stoodAtStart_ = !startReported_ || pausedAtStart_ || stoodAt < kNothingHeardNs;
             pausedAtStart_ = false;
         }
     }
