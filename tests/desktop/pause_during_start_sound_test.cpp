@@ -136,6 +136,14 @@ bool WatchUntil(SoundWatchdog& watch, const std::function<bool()>& done, int bou
     }, boundMs);
 }
 
+// MPRIS2's Play, then its Pause: both wait in the program's queue together,
+// so the pause meets the start. When the pause was answered; -1 when not.
+qint64 PlayAndPauseAtOnce(MediaWidget& widget)
+{
+    widget.Send("Play");
+    return widget.Call("Pause") ? SoundWatchdog::NowMs() : -1;
+}
+
 // Pauses (or resumes) as the case does; whether the command went out.
 bool Toggle(MediaWidget& widget, LiveInput& input, Control control, bool pause)
 {
@@ -255,10 +263,8 @@ TEST_F(PauseDuringStartSound, ABrokenSongPausedAsItStartsGivesWayToTheNextSong)
     SoundWatchdog watch(widget, sink + ".monitor");
     ASSERT_TRUE(watch.Start());
 
-    // Both wait in the program's queue together.
-    widget.Send("Play");
-    ASSERT_TRUE(widget.Call("Pause"));
-    const qint64 paused = SoundWatchdog::NowMs();
+    const qint64 paused = PlayAndPauseAtOnce(widget);
+    ASSERT_GE(paused, 0);
     // Without the pause the next song follows at once.
     QString title;
     WatchUntil(watch, [&] {
@@ -292,9 +298,8 @@ TEST_F(PauseDuringStartSound, ASongOnASlowDiskPausedAsItStartsIsSilentWhilePause
     SoundWatchdog watch(widget, sink + ".monitor");
     ASSERT_TRUE(watch.Start());
 
-    widget.Send("Play");
-    ASSERT_TRUE(widget.Call("Pause"));
-    const qint64 paused = SoundWatchdog::NowMs();
+    const qint64 paused = PlayAndPauseAtOnce(widget);
+    ASSERT_GE(paused, 0);
     // Held paused for longer than the start takes.
     constexpr int kHeldMs = 8000;
     WatchUntil(watch, [] { return false; }, kHeldMs);

@@ -1,6 +1,7 @@
-// A song asked to start paused (the singer paused it as it started) stands
-// prerolled, silent; run later, it is heard at once, from its start, on the
-// track chosen for it: never held back by the sound server's buffer.
+// A song asked to start paused, or paused the moment its start was answered
+// (the singer paused it as it started), stands silent; run later, it is
+// heard at once, from its start, on the track chosen for it: never held back
+// by the sound server's buffer.
 #include "engines/audio_player.h"
 #include "engines/audio_stream_choice.h"
 #include "engines/engine_notice.h"
@@ -85,49 +86,46 @@ void RunAfterStandingPaused(const PausedStart& c, const std::string& sink, Playb
     EXPECT_NEAR(DominantFrequency(start, kRate, 300, 1200), c.heardHz, 10.0);
 }
 
+// How a start came to stand paused with nothing of it heard.
+struct StoodPaused {
+    const char* what;
+    std::function<void(PlaybinTransport&, EventRecorder&)> pause;
+};
+
+const StoodPaused kStoodPaused[] = {
+    // Asked only to pause: it prerolls and stands.
+    {"asked only to pause", [](PlaybinTransport& player, EventRecorder&) { player.Pause(); }},
+    // It played, but nothing of it reached the ear yet.
+    {"paused as its start was answered",
+     [](PlaybinTransport& player, EventRecorder& window) {
+         window.onEvent = [&player, paused = false](const EngineEvent& event) mutable {
+             if (event.code() == EC_STARTED && !std::exchange(paused, true))
+                 player.Pause();
+         };
+         player.Run();
+     }},
+};
+
 TEST(PausedStartSound, AStartThatStoodPausedIsHeardAtOnceWhenRun)
 {
     REQUIRE_TEST_SINK();
-    for (const PausedStart& c : kPausedStarts) {
-        SCOPED_TRACE(c.what);
-        TempDir dir;
-        const auto path = dir.path() / c.file;
-        ASSERT_TRUE(WriteMediaFile(c.media(), path));
-        EventRecorder window;
-        RecordingPicture picture;
-        const std::unique_ptr<PlaybinTransport> player = OpenPlayer(c, sink, path, window, picture);
-        ASSERT_TRUE(player);
-        // Asked only to pause: it prerolls and stands, answered so.
-        player->Pause();
-        ASSERT_TRUE(PumpUntil([&] { return !window.records.empty() && window.records.back().code == EC_PAUSED; }, 20s));
-        RunAfterStandingPaused(c, sink, *player);
-    }
-}
-
-// Paused the moment its start is answered: it played, but nothing of it
-// reached the ear yet.
-TEST(PausedStartSound, AStartPausedAsItIsAnsweredIsHeardAtOnceWhenRunAgain)
-{
-    REQUIRE_TEST_SINK();
-    for (const PausedStart& c : kPausedStarts) {
-        SCOPED_TRACE(c.what);
-        TempDir dir;
-        const auto path = dir.path() / c.file;
-        ASSERT_TRUE(WriteMediaFile(c.media(), path));
-        EventRecorder window;
-        RecordingPicture picture;
-        const std::unique_ptr<PlaybinTransport> player = OpenPlayer(c, sink, path, window, picture);
-        ASSERT_TRUE(player);
-        bool paused = false;
-        window.onEvent = [&](const EngineEvent& event) {
-            if (event.code() == EC_STARTED && !paused) {
-                paused = true;
-                player->Pause();
-            }
-        };
-        player->Run();
-        ASSERT_TRUE(PumpUntil([&] { return paused && window.records.back().code == EC_PAUSED; }, 20s));
-        RunAfterStandingPaused(c, sink, *player);
+    for (const StoodPaused& stood : kStoodPaused) {
+        for (const PausedStart& c : kPausedStarts) {
+            SCOPED_TRACE(std::string(c.what) + ", " + stood.what);
+            TempDir dir;
+            const auto path = dir.path() / c.file;
+            ASSERT_TRUE(WriteMediaFile(c.media(), path));
+            EventRecorder window;
+            RecordingPicture picture;
+            const std::unique_ptr<PlaybinTransport> player = OpenPlayer(c, sink, path, window, picture);
+            ASSERT_TRUE(player);
+            stood.pause(*player, window);
+            // Answered as paused.
+            ASSERT_TRUE(PumpUntil([&] { return !window.records.empty() && window.records.back().code == EC_PAUSED; },
+                                  20s));
+            window.onEvent = nullptr;
+            RunAfterStandingPaused(c, sink, *player);
+        }
     }
 }
 
