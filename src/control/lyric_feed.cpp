@@ -157,7 +157,7 @@ void LyricFeed::LoadLyricsForSong(const QString& path, int lyricType, const Lyri
     bool late = false;
 
     switch (lyricType) {
-    case 1:
+    case kLyricTypeMidi:
         if (read)
             table = *read;
         else
@@ -167,7 +167,7 @@ void LyricFeed::LoadLyricsForSong(const QString& path, int lyricType, const Lyri
             screen->SetSmoothWipe(0);
         }
         break;
-    case 3:
+    case kLyricTypeKym:
         if (read)
             table = *read;
         else

@@ -11,7 +11,6 @@
 #include "control/song_path.h"
 #include "control/song_screen.h"
 #include "control/sound_routing.h"
-#include "engines/midi_song_file.h"
 #include "screen/player_window.h"
 #include "screen/video_area.h"
 #include "songs/lyric_table.h"
@@ -239,8 +238,6 @@ bool SongOpener::PlayMidiFile(const QString& path, SongRead read)
         return false;
     }
     // The file read once for the lyrics goes to the player as it is.
-    if (!read.midi)
-        read.midi = MidiSongFile::Read(ToFsPath(path));
     if (Failed(midi->LoadSong(std::move(read.midi)))) {
         SongFailed(kStatusCannotPlay);
         return false;

@@ -101,8 +101,8 @@ public:
     // the singer stopped meanwhile. The song before plays on while it is
     // read. Without a worker, at once.
     void ReadSongThen(const QString& path, int lyricType, std::function<void(SongRead read)> then);
-    // Kind 1 and kind 2 starts over what was read of the song (none: nothing
-    // to read, or read here); false when the song could not start.
+    // Kind 1 and kind 2 starts over what was read of the song (ReadSongThen;
+    // an audio song may have nothing to read); false when the song could not start.
     bool PlayAudioFile(const QString& path, const SongRead& read = {});
     bool PlayMidiFile(const QString& path, SongRead read);
     // The applause after a song, as kind 4; false when it could not start.

@@ -39,10 +39,10 @@ int LyricTypeForPath(const QString& path)
 {
     const QString upper = path.toUpper();
     if (ContainsAny(upper, {".KAR", ".MID"}))
-        return 1;
+        return kLyricTypeMidi;
     if (upper.contains(QLatin1String(".KYM")))
-        return 3;
-    return 2;
+        return kLyricTypeKym;
+    return kLyricTypeSideFiles;
 }
 
 int DetectLyricLanguage(const QString& path, int typedValue)

@@ -14,8 +14,13 @@ enum class SongPathKind { kVideo, kMidi, kFlash, kZip, kAudio };
 // MIDI, Flash, zip, audio.
 SongPathKind ClassifySongPath(const QString& path, int useOriginalVideo);
 
-// The lyric source of a song: 1 MIDI lyrics (".KAR", ".MID"), 3 KYM records
-// (".KYM"), 2 side files (anything else).
+// The lyric sources of a song.
+inline constexpr int kLyricTypeMidi = 1;       // the MIDI file's own lyrics
+inline constexpr int kLyricTypeSideFiles = 2;  // XML, LRC or CD+G beside it
+inline constexpr int kLyricTypeKym = 3;        // the KYM file's records
+
+// The lyric source of a song: MIDI lyrics (".KAR", ".MID"), KYM records
+// (".KYM"), side files (anything else).
 int LyricTypeForPath(const QString& path);
 
 // The code-page choice a song's path suggests: 0 for a typed number above

@@ -1,5 +1,6 @@
 #include "control/song_reads.h"
 
+#include "control/song_path.h"
 #include "engines/midi_song_file.h"
 #include "songs/lyric_table.h"
 

@@ -6,11 +6,6 @@
 struct LyricTable;
 struct MidiSongFile;
 
-// The lyric types of a song's path (LyricTypeForPath).
-inline constexpr int kLyricTypeMidi = 1;
-inline constexpr int kLyricTypeSideFiles = 2;
-inline constexpr int kLyricTypeKym = 3;
-
 // What a song's way in reads from its own file before its engine starts,
 // read once and off the user-interface thread: a MIDI karaoke song's file,
 // parsed once for the player and the lyric table alike, or a KYM song's

@@ -8,9 +8,10 @@
 // GStreamer pipeline (state changes and their waits, seeks, stream switches,
 // position reads, the teardown to NULL), so the thread that asks for them
 // never waits. A request of a kind that supersedes (a seek, a tempo step, a
-// track switch, a volume, a read, a play or pause) replaces the one of its kind still waiting
-// its turn: a burst of keys ends on the last one. Requests run in the order
-// they were last asked for. The thread sleeps while nothing is asked.
+// track switch, a volume, a read, a play or pause) replaces the one of its
+// kind still waiting its turn: a burst of keys ends on the last one. Requests
+// run in the order they were last asked for. The thread sleeps while nothing
+// is asked.
 //
 // The thread holds what it runs; Release lets it finish the requests already
 // posted and end on its own, so no one waits for a wedged pipeline.
