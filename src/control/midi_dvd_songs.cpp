@@ -30,14 +30,8 @@ bool MidiDvdSongs::DataFileExists(const QString& dataFile)
     return StampOf(dataFile).has_value();
 }
 
-std::optional<QString> MidiDvdSongs::ReadTitle(long number, const QString& dataFile,
+std::optional<QString> MidiDvdSongs::ReadTitle(CMidiDVDReader reader, long number, const QString& dataFile,
                                                unsigned codePage)
-{
-    return ReadTitleWith(reader_, number, dataFile, codePage);
-}
-
-std::optional<QString> MidiDvdSongs::ReadTitleWith(CMidiDVDReader reader, long number, const QString& dataFile,
-                                                   unsigned codePage)
 {
     if (!CanBeDvdSong(number) || !DataFileExists(dataFile))
         return std::nullopt;
@@ -45,12 +39,6 @@ std::optional<QString> MidiDvdSongs::ReadTitleWith(CMidiDVDReader reader, long n
     if (!Found(reader.ReadSongTitle(static_cast<int>(number), ToFsPath(dataFile), title, codePage)))
         return std::nullopt;
     return TitleText(title);
-}
-
-std::optional<MidiDvdSongs::SongFile> MidiDvdSongs::TakeSong(long number, const QString& dataFile,
-                                                             unsigned codePage, bool withTitle)
-{
-    return Keep(number, Take(Ask(number, dataFile, codePage, withTitle)));
 }
 
 MidiDvdSongs::TakeRequest MidiDvdSongs::Ask(long number, const QString& dataFile, unsigned codePage,

@@ -28,11 +28,10 @@ public:
     static bool CanBeDvdSong(long number) { return number > 200000; }
 
     // The title of song `number`, 8-bit titles widened through `codePage`;
-    // nothing when the song is absent.
-    std::optional<QString> ReadTitle(long number, const QString& dataFile, unsigned codePage);
-    // The same through a copy of the reader: file work only, for a worker.
-    static std::optional<QString> ReadTitleWith(CMidiDVDReader reader, long number, const QString& dataFile,
-                                                unsigned codePage);
+    // nothing when the song is absent. Through a copy of the reader: file
+    // work only, any thread.
+    static std::optional<QString> ReadTitle(CMidiDVDReader reader, long number, const QString& dataFile,
+                                            unsigned codePage);
 
     // A song file of the data file and its title.
     struct SongFile {
@@ -40,12 +39,6 @@ public:
         std::optional<QString> title;  // none when not asked for
         bool reused = false;           // taken out earlier from the same data file
     };
-    // The song file of `number`: the one taken out earlier from this data
-    // file, else taken out now. `withTitle` reads the title of a reused
-    // song again; a song whose title cannot be read is not given. Nothing
-    // when the song is absent or cannot be written.
-    std::optional<SongFile> TakeSong(long number, const QString& dataFile, unsigned codePage,
-                                     bool withTitle);
 
     // What identifies a data file's content.
     struct DataFileStamp {
@@ -56,9 +49,12 @@ public:
         long long modifiedNs = 0;
         bool operator==(const DataFileStamp&) const = default;
     };
-    // TakeSong in two halves, so the file work runs on a worker: what it
-    // asks (Ask, this thread), the work (Take, any thread), what it keeps of
-    // the answer (Keep, this thread).
+    // The song file of `number`: the one taken out earlier from this data
+    // file, else taken out now. `withTitle` reads the title of a reused
+    // song again; a song whose title cannot be read is not given. Nothing
+    // when the song is absent or cannot be written. In three steps, so the
+    // file work runs on a worker: what it asks (Ask, this thread), the work
+    // (Take, any thread), what it keeps of the answer (Keep, this thread).
     struct TakeRequest {
         CMidiDVDReader reader;
         long number = 0;

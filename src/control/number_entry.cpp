@@ -216,33 +216,36 @@ void NumberEntry::Preview(PreviewForm form)
         return;
     }
     state_.typedValue = static_cast<int>(number);
-    if (!worker_) {
-        if (!MidiDvdSongs::DataFileExists(settings_.midiDvdIndexPath)) {
+    // Whether the data file is there, and the number's title in it.
+    struct DvdTitle {
+        bool dataFileFound = false;
+        std::optional<QString> title;
+    };
+    auto look = [reader = dvd_.reader(), number, dataFile = settings_.midiDvdIndexPath, codePage = table_.codePage] {
+        DvdTitle found;
+        found.dataFileFound = MidiDvdSongs::DataFileExists(dataFile);
+        if (found.dataFileFound)
+            found.title = MidiDvdSongs::ReadTitle(reader, number, dataFile, codePage);
+        return found;
+    };
+    auto show = [this](const DvdTitle& found) {
+        if (!found.dataFileFound)
             NotFound();
-            return;
-        }
-        const std::optional<QString> title =
-            dvd_.ReadTitle(number, settings_.midiDvdIndexPath, table_.codePage);
-        field_.SetLookupText(title ? *title : QString::fromUtf16(kNumberNotFound));
+        else
+            field_.SetLookupText(found.title ? *found.title : QString::fromUtf16(kNumberNotFound));
+    };
+    if (!worker_) {
+        show(look());
         return;
     }
     // The data file may lie on a slow share: its title is read on the worker.
     field_.SetLookupText(QString());
     const std::uint64_t preview = previews_;
     const QString digits = field_.GetNumberText();
-    worker_->Run([this, preview, digits, reader = dvd_.reader(), number,
-                  dataFile = settings_.midiDvdIndexPath, codePage = table_.codePage]() -> std::function<void()> {
-        const bool exists = MidiDvdSongs::DataFileExists(dataFile);
-        std::optional<QString> title;
-        if (exists)
-            title = MidiDvdSongs::ReadTitleWith(reader, number, dataFile, codePage);
-        return [this, preview, digits, exists, title] {
-            if (preview != previews_ || field_.GetNumberText() != digits)
-                return;
-            if (!exists)
-                NotFound();
-            else
-                field_.SetLookupText(title ? *title : QString::fromUtf16(kNumberNotFound));
+    worker_->Run([this, preview, digits, look, show]() -> std::function<void()> {
+        return [this, preview, digits, show, found = look()] {
+            if (preview == previews_ && field_.GetNumberText() == digits)
+                show(found);
         };
     });
 }
