@@ -1,5 +1,7 @@
 #include "engines/gst_helpers.h"
 
+#include "engines/pulse_loop_keeper.h"
+
 #include <mutex>
 
 bool EnsureGstInitialized()
@@ -11,6 +13,8 @@ bool EnsureGstInitialized()
         started = gst_init_check(nullptr, nullptr, &error);
         if (error)
             g_error_free(error);
+        if (started)
+            KeepPulseLoopAlive();
     });
     return started;
 }

@@ -1,5 +1,6 @@
 #include "engines/audio_player.h"
 #include "engines/bus_events.h"
+#include "engines/pipeline_worker.h"
 
 #include "engine_test_support.h"
 #include "support/temp_dir.h"
@@ -9,6 +10,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -307,6 +310,32 @@ TEST(AudioPlayerSound, VolumeLevelScalesTheSound)
             level = std::max(level, ToneLevel(ChannelOf(played.recording, 0, start, kRate / 2), kRate, 440));
         EXPECT_NEAR(level, 0.8 * c.gain, 0.8 * c.gain * 0.05) << c.level;
     }
+}
+
+// Threads of this process that run a PulseAudio loop (named so by libpulse).
+int PulseLoopThreads()
+{
+    int count = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(task.path() / "comm");
+        std::string name;
+        if (std::getline(comm, name) && name == "threaded-ml")
+            ++count;
+    }
+    return count;
+}
+
+// pulsesink frees its shared loop when its last sink stops, and a next song
+// starting at that moment can abort the process inside PulseAudio; the loop
+// must stay up after every song has let go of its sink.
+TEST(AudioPlayerSound, TheSoundServerLoopOutlivesEverySong)
+{
+    REQUIRE_TEST_SINK();
+    SoundMedia media;
+    const Played played = PlayAndRecord(sink, media.tone3s_, [](CDShowAudioPlayer&) {});
+    ASSERT_TRUE(played.ended);
+    ASSERT_TRUE(WaitForPipelineWorkers(10s));
+    EXPECT_GE(PulseLoopThreads(), 1);
 }
 
 TEST(AudioPlayerSound, FasterTempoEndsEarlierInMediaTime)
