@@ -14,10 +14,6 @@ constexpr const char* kKeeperClientName = "sonadri-loop";
 
 void KeepPulseLoopAlive()
 {
-    GstElementFactory* factory = gst_element_factory_find("pulsesink");
-    if (!factory)
-        return;
-    gst_object_unref(factory);
     // Reaching READY connects to the sound server, which may be slow to answer.
     PipelineWorker worker;
     worker.Post(PipelineWorker::Kind::kOnce, [] {
